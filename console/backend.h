@@ -1,0 +1,38 @@
+// The two backends behind one small interface: the window (SDL) and headless. Only the
+// console talks to the backend; nothing above console/ knows which one runs.
+#pragma once
+
+#include <span>
+
+namespace zavo {
+
+// One sound of the speaker: a square wave of this frequency (0: silence) for this long.
+struct Tone {
+  double frequency;
+  double seconds;
+};
+
+class Backend {
+ public:
+  virtual ~Backend() = default;
+
+  // True for a window that runs in real time; false for headless (the virtual clock).
+  virtual bool realTime() const = 0;
+  // Called at every input poll: puts due input into the keyboard buffer and the mouse driver.
+  virtual void deliverInput() = 0;
+  // Shows the current picture and the pointer (only when something changed, if it likes).
+  virtual void present() = 0;
+  // Real-time backends: seconds on a monotonic clock, and a sleep of up to `seconds` that
+  // wakes early when input arrives. Headless: the virtual clock does both.
+  virtual double monotonicSeconds() = 0;
+  virtual void idle(double seconds) = 0;
+  // Sound: tones to play after those already queued, and how long the queue still sounds.
+  virtual void queueTones(std::span<const Tone> tones) = 0;
+  virtual double queuedSoundSeconds() = 0;
+};
+
+// The backend in use; a headless one with no events until the program sets its own.
+Backend& backend();
+void setBackend(Backend* backend);
+
+}  // namespace zavo

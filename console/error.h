@@ -1,0 +1,54 @@
+// Runtime errors and the end of the program.
+//
+// Only the operations of console/ raise RuntimeError; nothing above catches it except the
+// error recovery of the shell. endProgram() unwinds with ProgramEnd so that a whole program
+// can run inside a test and be ended there.
+#pragma once
+
+#include <stdexcept>
+#include <string>
+
+namespace zavo {
+
+// The BASIC error numbers the system can raise.
+enum ErrorNumber : int {
+  kIllegalFunctionCall = 5,
+  kOverflow = 6,
+  kOutOfMemory = 7,
+  kDuplicateDefinition = 10,
+  kBadFileNameOrNumber = 52,
+  kFileNotFound = 53,
+  kBadFileMode = 54,
+  kFileAlreadyOpen = 55,
+  kDeviceIoError = 57,
+  kFileAlreadyExists = 58,
+  kDiskFull = 61,
+  kInputPastEndOfFile = 62,
+  kBadFileName = 64,
+  kPermissionDenied = 70,
+  kDiskNotReady = 71,
+  kPathFileAccessError = 75,
+  kPathNotFound = 76,
+};
+
+// The message that goes with an error number ("File not found" for 53); "Unprintable error"
+// for a number without one.
+const char* errorMessage(int number);
+
+class RuntimeError : public std::runtime_error {
+ public:
+  explicit RuntimeError(int number);
+  int number() const { return number_; }
+
+ private:
+  int number_;
+};
+
+[[noreturn]] void raiseError(int number);
+
+// Thrown by endProgram() and by the end of a headless run; status is the process exit status.
+struct ProgramEnd {
+  int status;
+};
+
+}  // namespace zavo

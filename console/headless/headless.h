@@ -1,0 +1,73 @@
+// The headless backend: no window, no audio device, input from an events file, the virtual
+// clock of console/pacing.
+#pragma once
+
+#include <filesystem>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "console/backend.h"
+
+namespace zavo {
+
+struct InputEvent {
+  enum Kind { move, down, up, key, wait, shot } kind;
+  int x = 0, y = 0;  // move
+  int button = 0;    // down/up: 1 left, 2 right (the button mask bit)
+  std::string key;   // key: the PC key text
+  int ms = 0;        // wait
+  std::string file;  // shot
+  int line = 0;      // the line of the events file
+};
+
+// A malformed events line: the message names the line number.
+class EventsError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+// One event a line; blank lines and lines starting with '#' are skipped; "click X Y" becomes
+// three events and "type TEXT" one key event a character.
+std::vector<InputEvent> parseEvents(std::string_view text);
+std::vector<InputEvent> readEventsFile(const std::filesystem::path& path);
+
+// Applies events at polls: a mouse event changes the pointer, a key goes into the keyboard
+// buffer; a wait holds later lines back until its time has passed on the run's clock; a shot
+// is saved at the poll after the line before it. The poll after the last line ends the program
+// with status 2. Works with the window backend too (EventFeed below).
+class EventFeed {
+ public:
+  EventFeed() = default;
+  explicit EventFeed(std::vector<InputEvent> events) : events_(std::move(events)) {}
+  // Deals with due lines at a poll; throws ProgramEnd{2} once every line has been dealt with.
+  void atPoll();
+  bool finished() const { return next_ >= events_.size(); }
+  // Relative shot files are saved in this folder (the folder the program was started from).
+  std::filesystem::path shotFolder;
+
+ private:
+  std::vector<InputEvent> events_;
+  size_t next_ = 0;
+  bool waiting_ = false;
+  double waitUntil_ = 0;
+};
+
+class HeadlessBackend : public Backend {
+ public:
+  explicit HeadlessBackend(EventFeed feed = {}) : feed_(std::move(feed)) {}
+  bool realTime() const override { return false; }
+  void deliverInput() override { feed_.atPoll(); }
+  void present() override {}
+  double monotonicSeconds() override;
+  void idle(double) override {}
+  void queueTones(std::span<const Tone>) override {}
+  double queuedSoundSeconds() override { return 0; }
+  EventFeed& feed() { return feed_; }
+
+ private:
+  EventFeed feed_;
+};
+
+}  // namespace zavo

@@ -1,0 +1,42 @@
+// The keyboard buffer and the keyboard services: pollKey, sleepSeconds and the line editor.
+//
+// Keys are PC key texts: one character for an ordinary key (Enter 13, Esc 27, Backspace 8,
+// Tab 9), two characters for an extended key, the first 0 and the second the scan code
+// (72 up, 80 down, 75 left, 77 right, 71 Home, 79 End, 73 PgUp, 81 PgDn, 82 Ins, 83 Del,
+// 59-68 F1-F10, 133-134 F11-F12).
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace zavo {
+
+// The buffer holds 15 keys, as a PC's does; a key typed into a full buffer is lost.
+constexpr int kKeyBufferSize = 15;
+
+// Backends put keys here. Returns false when the buffer was full and the key is lost.
+bool pushKey(std::string_view key);
+bool keyWaiting();
+void clearKeyBuffer();
+
+// Key texts of the extended keys.
+std::string extendedKey(int scanCode);
+
+// Empty when no key waits, else the oldest key, taken out of the buffer. Each call is a poll.
+std::string pollKey();
+
+// Waits n seconds or until a key is pressed; n <= 0 waits for a key. The key that ends the
+// wait stays in the buffer, as on a PC, for the program's next read.
+void sleepSeconds(float seconds);
+
+// The line editor: prints the prompt, then "? " when questionMark, echoes what is typed,
+// Backspace edits, Enter ends (with a line end). Leading and trailing blanks are dropped; a
+// comma outside double quotes prints "Redo from start" and asks again; an answer in double
+// quotes gives the text inside them.
+std::string inputField(std::string_view prompt, bool questionMark);
+
+// The line editor alone, for the command interpreter: echoes what is typed, Backspace edits,
+// Enter ends (with a line end); the line comes back as typed, nothing trimmed.
+std::string readConsoleLine();
+
+}  // namespace zavo

@@ -1,0 +1,50 @@
+// Pacing and the run's clock.
+//
+// Console operations charge their work in units, like an emulator's cycles: a poll, a pixel
+// plotted, four pixels filled. At the default speed an early-1990s PC does kDefaultSpeed units
+// a second. With a real-time backend, when the program runs ahead of real time the picture is
+// presented and the backend sleeps, so busy loops never burn a core and animations run at a
+// human pace; `--speed max` turns that off. Headless runs keep a virtual clock instead: the
+// same charges advance it, and waits advance it by their length, so a run is repeatable.
+#pragma once
+
+#include <cstdint>
+
+namespace zavo {
+
+constexpr int64_t kDefaultSpeed = 2'000'000;
+
+// What console operations charge.
+namespace cost {
+constexpr int64_t kPoll = 40;          // a keyboard or mouse poll
+constexpr int64_t kCall = 4;           // any drawing call, before its pixels
+constexpr int64_t kPixel = 1;          // a pixel plotted, read or copied one by one
+constexpr int64_t kFillPixels = 4;     // pixels filled per unit by fillBox and clears
+constexpr int64_t kCharacter = 16;     // a character printed
+}  // namespace cost
+
+struct PacingSettings {
+  int64_t speed = kDefaultSpeed;  // units a second
+  bool unlimited = false;         // --speed max
+  int64_t clockStart = 946684800;  // the clock's start, seconds since 1970-01-01 (civil time)
+};
+
+void setPacing(const PacingSettings& settings);
+const PacingSettings& pacing();
+// Back to time 0 on the clock, nothing charged.
+void resetPacing();
+
+void charge(int64_t units);
+// Every input poll goes through here: charges a poll, keeps pace and lets the backend deliver
+// input. The keyboard and mouse services call it; nothing else needs to.
+void pollInput();
+// The program waits: headless, the virtual clock moves on by `seconds`; in real time the
+// backend idles that long (input still arrives into the buffer).
+void waitSeconds(double seconds);
+
+// Seconds since the run started, on the run's clock (virtual when headless).
+double clockSeconds();
+// The civil time now, in seconds since 1970-01-01 (the clock's start plus clockSeconds()).
+double civilSeconds();
+
+}  // namespace zavo

@@ -1,0 +1,93 @@
+// The VGA model: screen modes 12, 13 and 0, the DAC palette, the frame buffers and the
+// drawing operations. Plain code shared by both backends; no window or host code here.
+//
+//   mode 12: 640x480, 16 colours, one byte per pixel (0-15) in Vga.pixels, text 80x30 of 8x16
+//   mode 13: 320x200, 256 colours, one byte per pixel at y*320+x in Vga.pixels, text 40x25 of 8x8
+//   mode 0:  80x25 text, 8 pages of character/attribute cells, cells of 8x16 when shown
+#pragma once
+
+#include <cstdint>
+#include <span>
+
+namespace zavo {
+
+constexpr int kTextPages = 8;
+constexpr int kTextPageRows = 25;
+constexpr int kTextPageColumns = 80;
+
+struct TextCell {
+  uint8_t character;
+  uint8_t attribute;  // low nibble foreground, high nibble background (bit 7 blink)
+};
+
+struct VgaState {
+  int mode;  // 12, 13 or 0
+  int width, height;  // pixels of the graphics modes; 640x400 for mode 0 (its shown size)
+  uint8_t pixels[640 * 480];  // modes 12 and 13; mode 13 uses the first 64000 bytes
+  TextCell pages[kTextPages][kTextPageRows * kTextPageColumns];
+  int activePage, visiblePage;  // mode 0: printing goes to activePage, visiblePage is shown
+
+  uint8_t palette[256][3];  // DAC: red, green, blue, 6 bits each (0-63)
+  int paletteIndex;         // the DAC write index
+  int paletteComponent;     // 0 red, 1 green, 2 blue: the next component written
+
+  // Text state (rows and columns from 1).
+  int foreground, background;
+  int cursorRow, cursorColumn;
+  int viewportFirst, viewportLast;
+  int textRows, textColumns;
+
+  // Bumped on every change to what is shown, so a backend presents only changed frames.
+  uint64_t frameVersion;
+};
+
+extern VgaState Vga;
+
+// Back to the state at power-on: mode 12 set up, as the program finds the display.
+void resetVga();
+
+// Enters the mode (12, 13 or 0) and clears it: the text viewport becomes the whole screen, the
+// cursor goes to the top left and the mode's start palette is restored. In mode 0, activePage
+// and visiblePage (0-7) choose the pages; any other mode raises "Illegal function call".
+void setScreenMode(int mode, int activePage = 0, int visiblePage = 0);
+
+// The DAC registers: setPaletteIndex sets the write index and starts at red; each
+// writePaletteComponent stores value AND 63 and moves on, the index advancing after blue.
+void setPaletteIndex(int index);
+void writePaletteComponent(int value);
+// The standard start palettes (6-bit components).
+void loadStartPalette(int mode);
+
+// Mode 13 frame buffer: offsets 0-63999; others change nothing. Other modes ignore it.
+void writeVideoByte(int32_t offset, int value);
+
+// Drawing. Coordinates are real pixel positions rounded to nearest (halves to even); corners
+// may come in either order and both are included; everything is clipped to the screen. The
+// colour keeps its low 8 bits; in mode 12 any value 16-255 draws as 15. In mode 0 every one of
+// these raises "Illegal function call".
+void plot(float x, float y, int colour);
+void drawLine(float x1, float y1, float x2, float y2, int colour);
+void drawBox(float x1, float y1, float x2, float y2, int colour);  // outline
+void fillBox(float x1, float y1, float x2, float y2, int colour);
+void drawCircle(float x, float y, float radius, int colour);  // round on a 4:3 screen
+int readPixel(float x, float y);                              // -1 outside the screen
+
+// Block copies: captureBlock stores the rectangle (both corners included) in the buffer;
+// putBlock draws it back with its top left at (x, y), replacing the pixels. A block that does
+// not lie wholly on the screen or does not fit the buffer raises "Illegal function call".
+void captureBlock(float x1, float y1, float x2, float y2, std::span<int16_t> buffer);
+void putBlock(float x, float y, std::span<const int16_t> buffer);
+
+// Mode 0: copies page `from` onto page `to` (0-7).
+void copyPage(int from, int to);
+
+// The colour of a pixel as shown now, as 8-bit RGB (component v becomes (v << 2) | (v >> 4)).
+// For mode 0 this renders the visible page's cell glyphs; the cursor is never drawn.
+struct Rgb {
+  uint8_t r, g, b;
+};
+Rgb shownPixel(int x, int y);
+// The whole shown picture, Vga.width x Vga.height, row by row.
+void renderShownPicture(std::span<Rgb> out);
+
+}  // namespace zavo

@@ -1,0 +1,8 @@
+// The Scripter: script files of counted command lines.
+#pragma once
+
+namespace zavo {
+
+void runScripter();
+
+}  // namespace zavo

@@ -1,0 +1,33 @@
+// Start-up, the main loop and the error recovery; the program-wide state they own.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace zavo {
+
+// The one-line status message shown in the Status window.
+extern std::string StatusText;
+
+struct MouseStateRecord {
+  int16_t x, y;               // as last polled
+  int16_t previousX, previousY;
+  int16_t lastButtons;
+};
+extern MouseStateRecord MouseState;
+
+struct ShellSettings {
+  std::string contact = "zavo-users@example.org";  // shown on the error screen and welcome window
+};
+extern ShellSettings Settings;
+
+// Runs the program from start-up; returns only by throwing ProgramEnd (endProgram, the fatal
+// report, or a headless run whose events ran out).
+[[noreturn]] void startProgram();
+[[noreturn]] void mainLoop();
+
+// Every table and record of the system back to its state before start-up, so that tests can
+// run many programs in one process.
+void resetProgramState();
+
+}  // namespace zavo

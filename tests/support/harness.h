@@ -1,0 +1,47 @@
+// Runs programs headless inside a test: a fresh temporary working folder, every table of the
+// system reset, and a headless backend fed from an events text.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <string_view>
+
+namespace zavo::testing {
+
+class ProgramTest : public ::testing::Test {
+ protected:
+  void SetUp() override;
+  void TearDown() override;
+
+  // Replaces the input with these events lines (the events file's form).
+  void useEvents(std::string_view eventsText);
+  // Runs fn; returns -1 when it returned, else the status of the ProgramEnd that ended it
+  // (0 endProgram, 2 events ran out). Runtime errors pass through to the test.
+  int run(const std::function<void()>& fn);
+  // The whole program, from start-up, as the zavo command runs it; returns its exit status.
+  int runProgram();
+
+  void writeFile(const std::string& name, std::string_view bytes);
+  std::string readFile(const std::string& name) const;
+  bool fileExists(const std::string& name) const;
+  // Copies a file of samples/ into the working folder.
+  void copySample(const std::string& name);
+
+  // The colour index at (x, y) of the current graphics mode's frame buffer.
+  static int pixel(int x, int y);
+  // The transcript of everything printed since SetUp.
+  static std::string transcript();
+
+  std::filesystem::path dir;
+
+ private:
+  std::filesystem::path previous_;
+};
+
+std::filesystem::path sourceDir();
+
+}  // namespace zavo::testing

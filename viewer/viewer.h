@@ -1,0 +1,8 @@
+// The text viewer.
+#pragma once
+
+namespace zavo {
+
+void viewTextFile();
+
+}  // namespace zavo
