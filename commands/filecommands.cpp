@@ -1,0 +1,81 @@
+// The file and program commands of the File and Commands menus. They hand their work to the
+// command interpreter or to the file services and report it as done whatever the outcome: what
+// the interpreter prints is the user's only answer.
+#include <string>
+
+#include "commands/commands.h"
+#include "console/files.h"
+#include "console/interpreter.h"
+#include "console/keyboard.h"
+#include "console/text.h"
+#include "shell/program.h"
+#include "shell/windows.h"
+
+namespace zavo {
+
+namespace {
+
+// The prompts share the two bottom text rows, below the desktop's last lines.
+void beginPrompt() {
+  setTextViewport(29, 30);
+  setTextColour(15);
+}
+
+std::string askName(const char* prompt) {
+  return inputField(prompt, false);
+}
+
+// The viewport goes back to the whole screen only after the command line has run, so an error
+// raised by the interpreter leaves it on the bottom rows.
+void runPromptedCommand(const std::string& commandLine) {
+  runCommand(commandLine);
+  setTextViewport(1, 30);
+}
+
+}  // namespace
+
+void openCommandInterpreter() {
+  clearScreen();
+  runInteractiveShell();
+  redrawDesktop();
+  // Set after the redraw: the Status window keeps the previous text until the next one.
+  StatusText = "You Ran a DOS Shell";
+}
+
+void deleteFile() {
+  beginPrompt();
+  std::string name = askName("File To Delete: ");
+  runPromptedCommand("DEL " + name);
+  StatusText = "You deleted a file";
+}
+
+void runProgram() {
+  beginPrompt();
+  std::string commandLine = askName("File To Run: ");
+  runPromptedCommand(commandLine);
+  StatusText = "You Ran a Program";
+  redrawDesktop();
+}
+
+void makeDirectory() {
+  beginPrompt();
+  std::string name = askName("Directory Name: ");
+  runPromptedCommand("MKDIR " + name);
+  StatusText = "You Created a Directory.";
+  redrawDesktop();
+}
+
+void renameFile() {
+  beginPrompt();
+  std::string oldName = askName("Old File Name: ") + " ";
+  std::string newName = askName("New File Name: ");
+  runPromptedCommand("RENAME " + oldName + newName);
+  StatusText = "You Renamed A File, the new file name is: " + newName;
+}
+
+// Nothing is formatted: every file in the root of drive A: is deleted, without a question.
+void formatFloppy() {
+  deleteFiles("a:\\*.*");
+}
+
+}  // namespace zavo
