@@ -25,8 +25,14 @@ const char* errorMessage(int number) {
   }
 }
 
-RuntimeError::RuntimeError(int number) : std::runtime_error(errorMessage(number)), number_(number) {}
+RuntimeError::RuntimeError(int number, std::string where)
+    : std::runtime_error(errorMessage(number)), number_(number), where_(std::move(where)) {}
 
-void raiseError(int number) { throw RuntimeError(number); }
+void raiseError(int number, std::source_location where) {
+  // Only the file's own name: the build folder is nobody's business.
+  std::string file = where.file_name();
+  if (auto slash = file.find_last_of('/'); slash != std::string::npos) file.erase(0, slash + 1);
+  throw RuntimeError(number, file + ":" + std::to_string(where.line()));
+}
 
 }  // namespace zavo

@@ -5,6 +5,7 @@
 // can run inside a test and be ended there.
 #pragma once
 
+#include <source_location>
 #include <stdexcept>
 #include <string>
 
@@ -37,14 +38,18 @@ const char* errorMessage(int number);
 
 class RuntimeError : public std::runtime_error {
  public:
-  explicit RuntimeError(int number);
+  explicit RuntimeError(int number, std::string where = {});
   int number() const { return number_; }
+  // The place that raised it ("files.cpp:120"), for the fatal report's address line.
+  const std::string& where() const { return where_; }
 
  private:
   int number_;
+  std::string where_;
 };
 
-[[noreturn]] void raiseError(int number);
+[[noreturn]] void raiseError(int number,
+                             std::source_location where = std::source_location::current());
 
 // Thrown by endProgram() and by the end of a headless run; status is the process exit status.
 struct ProgramEnd {

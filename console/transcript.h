@@ -7,7 +7,7 @@
 namespace zavo {
 
 // Starts writing the transcript to a file (empty path: to memory only).
-void openTranscript(const std::string& path);
+bool openTranscript(const std::string& path);  // false when the file cannot be written
 void closeTranscript();
 void transcriptWrite(std::string_view text);
 // What was written since the start (kept in memory for tests).

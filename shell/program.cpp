@@ -1,13 +1,162 @@
-// Pending: start-up, the main loop and the error recovery.
+// Start-up, the main loop and the error recovery.
 #include "shell/program.h"
 
+#include "commands/colourfile.h"
+#include "commands/commands.h"
 #include "console/error.h"
+#include "console/dosnames.h"
+#include "console/files.h"
+#include "console/keyboard.h"
+#include "console/mouse.h"
+#include "console/pacing.h"
+#include "console/services.h"
+#include "console/text.h"
+#include "console/transcript.h"
+#include "console/vga.h"
+#include "gif/gif.h"
+#include "shell/font.h"
+#include "shell/menus.h"
+#include "shell/windows.h"
 
 namespace zavo {
+
 std::string StatusText;
 MouseStateRecord MouseState;
 ShellSettings Settings;
-void startProgram() { throw ProgramEnd{0}; }
-void mainLoop() { throw ProgramEnd{0}; }
-void resetProgramState() {}
+
+namespace {
+
+// Armed at start; the first trapped error disarms it for the rest of the run.
+bool ErrorTrappingArmed = false;
+
+void startUp() {
+  ErrorTrappingArmed = true;
+  fillHotZoneTable();
+  resetWindowTable();
+  resetCapturedFont();
+  StatusText = "This Window Will Contain ZAVO's current status";
+  setScreenMode(12);
+  showGifPicture("zavo.gif");
+  setCursor(12, 13);
+  setTextColour(7);
+  printLine("Starting...");
+  sleepSeconds(3);
+  setScreenMode(12);
+  captureFont();
+  // Through the text mode and back: the palette returns to its start values.
+  setScreenMode(0);
+  setScreenMode(12);
+  createWindow(105, 105, 400, 200, 0);
+  createWindow(100, 100, 400, 200, 1);
+}
+
+void recoverFromError() {
+  clearScreen(2);
+  setTextColour(4);
+  printLine("ZAVO Has Encountered An Error");
+  setTextColour(15);
+  printLine("Sorry, Please report this bug to: " + Settings.contact);
+  printLine("");
+  setTextColour(9);
+  printLine("Press Any Key To Return To The Gui");
+  StatusText =
+      "ZAVO Encountered An Error, but was salvaged. This was probably caused by you trying to "
+      "format a disk when there is not disk in your drive.";
+  sleepSeconds(0);
+  redrawDesktop();
+}
+
+// An error while trapping is disarmed: the report, a key, and the end of the program.
+[[noreturn]] void fatalReport(const RuntimeError& error) {
+  printLine("");
+  printLine(error.what());
+  printLine("in module ZAVO at address " + error.where());
+  printLine("Hit any key to return to system");
+  try {
+    sleepSeconds(0);
+  } catch (const ProgramEnd&) {
+    // A headless run whose events ran out here still ends as a fatal error.
+  }
+  closeAllFiles();
+  throw ProgramEnd{1};
+}
+
+}  // namespace
+
+void mainLoop() {
+  mouseReset();
+  mouseShow();
+  drawMenuBar();
+  for (;;) {
+    const MouseReading reading = mouseRead();
+    MouseState.previousX = MouseState.x;
+    MouseState.previousY = MouseState.y;
+    MouseState.x = static_cast<int16_t>(reading.x);
+    MouseState.y = static_cast<int16_t>(reading.y);
+    if (MouseState.x != MouseState.previousX || MouseState.y != MouseState.previousY) {
+      int16_t movement = 2;
+      hitTestWindows(movement, MouseState.x, MouseState.y);
+    }
+    if (reading.buttons == MouseState.lastButtons) continue;
+    MouseState.lastButtons = static_cast<int16_t>(reading.buttons);
+    if (reading.buttons == 1) {
+      mouseHide();
+      int16_t press = 0;
+      hitTestWindows(press, MouseState.x, MouseState.y);
+      mouseShow();
+    } else if (reading.buttons == 0) {
+      mouseHide();
+      dispatchClick(MouseState.x, MouseState.y);
+      int16_t release = 1;
+      hitTestWindows(release, MouseState.x, MouseState.y);
+      mouseShow();
+    }
+  }
+}
+
+void startProgram() {
+  try {
+    startUp();
+    mainLoop();
+  } catch (const RuntimeError& error) {
+    if (!ErrorTrappingArmed) fatalReport(error);
+  }
+  // The error is never resumed: recovery, then the main loop from its start, unarmed.
+  ErrorTrappingArmed = false;
+  try {
+    recoverFromError();
+    mainLoop();
+  } catch (const RuntimeError& error) {
+    fatalReport(error);
+  }
+}
+
+int runZavo() {
+  try {
+    startProgram();
+  } catch (const ProgramEnd& end) {
+    return end.status;
+  }
+}
+
+void resetProgramState() {
+  resetVga();
+  resetPacing();
+  clearKeyBuffer();
+  Mouse = MouseDriver{0, 0, 0, -1};
+  resetTranscript();
+  closeAllFiles();
+  resetRandom();
+  resetMusic();
+  resetDrives();
+  StatusText.clear();
+  MouseState = MouseStateRecord{};
+  ErrorTrappingArmed = false;
+  resetCapturedFont();
+  resetWindowTable();
+  resetMenus();
+  resetColourScheme();
+  pickerTop = 0;
+}
+
 }  // namespace zavo

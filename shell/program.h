@@ -21,6 +21,10 @@ struct ShellSettings {
 };
 extern ShellSettings Settings;
 
+// Runs the program from start-up to its end and gives the exit status: 0 when it ended itself,
+// 1 after the fatal error report, 2 when a headless run's events ran out.
+int runZavo();
+
 // Runs the program from start-up; returns only by throwing ProgramEnd (endProgram, the fatal
 // report, or a headless run whose events ran out).
 [[noreturn]] void startProgram();

@@ -13,7 +13,7 @@
 namespace zavo {
 
 struct InputEvent {
-  enum Kind { move, down, up, key, wait, shot } kind;
+  enum class Kind { move, down, up, key, wait, shot } kind;
   int x = 0, y = 0;  // move
   int button = 0;    // down/up: 1 left, 2 right (the button mask bit)
   std::string key;   // key: the PC key text

@@ -1,1 +1,90 @@
 #include "tests/support/harness.h"
+
+#include <unistd.h>
+
+#include <fstream>
+#include <memory>
+#include <random>
+#include <sstream>
+
+#include "console/backend.h"
+#include "console/error.h"
+#include "console/headless/headless.h"
+#include "console/transcript.h"
+#include "console/vga.h"
+#include "shell/program.h"
+
+namespace zavo::testing {
+
+namespace {
+std::unique_ptr<HeadlessBackend> TestBackend;
+}
+
+std::filesystem::path sourceDir() { return ZAVO_TEST_SOURCE_DIR; }
+
+void ProgramTest::SetUp() {
+  previous_ = std::filesystem::current_path();
+  std::random_device seed;
+  for (;;) {
+    dir = std::filesystem::temp_directory_path() /
+          ("zavo-test-" + std::to_string(getpid()) + "-" + std::to_string(seed()));
+    if (std::filesystem::create_directory(dir)) break;
+  }
+  std::filesystem::current_path(dir);
+  resetProgramState();
+  useEvents("");
+}
+
+void ProgramTest::TearDown() {
+  setBackend(nullptr);
+  TestBackend.reset();
+  std::filesystem::current_path(previous_);
+  std::error_code ignored;
+  std::filesystem::remove_all(dir, ignored);
+}
+
+void ProgramTest::useEvents(std::string_view eventsText) {
+  EventFeed feed(parseEvents(eventsText));
+  feed.shotFolder = dir;
+  auto next = std::make_unique<HeadlessBackend>(std::move(feed));
+  setBackend(next.get());
+  TestBackend = std::move(next);
+}
+
+int ProgramTest::run(const std::function<void()>& fn) {
+  try {
+    fn();
+    return -1;
+  } catch (const ProgramEnd& end) {
+    return end.status;
+  }
+}
+
+int ProgramTest::runProgram() { return runZavo(); }
+
+void ProgramTest::writeFile(const std::string& name, std::string_view bytes) {
+  std::ofstream out(dir / name, std::ios::binary);
+  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+std::string ProgramTest::readFile(const std::string& name) const {
+  std::ifstream in(dir / name, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+bool ProgramTest::fileExists(const std::string& name) const {
+  return std::filesystem::exists(dir / name);
+}
+
+void ProgramTest::copySample(const std::string& name) {
+  std::filesystem::copy_file(sourceDir() / "samples" / name, dir / name,
+                             std::filesystem::copy_options::overwrite_existing);
+}
+
+int ProgramTest::pixel(int x, int y) { return Vga.pixels[y * Vga.width + x]; }
+
+std::string ProgramTest::transcript() { return transcriptText(); }
+
+}  // namespace zavo::testing
