@@ -23,6 +23,7 @@ namespace zavo {
 std::string StatusText;
 MouseStateRecord MouseState;
 ShellSettings Settings;
+PointerHandlers MainLoopHandlers{hitTestWindows, dispatchClick};
 
 namespace {
 
@@ -95,20 +96,20 @@ void mainLoop() {
     MouseState.y = static_cast<int16_t>(reading.y);
     if (MouseState.x != MouseState.previousX || MouseState.y != MouseState.previousY) {
       int16_t movement = 2;
-      hitTestWindows(movement, MouseState.x, MouseState.y);
+      MainLoopHandlers.windows(movement, MouseState.x, MouseState.y);
     }
     if (reading.buttons == MouseState.lastButtons) continue;
     MouseState.lastButtons = static_cast<int16_t>(reading.buttons);
     if (reading.buttons == 1) {
       mouseHide();
       int16_t press = 0;
-      hitTestWindows(press, MouseState.x, MouseState.y);
+      MainLoopHandlers.windows(press, MouseState.x, MouseState.y);
       mouseShow();
     } else if (reading.buttons == 0) {
       mouseHide();
-      dispatchClick(MouseState.x, MouseState.y);
+      MainLoopHandlers.click(MouseState.x, MouseState.y);
       int16_t release = 1;
-      hitTestWindows(release, MouseState.x, MouseState.y);
+      MainLoopHandlers.windows(release, MouseState.x, MouseState.y);
       mouseShow();
     }
   }
@@ -152,6 +153,7 @@ void resetProgramState() {
   StatusText.clear();
   MouseState = MouseStateRecord{};
   ErrorTrappingArmed = false;
+  MainLoopHandlers = {hitTestWindows, dispatchClick};
   resetCapturedFont();
   resetWindowTable();
   resetMenus();

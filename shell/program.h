@@ -21,6 +21,14 @@ struct ShellSettings {
 };
 extern ShellSettings Settings;
 
+// The procedures the main loop hands pointer events to: the window handling and the click
+// dispatcher. Tests may put recorders in their place.
+struct PointerHandlers {
+  void (*windows)(int16_t& action, int16_t& x, int16_t& y);
+  void (*click)(int16_t x, int16_t y);
+};
+extern PointerHandlers MainLoopHandlers;
+
 // Runs the program from start-up to its end and gives the exit status: 0 when it ended itself,
 // 1 after the fatal error report, 2 when a headless run's events ran out.
 int runZavo();

@@ -1,0 +1,105 @@
+// The main loop's event rules and the once-only error recovery.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "console/error.h"
+#include "shell/program.h"
+#include "tests/support/harness.h"
+
+namespace zavo {
+namespace {
+
+std::string Log;
+int ClicksBeforeError = -1;  // -1: clicks never fail
+
+void recordWindows(int16_t& action, int16_t& x, int16_t& y) {
+  Log += "W" + std::to_string(action) + "(" + std::to_string(x) + "," + std::to_string(y) + ") ";
+}
+
+void recordClick(int16_t x, int16_t y) {
+  Log += "C(" + std::to_string(x) + "," + std::to_string(y) + ") ";
+  if (ClicksBeforeError >= 0 && ClicksBeforeError-- == 0) {
+    ClicksBeforeError = 0;  // every later click fails too
+    raiseError(kFileNotFound);
+  }
+}
+
+class MainLoopTest : public testing::ProgramTest {
+ protected:
+  void SetUp() override {
+    ProgramTest::SetUp();
+    Log.clear();
+    ClicksBeforeError = -1;
+    MainLoopHandlers = {recordWindows, recordClick};
+  }
+};
+
+struct LoopCase {
+  const char* name;
+  const char* events;
+  const char* calls;
+};
+
+TEST_F(MainLoopTest, EventRules) {
+  const LoopCase cases[] = {
+      {"movement only", "move 10 10\nmove 10 10\nmove 20 30", "W2(10,10) W2(20,30) "},
+      {"press, drag, release", "move 5 5\ndown left\nmove 6 6\nup left",
+       "W2(5,5) W0(5,5) W2(6,6) C(6,6) W1(6,6) "},
+      {"right button release dispatches too", "move 7 8\ndown right\nup right",
+       "W2(7,8) C(7,8) W1(7,8) "},
+      {"left with right held is no press", "move 1 2\ndown right\ndown left\nup left\nup right",
+       "W2(1,2) C(1,2) W1(1,2) "},
+  };
+  for (const LoopCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    Log.clear();
+    MouseState = {};
+    useEvents(c.events);
+    EXPECT_EQ(run([] { mainLoop(); }), 2);
+    EXPECT_EQ(Log, c.calls);
+  }
+}
+
+class RecoveryTest : public MainLoopTest {
+ protected:
+  void SetUp() override {
+    MainLoopTest::SetUp();
+    copySample("zavo.gif");
+    copySample("zavo.dat");
+  }
+};
+
+TEST_F(RecoveryTest, FirstErrorIsSalvagedSecondIsFatal) {
+  ClicksBeforeError = 0;
+  useEvents("key a\nclick 300 300\nkey b\nclick 310 310\nkey c\n");
+  EXPECT_EQ(runProgram(), 1);
+  const std::string t = transcript();
+  const size_t screen = t.find(
+      "ZAVO Has Encountered An Error\nSorry, Please report this bug to: " + Settings.contact +
+      "\n\nPress Any Key To Return To The Gui\n");
+  ASSERT_NE(screen, std::string::npos) << t;
+  EXPECT_EQ(t.find("ZAVO Has Encountered An Error", screen + 1), std::string::npos)
+      << "the recovery works once";
+  const size_t fatal = t.find("\nFile not found\nin module ZAVO at address ");
+  ASSERT_NE(fatal, std::string::npos) << t;
+  EXPECT_GT(fatal, screen);
+  EXPECT_NE(t.find("Hit any key to return to system\n", fatal), std::string::npos);
+  EXPECT_EQ(StatusText,
+            "ZAVO Encountered An Error, but was salvaged. This was probably caused by you trying "
+            "to format a disk when there is not disk in your drive.");
+  EXPECT_EQ(Log.find("C(300,300)"), Log.find("C("));
+  EXPECT_NE(Log.find("C(310,310)"), std::string::npos) << "the main loop ran again";
+}
+
+TEST_F(RecoveryTest, WithoutColourFileTheRecoveryItselfFails) {
+  std::filesystem::remove(dir / "zavo.dat");
+  useEvents("key a\nkey b\nkey c\n");
+  EXPECT_EQ(runProgram(), 1);
+  const std::string t = transcript();
+  EXPECT_NE(t.find("ZAVO Has Encountered An Error"), std::string::npos) << t;
+  EXPECT_NE(t.find("\nFile not found\nin module ZAVO"), std::string::npos) << t;
+}
+
+}  // namespace
+}  // namespace zavo
