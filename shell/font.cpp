@@ -1,0 +1,82 @@
+// The captured font: every glyph is printed once in the screen's top-left cell and read back,
+// so that desktop text can be drawn at any pixel, wrapped to a width and cut at a height.
+#include "shell/font.h"
+
+#include <cmath>
+#include <cstring>
+
+#include "console/text.h"
+#include "console/vga.h"
+
+namespace zavo {
+
+CapturedFontTables CapturedFont;
+
+namespace {
+
+constexpr int kFirstCapturedCode = 15;
+constexpr int kLastLowCode = 100;
+constexpr int kCellWidth = 8;
+constexpr int kCellHeight = 16;
+
+// The value stored for (code, column, row); codes above 100 live in the high table.
+int16_t& fontValue(int code, int column, int row) {
+  if (code <= kLastLowCode) return CapturedFont.low[code][column][row];
+  return CapturedFont.high[code - kLastLowCode][column][row];
+}
+
+}  // namespace
+
+void resetCapturedFont() {
+  std::memset(&CapturedFont, 0, sizeof CapturedFont);
+}
+
+void captureFont() {
+  // Palette entry 1 black: the text drawn in colour 1 is invisible, yet reads back non-zero.
+  setTextColour(1);
+  setPaletteIndex(1);
+  writePaletteComponent(0);
+  writePaletteComponent(0);
+  writePaletteComponent(0);
+  printLine("Loading....");
+  for (int code = kFirstCapturedCode; code <= 255; ++code) {
+    // The cell is not cleared: a code printed as a control keeps the previous glyph's pixels.
+    setCursor(1, 1);
+    printLine(std::string(1, static_cast<char>(code)));
+    for (int y = 0; y < kCellHeight; ++y) {
+      for (int x = 0; x < kCellWidth; ++x) {
+        fontValue(code, x + 1, y + 1) =
+            readPixel(static_cast<float>(x), static_cast<float>(y)) != 0;
+      }
+    }
+  }
+  printLine("Done");
+}
+
+void drawFontText(const std::string& text, int16_t& x, int16_t& y, int16_t& colour, int16_t& width,
+                  int16_t& heightLimit) {
+  const int startY = y;
+  const int perLine = static_cast<int>(std::nearbyint(static_cast<float>(width) / 8.0f));
+  int column = 0;
+  for (const char ch : text) {
+    ++column;
+    if (column > perLine) {
+      y = static_cast<int16_t>(y + kCellHeight);
+      column = 1;
+    }
+    const int code = static_cast<unsigned char>(ch);
+    const int cellLeft = x + (column - 1) * kCellWidth;
+    for (int row = 1; row <= kCellHeight; ++row) {
+      const int py = y + row;
+      // Rows below the limit are skipped, but the loop still runs on so that y keeps moving.
+      if (py - startY > heightLimit) continue;
+      for (int c = 1; c <= kCellWidth; ++c) {
+        // A set pixel takes the caller's colour unchanged; the console keeps its low byte.
+        const int v = fontValue(code, c, row) == 1 ? colour : fontValue(code, c, row);
+        if (v != 0) plot(static_cast<float>(cellLeft + c - 1), static_cast<float>(py), v);
+      }
+    }
+  }
+}
+
+}  // namespace zavo
