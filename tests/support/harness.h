@@ -9,6 +9,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace zavo::testing {
 
@@ -43,5 +44,18 @@ class ProgramTest : public ::testing::Test {
 };
 
 std::filesystem::path sourceDir();
+
+}  // namespace zavo::testing
+
+namespace zavo::testing {
+
+// A PNG file as 8-bit RGB rows (three bytes a pixel); empty when it cannot be read.
+struct PngPicture {
+  int width = 0, height = 0;
+  std::vector<uint8_t> rgb;
+  // The pixel at (x, y) as 0xRRGGBB.
+  uint32_t at(int x, int y) const;
+};
+PngPicture readPng(const std::filesystem::path& path);
 
 }  // namespace zavo::testing

@@ -1,0 +1,11 @@
+#!/usr/bin/env bash
+# Builds ZAVO and runs every test. With --sanitize, the same with AddressSanitizer and
+# UndefinedBehaviorSanitizer.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+bash tools/setup.sh
+preset=release
+if [ "${1:-}" = "--sanitize" ]; then preset=sanitize; fi
+cmake --preset "$preset" >/dev/null
+cmake --build --preset "$preset"
+ctest --preset "$preset"
