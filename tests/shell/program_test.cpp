@@ -73,7 +73,7 @@ class RecoveryTest : public MainLoopTest {
 TEST_F(RecoveryTest, FirstErrorIsSalvagedSecondIsFatal) {
   ClicksBeforeError = 0;
   useEvents("key a\nclick 300 300\nkey b\nclick 310 310\nkey c\n");
-  EXPECT_EQ(runProgram(), 1);
+  EXPECT_EQ(runWholeProgram(), 1);
   const std::string t = transcript();
   const size_t screen = t.find(
       "ZAVO Has Encountered An Error\nSorry, Please report this bug to: " + Settings.contact +
@@ -95,7 +95,7 @@ TEST_F(RecoveryTest, FirstErrorIsSalvagedSecondIsFatal) {
 TEST_F(RecoveryTest, WithoutColourFileTheRecoveryItselfFails) {
   std::filesystem::remove(dir / "zavo.dat");
   useEvents("key a\nkey b\nkey c\n");
-  EXPECT_EQ(runProgram(), 1);
+  EXPECT_EQ(runWholeProgram(), 1);
   const std::string t = transcript();
   EXPECT_NE(t.find("ZAVO Has Encountered An Error"), std::string::npos) << t;
   EXPECT_NE(t.find("\nFile not found\nin module ZAVO"), std::string::npos) << t;

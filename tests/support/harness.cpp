@@ -60,7 +60,7 @@ int ProgramTest::run(const std::function<void()>& fn) {
   }
 }
 
-int ProgramTest::runProgram() { return runZavo(); }
+int ProgramTest::runWholeProgram() { return runZavo(); }
 
 void ProgramTest::writeFile(const std::string& name, std::string_view bytes) {
   std::ofstream out(dir / name, std::ios::binary);

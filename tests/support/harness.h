@@ -24,7 +24,8 @@ class ProgramTest : public ::testing::Test {
   // (0 endProgram, 2 events ran out). Runtime errors pass through to the test.
   int run(const std::function<void()>& fn);
   // The whole program, from start-up, as the zavo command runs it; returns its exit status.
-  int runProgram();
+  // (Not named runProgram: that is the Run command.)
+  int runWholeProgram();
 
   void writeFile(const std::string& name, std::string_view bytes);
   std::string readFile(const std::string& name) const;
