@@ -1,0 +1,229 @@
+// The file and program commands, driven with typed answers on a temporary folder and the
+// built-in command interpreter.
+#include <filesystem>
+#include <string>
+
+#include "commands/commands.h"
+#include "console/dosnames.h"
+#include "console/error.h"
+#include "console/files.h"
+#include "console/vga.h"
+#include "shell/font.h"
+#include "shell/menus.h"
+#include "shell/program.h"
+#include "shell/windows.h"
+#include "tests/support/harness.h"
+
+namespace zavo {
+namespace {
+
+namespace fs = std::filesystem;
+
+class FileCommandsTest : public testing::ProgramTest {
+ protected:
+  void SetUp() override {
+    ProgramTest::SetUp();
+    copySample("zavo.dat");  // title bars 1, background 3
+  }
+
+  // The desktop as start-up leaves it, without the splash picture.
+  static void startDesktop() {
+    fillHotZoneTable();
+    setScreenMode(12);
+    captureFont();
+    setScreenMode(0);
+    setScreenMode(12);
+    createWindow(105, 105, 400, 200, 0);
+    createWindow(100, 100, 400, 200, 1);
+  }
+
+  // Whether anything is drawn in colour 15 in the two bottom text rows (the prompt lines).
+  static bool promptRowsShowText() {
+    for (int y = 448; y < 480; ++y) {
+      for (int x = 0; x < 640; ++x) {
+        if (pixel(x, y) == 15) return true;
+      }
+    }
+    return false;
+  }
+
+  static bool bottomRowsAre(int colour) {
+    for (int y = 448; y < 480; ++y) {
+      for (int x = 0; x < 640; ++x) {
+        if (pixel(x, y) != colour) return false;
+      }
+    }
+    return true;
+  }
+};
+
+TEST_F(FileCommandsTest, DeleteUsesTheNameWithoutItsBlanksAndLeavesThePromptOnScreen) {
+  writeFile("OLD.TXT", "x");
+  writeFile("KEEP.TXT", "y");
+  useEvents("type    old.txt   \nkey enter\n");
+  EXPECT_EQ(run(deleteFile), -1);
+  EXPECT_FALSE(fileExists("OLD.TXT"));
+  EXPECT_TRUE(fileExists("KEEP.TXT"));
+  EXPECT_EQ(StatusText, "You deleted a file");
+  EXPECT_NE(transcript().find("File To Delete: "), std::string::npos);
+  EXPECT_TRUE(promptRowsShowText());
+  EXPECT_EQ(Vga.viewportFirst, 1);
+  EXPECT_EQ(Vga.viewportLast, 30);
+}
+
+TEST_F(FileCommandsTest, DeleteWithWildcardsRemovesEveryMatch) {
+  writeFile("ONE.BAK", "1");
+  writeFile("two.bak", "2");
+  writeFile("THREE.TXT", "3");
+  useEvents("type *.BAK\nkey enter\n");
+  EXPECT_EQ(run(deleteFile), -1);
+  EXPECT_FALSE(fileExists("ONE.BAK"));
+  EXPECT_FALSE(fileExists("two.bak"));
+  EXPECT_TRUE(fileExists("THREE.TXT"));
+}
+
+TEST_F(FileCommandsTest, DeleteWithAnEmptyAnswerStillReportsDone) {
+  writeFile("A.TXT", "a");
+  StatusText = "before";
+  useEvents("key enter\n");
+  EXPECT_EQ(run(deleteFile), -1);
+  EXPECT_TRUE(fileExists("A.TXT"));
+  EXPECT_EQ(StatusText, "You deleted a file");
+  // Whatever the interpreter says about the missing name is printed after the prompt.
+  std::string text = transcript();
+  size_t prompt = text.find("File To Delete: \n");
+  ASSERT_NE(prompt, std::string::npos);
+  EXPECT_GT(text.size(), prompt + 17);
+}
+
+TEST_F(FileCommandsTest, RenameHandsOldAndNewNameToTheInterpreter) {
+  writeFile("A.TXT", "contents");
+  useEvents("type  A.TXT \nkey enter\ntype B.TXT  \nkey enter\n");
+  EXPECT_EQ(run(renameFile), -1);
+  EXPECT_FALSE(fileExists("A.TXT"));
+  ASSERT_TRUE(fileExists("B.TXT"));
+  EXPECT_EQ(readFile("B.TXT"), "contents");
+  EXPECT_EQ(StatusText, "You Renamed A File, the new file name is: B.TXT");
+  std::string text = transcript();
+  size_t oldPrompt = text.find("Old File Name: ");
+  size_t newPrompt = text.find("New File Name: ");
+  ASSERT_NE(oldPrompt, std::string::npos);
+  EXPECT_GT(newPrompt, oldPrompt);
+  EXPECT_TRUE(promptRowsShowText());
+}
+
+TEST_F(FileCommandsTest, MakeDirectoryCreatesItAndRedrawsTheDesktop) {
+  useEvents("type   NEWDIR  \nkey enter\n");
+  EXPECT_EQ(run([] {
+              startDesktop();
+              makeDirectory();
+            }),
+            -1);
+  EXPECT_TRUE(fs::is_directory(dir / "NEWDIR"));
+  EXPECT_EQ(StatusText, "You Created a Directory.");
+  // The redraw fills the background over the prompt rows.
+  EXPECT_TRUE(bottomRowsAre(3));
+}
+
+TEST_F(FileCommandsTest, RunHandsTheTypedLineUnchanged) {
+  useEvents("type mkdir made\nkey enter\n");
+  EXPECT_EQ(run([] {
+              startDesktop();
+              runProgram();
+            }),
+            -1);
+  EXPECT_TRUE(fs::is_directory(dir / "made"));
+  EXPECT_EQ(StatusText, "You Ran a Program");
+  EXPECT_TRUE(bottomRowsAre(3));
+}
+
+TEST_F(FileCommandsTest, RunWithAnEmptyAnswerOpensTheInteractiveInterpreter) {
+  useEvents("key enter\ntype md inside\nkey enter\ntype exit\nkey enter\n");
+  EXPECT_EQ(run(runProgram), -1);
+  EXPECT_TRUE(fs::is_directory(dir / "inside"));
+  EXPECT_EQ(StatusText, "You Ran a Program");
+}
+
+TEST_F(FileCommandsTest, CommandPromptRunsUntilExitAndSetsStatusAfterTheRedraw) {
+  useEvents("type md shell\nkey enter\ntype exit\nkey enter\n");
+  EXPECT_EQ(run([] {
+              startDesktop();
+              StatusText = "before";
+              openCommandInterpreter();
+            }),
+            -1);
+  EXPECT_TRUE(fs::is_directory(dir / "shell"));
+  EXPECT_EQ(StatusText, "You Ran a DOS Shell");
+  EXPECT_EQ(Vga.mode, 12);
+  EXPECT_TRUE(bottomRowsAre(3));
+}
+
+TEST_F(FileCommandsTest, FormatDeletesTheFilesInTheRootOfDriveA) {
+  fs::create_directories(dir / "floppy" / "SUB");
+  writeFile("floppy/A.TXT", "a");
+  writeFile("floppy/NOEXT", "b");
+  writeFile("floppy/SUB/C.TXT", "c");
+  writeFile("HOME.TXT", "h");
+  mapDrive('A', dir / "floppy");
+  StatusText = "before";
+  EXPECT_EQ(run(formatFloppy), -1);
+  EXPECT_FALSE(fileExists("floppy/A.TXT"));
+  EXPECT_FALSE(fileExists("floppy/NOEXT"));
+  EXPECT_TRUE(fileExists("floppy/SUB/C.TXT"));
+  EXPECT_TRUE(fileExists("HOME.TXT"));
+  EXPECT_EQ(StatusText, "before");
+}
+
+TEST_F(FileCommandsTest, FormatRaisesTheDriveErrors) {
+  resetDrives();
+  try {
+    run(formatFloppy);
+    ADD_FAILURE() << "no error without a drive A:";
+  } catch (const RuntimeError& error) {
+    EXPECT_EQ(error.number(), kDiskNotReady);
+  }
+
+  fs::create_directories(dir / "empty");
+  mapDrive('A', dir / "empty");
+  try {
+    run(formatFloppy);
+    ADD_FAILURE() << "no error on an empty drive A:";
+  } catch (const RuntimeError& error) {
+    EXPECT_EQ(error.number(), kFileNotFound);
+  }
+}
+
+// Clicked through the menus: the commands without a redraw leave the Commands menu open, so
+// the next entry answers at once; those with a redraw close it.
+TEST_F(FileCommandsTest, CommandsMenuStaysOpenAfterDeleteRenameAndFormatOnly) {
+  writeFile("A.TXT", "a");
+  writeFile("B.TXT", "b");
+  fs::create_directories(dir / "floppy");
+  writeFile("floppy/F.TXT", "f");
+  mapDrive('A', dir / "floppy");
+  useEvents(
+      "click 70 8\n"
+      "click 70 28\ntype a.txt\nkey enter\n"
+      "click 70 88\ntype b.txt\nkey enter\ntype c.txt\nkey enter\n"
+      "click 70 108\n");
+  EXPECT_EQ(run([] {
+              startDesktop();
+              mainLoop();
+            }),
+            2);
+  EXPECT_FALSE(fileExists("A.TXT"));
+  EXPECT_TRUE(fileExists("C.TXT"));
+  EXPECT_FALSE(fileExists("floppy/F.TXT"));
+  EXPECT_EQ(StatusText, "You Renamed A File, the new file name is: c.txt");
+  EXPECT_EQ(MenuState.commandsMenuOpen, 1);
+  EXPECT_EQ(pixel(80, 150), 15);  // inside the still drawn panel, clear of the windows
+
+  useEvents("click 70 68\ntype d\nkey enter\n");
+  EXPECT_EQ(run(mainLoop), 2);
+  EXPECT_TRUE(fs::is_directory(dir / "d"));
+  EXPECT_EQ(MenuState.commandsMenuOpen, 0);
+  EXPECT_EQ(pixel(80, 150), 3);  // the panel is gone: background
+}
+
+}  // namespace
+}  // namespace zavo
