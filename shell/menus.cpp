@@ -2,7 +2,10 @@
 // one counts as open is MenuState, and the zones below are the only places that answer.
 #include "shell/menus.h"
 
+#include <algorithm>
+#include <array>
 #include <cstring>
+#include <iterator>
 
 #include "commands/commands.h"
 #include "console/services.h"
@@ -71,51 +74,45 @@ void openMenu(int16_t MenuStateRecord::*flag, float left, float top, float right
   for (const MenuEntry& e : entries) drawMenuText(e.text, e.x, e.y);
 }
 
-void runScripterFromMenu() {
-  runScripter();
-  StatusText = "You Ran The ZAVO Scripter.";
-  redrawDesktop();
-}
-
-void lookUpManualPageFromMenu() {
-  lookUpManualPage();
-  StatusText = "You Tried to read the help";
-}
-
-// What a click in zone i does: the menu that must be open (none for the titles) and the action.
-struct ZoneAction {
-  int16_t MenuStateRecord::*needsOpen;
-  void (*action)();
-};
-
-constexpr ZoneAction kZoneActions[16] = {
-    {nullptr, nullptr},                                          // 0 never matches
-    {nullptr, openFileMenu},                                     // 1
-    {&MenuStateRecord::fileMenuOpen, openCommandInterpreter},    // 2
-    {&MenuStateRecord::fileMenuOpen, runScreenSaver},            // 3
-    {&MenuStateRecord::fileMenuOpen, changeColourScheme},        // 4
-    {&MenuStateRecord::fileMenuOpen, endProgram},                // 5
-    {nullptr, openCommandsMenu},                                 // 6
-    {&MenuStateRecord::commandsMenuOpen, deleteFile},            // 7
-    {&MenuStateRecord::commandsMenuOpen, runProgram},            // 8
-    {&MenuStateRecord::commandsMenuOpen, makeDirectory},         // 9
-    {&MenuStateRecord::commandsMenuOpen, renameFile},            // 10
-    {&MenuStateRecord::commandsMenuOpen, formatFloppy},          // 11
-    {nullptr, openHelpMenu},                                     // 12
-    {&MenuStateRecord::helpMenuOpen, lookUpManualPageFromMenu},  // 13
-    {&MenuStateRecord::fileMenuOpen, runScripterFromMenu},       // 14
-    {&MenuStateRecord::fileMenuOpen, viewTextFile},              // 15
-};
-
 bool zoneContains(const HotZone& z, int16_t x, int16_t y) {
   return z.left < x && x < z.right && z.top < y && y < z.bottom;
 }
 
 }  // namespace
 
+// Index order, as the dispatcher tests them; 0 has no zone. Functions of other files are
+// linked addresses, so this is set up before any code runs.
+ZoneAction ZoneActions[16] = {
+    {nullptr, nullptr, nullptr, false},       // 0
+    {nullptr, openFileMenu, nullptr, false},  // 1  title "File"
+    {&MenuStateRecord::fileMenuOpen, openCommandInterpreter, nullptr,
+     false},                                                               // 2  "Command Prompt"
+    {&MenuStateRecord::fileMenuOpen, runScreenSaver, nullptr, false},      // 3  "Screen Saver"
+    {&MenuStateRecord::fileMenuOpen, changeColourScheme, nullptr, false},  // 4  "Change Colors"
+    {&MenuStateRecord::fileMenuOpen, endProgram, nullptr, false},          // 5  "Exit"
+    {nullptr, openCommandsMenu, nullptr, false},                           // 6  title "Commands"
+    {&MenuStateRecord::commandsMenuOpen, deleteFile, nullptr, false},      // 7  "Delete"
+    {&MenuStateRecord::commandsMenuOpen, runProgram, nullptr, false},      // 8  "Run"
+    {&MenuStateRecord::commandsMenuOpen, makeDirectory, nullptr, false},   // 9  "Make Dir"
+    {&MenuStateRecord::commandsMenuOpen, renameFile, nullptr, false},      // 10 "Rename"
+    {&MenuStateRecord::commandsMenuOpen, formatFloppy, nullptr, false},    // 11 "Format"
+    {nullptr, openHelpMenu, nullptr, false},                               // 12 title "Help"
+    {&MenuStateRecord::helpMenuOpen, lookUpManualPage, "You Tried to read the help",
+     false},  // 13 "Manual"
+    {&MenuStateRecord::fileMenuOpen, runScripter, "You Ran The ZAVO Scripter.",
+     true},                                                          // 14 "Run Scripter"
+    {&MenuStateRecord::fileMenuOpen, viewTextFile, nullptr, false},  // 15 "Text Viewer"
+};
+
+namespace {
+// The standard table, for resetMenus after a test has put recorders in.
+const std::array<ZoneAction, 16> kStandardZoneActions = std::to_array(ZoneActions);
+}  // namespace
+
 void resetMenus() {
   std::memset(HotZoneTable, 0, sizeof HotZoneTable);
   MenuState = {0, 0, 0};
+  std::copy(std::begin(kStandardZoneActions), std::end(kStandardZoneActions), ZoneActions);
 }
 
 void fillHotZoneTable() {
@@ -149,9 +146,11 @@ void dispatchClick(int16_t x, int16_t y) {
   for (int i = 1; i <= 100; ++i) {
     if (!zoneContains(HotZoneTable[i], x, y)) continue;
     if (i >= 16) continue;  // zones 16-100 have no action (and, zero-sized, never match)
-    const ZoneAction& zone = kZoneActions[i];
+    const ZoneAction& zone = ZoneActions[i];
     if (zone.needsOpen && MenuState.*zone.needsOpen != 1) continue;
-    zone.action();
+    if (zone.action) zone.action();
+    if (zone.statusAfter) StatusText = zone.statusAfter;
+    if (zone.redrawAfter) redrawDesktop();
   }
 }
 

@@ -24,4 +24,15 @@ void openCommandsMenu();
 void openHelpMenu();
 void dispatchClick(int16_t x, int16_t y);
 
+// What a click in zone i (1-15) runs when the menu flag `needsOpen` is 1 (titles need none):
+// the action, then, when given, the dispatcher's own status text and desktop redraw.
+// resetMenus puts the standard table back; tests may put recorders in its place.
+struct ZoneAction {
+  int16_t MenuStateRecord::*needsOpen;
+  void (*action)();
+  const char* statusAfter;
+  bool redrawAfter;
+};
+extern ZoneAction ZoneActions[16];
+
 }  // namespace zavo

@@ -1,0 +1,192 @@
+// The window backend's plain pieces: typed text, host keys, the picture's place in the window,
+// the pointer's way back, the speaker's waves. (Built when the window backend is.)
+#ifdef ZAVO_SDL_BACKEND_TESTS
+
+#include "console/sdl/sdl_backend.h"
+
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "console/keyboard.h"
+
+namespace zavo {
+namespace {
+
+TEST(SdlTypedText, BecomesCodePage437) {
+  struct Case {
+    const char* utf8;
+    std::string pc;
+  } cases[] = {
+      {"Hello, world", "Hello, world"},
+      {"caf\xC3\xA9", "caf\x82"},                // e acute
+      {"\xC3\x87\xC3\xBF", "\x80\x98"},          // first and last of the accented row
+      {"\xE2\x96\x91\xE2\x96\x88", "\xB0\xDB"},  // shades and the full block
+      {"\xE2\x98\xBA\xE2\x86\x95", "\x01\x12"},  // smiling face, up-down arrow
+      {"\xE2\x8C\x82", "\x7F"},                  // house
+      {"\xC2\xA0", "\xFF"},                      // no-break space
+      {"\xCE\xB2\xC3\x9F", "\xE1\xE1"},          // beta and sharp s share a code
+      {"\xE2\x82\xAC"
+       "5",
+       "5"},                       // euro sign: no code, dropped
+      {"\xF0\x9F\x98\x80!", "!"},  // four-byte character, dropped
+      {"a\x80"
+       "b",
+       "ab"},          // lone continuation byte
+      {"a\xC3", "a"},  // cut short
+      {"\xC0\xAF"
+       "x",
+       "x"},  // overlong slash
+      {"\xED\xA0\x80"
+       "y",
+       "y"},  // surrogate
+  };
+  for (const Case& c : cases) EXPECT_EQ(utf8ToCodePage437(c.utf8), c.pc) << c.utf8;
+}
+
+TEST(SdlHostKeys, BecomePcKeyTexts) {
+  struct Case {
+    int32_t sym;
+    uint16_t mod;
+    std::string pc;
+  } cases[] = {
+      {SDLK_RETURN, KMOD_NONE, "\r"},
+      {SDLK_KP_ENTER, KMOD_NUM, "\r"},
+      {SDLK_ESCAPE, KMOD_NONE, "\x1b"},
+      {SDLK_BACKSPACE, KMOD_NONE, "\b"},
+      {SDLK_TAB, KMOD_NONE, "\t"},
+      {SDLK_UP, KMOD_NONE, extendedKey(72)},
+      {SDLK_DOWN, KMOD_NONE, extendedKey(80)},
+      {SDLK_LEFT, KMOD_NONE, extendedKey(75)},
+      {SDLK_RIGHT, KMOD_NONE, extendedKey(77)},
+      {SDLK_HOME, KMOD_NONE, extendedKey(71)},
+      {SDLK_END, KMOD_NONE, extendedKey(79)},
+      {SDLK_PAGEUP, KMOD_NONE, extendedKey(73)},
+      {SDLK_PAGEDOWN, KMOD_NONE, extendedKey(81)},
+      {SDLK_INSERT, KMOD_NONE, extendedKey(82)},
+      {SDLK_DELETE, KMOD_NONE, extendedKey(83)},
+      {SDLK_F1, KMOD_NONE, extendedKey(59)},
+      {SDLK_F10, KMOD_NONE, extendedKey(68)},
+      {SDLK_F11, KMOD_NONE, extendedKey(133)},
+      {SDLK_KP_8, KMOD_NONE, extendedKey(72)},  // keypad as cursor keys
+      {SDLK_KP_PERIOD, KMOD_NONE, extendedKey(83)},
+      {SDLK_KP_8, KMOD_NUM, ""},  // with Num Lock: a digit, sent as text
+      {SDLK_c, KMOD_LCTRL, "\x03"},
+      {SDLK_z, KMOD_RCTRL, "\x1a"},
+      {SDLK_a, KMOD_NONE, ""},  // letters come as text
+      {SDLK_LSHIFT, KMOD_NONE, ""},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(pcKeyOfHostKey(c.sym, c.mod), c.pc) << SDL_GetKeyName(c.sym) << " mod " << c.mod;
+  }
+}
+
+TEST(SdlPictureBox, IsFourByThreeCentred) {
+  struct Case {
+    int outWidth, outHeight;
+    bool integer;
+    PictureBox box;
+  } cases[] = {
+      {640, 480, false, {0, 0, 640, 480}},
+      {1280, 960, false, {0, 0, 1280, 960}},
+      {1280, 720, false, {160, 0, 960, 720}},  // wide: black bars left and right
+      {640, 600, false, {0, 60, 640, 480}},    // tall: bars above and below
+      {1400, 1000, false, {33, 0, 1333, 1000}},
+      {1400, 1000, true, {60, 20, 1280, 960}},  // whole multiple, smaller than the window
+      {1919, 1080, true, {319, 60, 1280, 960}},
+      {600, 400, true, {33, 0, 533, 400}},  // no whole multiple fits: fit anyway
+  };
+  for (const Case& c : cases) {
+    const PictureBox b = pictureBox(c.outWidth, c.outHeight, c.integer);
+    EXPECT_EQ(std::vector<int>({b.x, b.y, b.width, b.height}),
+              std::vector<int>({c.box.x, c.box.y, c.box.width, c.box.height}))
+        << c.outWidth << "x" << c.outHeight << (c.integer ? " integer" : "");
+  }
+}
+
+TEST(SdlPictureBox, PointsMapBackToDesktopPixels) {
+  const PictureBox bars{160, 0, 960, 720};  // 1.5 output pixels a desktop pixel
+  struct Case {
+    double outX, outY;
+    int x, y;
+  } cases[] = {
+      {160.5, 0.5, 0, 0}, {1119.5, 719.5, 639, 479}, {161.6, 1.6, 1, 1}, {640.0, 360.0, 320, 240},
+      {10, -5, 0, 0},     {1200, 800, 639, 479},  // in the bars
+  };
+  for (const Case& c : cases) {
+    const DesktopPoint p = desktopPointAt(bars, c.outX, c.outY);
+    EXPECT_EQ(p.x, c.x) << c.outX;
+    EXPECT_EQ(p.y, c.y) << c.outY;
+  }
+}
+
+TEST(SdlArrow, EveryRowIsTheArrowsWidth) {
+  for (const char* row : kArrowShape) {
+    ASSERT_EQ(std::strlen(row), size_t{kArrowWidth}) << row;
+    EXPECT_EQ(row[0], '#');  // the tip's column: the hot spot is the top left pixel
+  }
+}
+
+std::vector<int16_t> play(SpeakerQueue& queue, size_t samples) {
+  std::vector<int16_t> out(samples, 123);
+  fillSpeakerSamples(queue, out);
+  return out;
+}
+
+int levelChanges(const std::vector<int16_t>& samples) {
+  int changes = 0;
+  for (size_t i = 1; i < samples.size(); ++i) changes += samples[i] != samples[i - 1];
+  return changes;
+}
+
+TEST(SdlSpeaker, SquareWaveHasTheToneFrequencyAndLength) {
+  SpeakerQueue queue;
+  queueSpeakerTone(queue, {441, 1.0});  // 50 samples a half period
+  std::vector<int16_t> out = play(queue, 44100 + 100);
+  EXPECT_EQ(out[0], kSpeakerAmplitude);
+  EXPECT_EQ(out[49], kSpeakerAmplitude);
+  EXPECT_EQ(out[50], -kSpeakerAmplitude);
+  out.resize(44100);
+  EXPECT_EQ(levelChanges(out), 881);
+  EXPECT_TRUE(queue.parts.empty());
+}
+
+TEST(SdlSpeaker, ShortTonesAddUpAndKeepPhase) {
+  // A thousand tones of a millisecond (44.1 samples each) last exactly one second, and the
+  // wave runs on through them as if it were one tone.
+  SpeakerQueue split, whole;
+  for (int i = 0; i < 1000; ++i) queueSpeakerTone(split, {441, 0.001});
+  queueSpeakerTone(whole, {441, 1.0});
+  std::vector<int16_t> a, b;
+  for (int chunk = 0; chunk < 50; ++chunk) {  // drained in device-sized pieces
+    std::vector<int16_t> piece = play(split, 1000);
+    a.insert(a.end(), piece.begin(), piece.end());
+  }
+  b = play(whole, 50000);
+  EXPECT_EQ(a, b);
+  EXPECT_EQ(b[44099], -kSpeakerAmplitude);
+  EXPECT_EQ(b[44100], 0);
+}
+
+TEST(SdlSpeaker, SilencesAndBadLengths) {
+  SpeakerQueue queue;
+  queueSpeakerTone(queue, {0, 0.01});      // a rest
+  queueSpeakerTone(queue, {30000, 0.01});  // above what the rate can carry: silent
+  queueSpeakerTone(queue, {441, -1});      // no length at all
+  queueSpeakerTone(queue, {441, std::nan("")});
+  queueSpeakerTone(queue, {441, 0.01});
+  std::vector<int16_t> out = play(queue, 1323 + 441 + 10);
+  for (size_t i = 0; i < 882; ++i) ASSERT_EQ(out[i], 0) << i;
+  EXPECT_EQ(out[882], kSpeakerAmplitude);  // the last tone follows the rests directly
+  EXPECT_EQ(levelChanges(std::vector<int16_t>(out.begin() + 882, out.begin() + 1323)), 8);
+  for (size_t i = 1323; i < out.size(); ++i) ASSERT_EQ(out[i], 0) << i;  // queue ran dry
+}
+
+}  // namespace
+}  // namespace zavo
+
+#endif

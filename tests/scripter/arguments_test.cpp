@@ -1,0 +1,99 @@
+// Cutting script lines and reading numbers out of the pieces.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+
+#include "console/error.h"
+#include "scripter/script_run.h"
+
+namespace zavo {
+namespace {
+
+// The error number raised by fn, or 0 when it raised none.
+int errorRaisedBy(const std::function<void()>& fn) {
+  try {
+    fn();
+  } catch (const RuntimeError& error) {
+    return error.number();
+  }
+  return 0;
+}
+
+TEST(MidText, CutsAsMidDoes) {
+  struct Case {
+    int64_t start, length;
+    const char* expected;
+  };
+  const Case cases[] = {
+      {1, 3, "PRI"}, {7, 5, "\"hi\""},  // a length past the end is cut
+      {8, 0, ""},    {11, 2, ""},       // a start past the end gives nothing
+      {10, 1, "\""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.start) + "," + std::to_string(c.length));
+    EXPECT_EQ(midText("PRINT \"hi\"", c.start, c.length), c.expected);
+  }
+  EXPECT_EQ(errorRaisedBy([] { midText("PRINT", 8, -3); }), kIllegalFunctionCall);
+  EXPECT_EQ(errorRaisedBy([] { midText("PRINT", 0, 2); }), kIllegalFunctionCall);
+}
+
+TEST(FindFrom, CountsFromOneAndGivesZeroWhenAbsent) {
+  EXPECT_EQ(findFrom("a,b,c", ',', 1), 2);
+  EXPECT_EQ(findFrom("a,b,c", ',', 2), 2);  // "at or after"
+  EXPECT_EQ(findFrom("a,b,c", ',', 3), 4);
+  EXPECT_EQ(findFrom("a,b,c", ',', 5), 0);
+  EXPECT_EQ(findFrom("a,b,c", ',', 9), 0);
+  EXPECT_EQ(errorRaisedBy([] { findFrom("a,b", ',', 0); }), kIllegalFunctionCall);
+}
+
+TEST(TextValue, ReadsTheNumberAtTheStart) {
+  struct Case {
+    const char* text;
+    float value;
+  };
+  const Case cases[] = {
+      {"160, 100)", 160},
+      {" \t\n 42)", 42},  // blanks, tabs and line feeds before the number
+      {"-7.25x", -7.25f},
+      {"+3", 3},
+      {".5", 0.5f},
+      {"5.", 5},
+      {"-.75", -0.75f},
+      {"00),50", 0},
+      {"1 2", 1},  // a blank ends the number
+      {"12abc", 12},
+      {"4b", 4},
+      {"2E3", 2000},
+      {"2e-1", 0.2f},
+      {"4E", 4},  // no digit after the E: the E ends the number
+      {"4E+", 4},
+      {"&H10", 0},  // no other bases
+      {"", 0},
+      {"-", 0},
+      {".", 0},
+      {"IRCLE (160,", 0},
+      {"\r5", 0},  // only blanks, tabs and line feeds are skipped
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    EXPECT_EQ(textValue(c.text), c.value);
+  }
+  EXPECT_EQ(errorRaisedBy([] { textValue("1E39"); }), kOverflow);
+  EXPECT_EQ(errorRaisedBy([] { textValue(std::string(60, '9')); }), kOverflow);
+  EXPECT_EQ(textValue("1E-60"), 0);
+}
+
+TEST(RoundedValue, HalvesGoToEvenAndLargeValuesOverflow) {
+  EXPECT_EQ(roundedValue(2.5f), 2);
+  EXPECT_EQ(roundedValue(3.5f), 4);
+  EXPECT_EQ(roundedValue(-2.5f), -2);
+  EXPECT_EQ(roundedValue(3.49f), 3);
+  EXPECT_EQ(roundedValue(32767.4f), 32767);
+  EXPECT_EQ(roundedValue(-32768), -32768);
+  EXPECT_EQ(errorRaisedBy([] { roundedValue(32767.5f); }), kOverflow);  // rounds to 32768
+  EXPECT_EQ(errorRaisedBy([] { roundedValue(-1e9f); }), kOverflow);
+}
+
+}  // namespace
+}  // namespace zavo
