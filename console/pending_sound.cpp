@@ -1,15 +1,9 @@
-// Pending: files, names, numbers, the interpreter, clock, random numbers and sound. Delete
-// each definition as it is written for real.
-#include "console/dosnames.h"
+// Pending: clock, random numbers, sound and the program's end. Delete each definition as it is
+// written for real.
 #include "console/error.h"
-#include "console/files.h"
-#include "console/interpreter.h"
-#include "console/numbers.h"
 #include "console/services.h"
 
 namespace zavo {
-void runCommand(std::string_view) {}
-void runInteractiveShell() {}
 std::string timeText() { return "00:00:00"; }
 std::string dateText() { return "01-01-2000"; }
 float secondsSinceMidnight() { return 0; }
