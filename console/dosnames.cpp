@@ -95,10 +95,9 @@ void mapDrive(char letter, const fs::path& folder) {
   Drives[up - 'A'] = Drive{error ? folder : absolute, {}};
 }
 
-void resetDrives() {
-  DrivesReady = false;
-  ensureDrives();
-}
+// C: is taken from the working folder when a name is first used, so a change of folder at
+// start-up counts.
+void resetDrives() { DrivesReady = false; }
 
 DosName splitDosName(std::string_view name, bool wildcards) {
   DosName result;

@@ -57,7 +57,7 @@ TEST(EventsFile, MalformedLinesNameTheirNumber) {
 class FeedTest : public testing::ProgramTest {};
 
 TEST_F(FeedTest, OneInputEventAPoll) {
-  useEvents("move 100 50\ndown left\nkey x\nup left\n");
+  useEvents("move 100 50\ndown left\nkey x\nup left\nmove 1 1\n");
   MouseReading r = mouseRead();
   EXPECT_EQ(r.x, 100);
   EXPECT_EQ(r.y, 50);
@@ -66,6 +66,7 @@ TEST_F(FeedTest, OneInputEventAPoll) {
   EXPECT_EQ(mouseRead().buttons, 1);  // the key went to the buffer
   EXPECT_EQ(mouseRead().buttons, 0);
   EXPECT_EQ(pollKey(), "x") << "the key waited in the buffer while only the mouse was polled";
+  EXPECT_EQ(Mouse.x, 1) << "the key poll took the next line too";
   EXPECT_EQ(run([] { mouseRead(); }), 2) << "the poll after the last line ends the run";
 }
 
