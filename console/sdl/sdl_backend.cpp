@@ -53,6 +53,8 @@ class SdlBackend : public Backend {
 
  private:
   bool dirty() const;
+  PictureBox shownBox(int outWidth, int outHeight) const;
+  void endIfCloseRequested();
   void draw();
   void updatePicture();
   void drawPointer(const PictureBox& box);
@@ -169,6 +171,10 @@ void SdlBackend::present() {
   draw();
 }
 
+PictureBox SdlBackend::shownBox(int outWidth, int outHeight) const {
+  return pictureBox(outWidth, outHeight, Vga.width, Vga.height, options_.integerScaling);
+}
+
 void SdlBackend::draw() {
   forceDraw_ = false;
   shownFrame_ = Vga.frameVersion;
@@ -179,7 +185,7 @@ void SdlBackend::draw() {
   updatePicture();
   int outWidth = 0, outHeight = 0;
   SDL_GetRendererOutputSize(renderer_, &outWidth, &outHeight);
-  const PictureBox box = pictureBox(outWidth, outHeight, options_.integerScaling);
+  const PictureBox box = shownBox(outWidth, outHeight);
   SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
   SDL_RenderClear(renderer_);
   if (picture_) {
@@ -237,10 +243,7 @@ void SdlBackend::deliverInput() {
     lastPump_ = now;
     pumpEvents();
   }
-  if (closeRequested_) {
-    closeAllFiles();
-    throw ProgramEnd{0};
-  }
+  endIfCloseRequested();
   if (hasEvents_) feed_.atPoll();
 }
 
@@ -250,7 +253,8 @@ void SdlBackend::idle(double seconds) {
     present();
     const double now = monotonicSeconds();
     double wait = end - now;
-    if (wait <= 0 || closeRequested_) return;
+    endIfCloseRequested();
+    if (wait <= 0) return;
     // A change still to be shown wakes the loop when its present is allowed.
     if (dirty()) wait = std::min(wait, std::max(0.0, lastPresent_ + kPresentInterval - now));
     const int ms = std::max(1, static_cast<int>(std::ceil(wait * 1000)));
@@ -262,6 +266,13 @@ void SdlBackend::idle(double seconds) {
       return;  // input wakes the program early
     }
   }
+}
+
+// The close button ends the program at once, even in the middle of a long wait or a tune.
+void SdlBackend::endIfCloseRequested() {
+  if (!closeRequested_) return;
+  closeAllFiles();
+  throw ProgramEnd{0};
 }
 
 void SdlBackend::pumpEvents() {
@@ -324,8 +335,7 @@ void SdlBackend::moveMouseTo(int windowX, int windowY) {
   if (pointsWide <= 0 || pointsHigh <= 0) return;
   const double outX = (windowX + 0.5) * outWidth / pointsWide;
   const double outY = (windowY + 0.5) * outHeight / pointsHigh;
-  const DesktopPoint p =
-      desktopPointAt(pictureBox(outWidth, outHeight, options_.integerScaling), outX, outY);
+  const DesktopPoint p = desktopPointAt(shownBox(outWidth, outHeight), outX, outY);
   mouseMoveTo(p.x, p.y);
 }
 

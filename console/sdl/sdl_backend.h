@@ -18,7 +18,7 @@ namespace zavo {
 struct WindowOptions {
   int scale = 0;  // window size as a multiple of 640x480; 0 picks the largest that fits
   bool fullscreen = false;
-  bool integerScaling = false;  // the 640x480 frame shown at whole multiples only
+  bool integerScaling = false;  // picture pixels shown as whole multiples only
 };
 
 // Opens the window (and the audio device, if there is one). With a feed that has events, the
@@ -36,12 +36,16 @@ std::string utf8ToCodePage437(std::string_view text);
 // for keys that arrive as text or mean nothing to a PC.
 std::string pcKeyOfHostKey(int32_t sym, uint16_t mod);
 
-// Where the picture goes in an output of outWidth x outHeight pixels: a 4:3 box, centred,
-// the rest black. With integerScaling the box is a whole multiple of 640x480 when one fits.
+// Where a picture of the mode's size goes in an output of outWidth x outHeight pixels: the
+// largest 4:3 box, centred, the rest black (320x200 and 640x400 have tall pixels on a 4:3
+// monitor). With integerScaling every picture pixel becomes a whole number of output pixels
+// across and down: the largest such box whose shape is nearest 4:3, which for 640x480 is 4:3
+// itself; when not even one output pixel a picture pixel fits, the 4:3 box again.
 struct PictureBox {
   int x, y, width, height;
 };
-PictureBox pictureBox(int outWidth, int outHeight, bool integerScaling);
+PictureBox pictureBox(int outWidth, int outHeight, int pictureWidth, int pictureHeight,
+                      bool integerScaling);
 
 // A point of the output (pixels) as a mouse driver position, clamped to 0-639, 0-479.
 struct DesktopPoint {

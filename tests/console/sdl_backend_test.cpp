@@ -85,50 +85,84 @@ TEST(SdlHostKeys, BecomePcKeyTexts) {
   }
 }
 
-TEST(SdlPictureBox, IsFourByThreeCentred) {
+TEST(SdlPictureBox, EveryModeIsFourByThreeCentred) {
   struct Case {
-    int outWidth, outHeight;
+    int outWidth, outHeight, pictureWidth, pictureHeight;
     bool integer;
     PictureBox box;
   } cases[] = {
-      {640, 480, false, {0, 0, 640, 480}},
-      {1280, 960, false, {0, 0, 1280, 960}},
-      {1280, 720, false, {160, 0, 960, 720}},  // wide: black bars left and right
-      {640, 600, false, {0, 60, 640, 480}},    // tall: bars above and below
-      {1400, 1000, false, {33, 0, 1333, 1000}},
-      {1400, 1000, true, {60, 20, 1280, 960}},  // whole multiple, smaller than the window
-      {1919, 1080, true, {319, 60, 1280, 960}},
-      {600, 400, true, {33, 0, 533, 400}},  // no whole multiple fits: fit anyway
+      {640, 480, 640, 480, false, {0, 0, 640, 480}},
+      {1280, 960, 640, 480, false, {0, 0, 1280, 960}},
+      {1280, 720, 640, 480, false, {160, 0, 960, 720}},  // wide: black bars left and right
+      {640, 600, 640, 480, false, {0, 60, 640, 480}},    // tall: bars above and below
+      {1400, 1000, 640, 480, false, {33, 0, 1333, 1000}},
+      {640, 480, 320, 200, false, {0, 0, 640, 480}},  // tall pixels: 200 rows fill 480
+      {1280, 720, 320, 200, false, {160, 0, 960, 720}},
+      {640, 480, 640, 400, false, {0, 0, 640, 480}},
+      {1000, 1000, 640, 400, false, {0, 125, 1000, 750}},
+      // Integer scaling, mode 12: whole multiples of 640x480.
+      {1400, 1000, 640, 480, true, {60, 20, 1280, 960}},
+      {1919, 1080, 640, 480, true, {319, 60, 1280, 960}},
+      {600, 400, 640, 480, true, {33, 0, 533, 400}},  // no whole multiple fits: fit anyway
+      // Mode 13: whole multiples across and down, the shape nearest 4:3.
+      {640, 480, 320, 200, true, {0, 40, 640, 400}},
+      {1280, 960, 320, 200, true, {160, 80, 960, 800}},     // 3 across, 4 down
+      {1920, 1080, 320, 200, true, {320, 40, 1280, 1000}},  // 4 across, 5 down
+      {300, 190, 320, 200, true, {23, 0, 253, 190}},
+      // Mode 0.
+      {640, 480, 640, 400, true, {0, 40, 640, 400}},
+      {1280, 960, 640, 400, true, {0, 80, 1280, 800}},
   };
   for (const Case& c : cases) {
-    const PictureBox b = pictureBox(c.outWidth, c.outHeight, c.integer);
+    const PictureBox b =
+        pictureBox(c.outWidth, c.outHeight, c.pictureWidth, c.pictureHeight, c.integer);
     EXPECT_EQ(std::vector<int>({b.x, b.y, b.width, b.height}),
               std::vector<int>({c.box.x, c.box.y, c.box.width, c.box.height}))
-        << c.outWidth << "x" << c.outHeight << (c.integer ? " integer" : "");
+        << c.pictureWidth << "x" << c.pictureHeight << " in " << c.outWidth << "x" << c.outHeight
+        << (c.integer ? " integer" : "");
   }
 }
 
 TEST(SdlPictureBox, PointsMapBackToDesktopPixels) {
-  const PictureBox bars{160, 0, 960, 720};  // 1.5 output pixels a desktop pixel
+  const PictureBox bars{160, 0, 960, 720};     // 1.5 output pixels a desktop pixel
+  const PictureBox textMode{0, 40, 640, 400};  // mode 0 at integer scale 1: rows squeezed
   struct Case {
+    const PictureBox& box;
     double outX, outY;
     int x, y;
   } cases[] = {
-      {160.5, 0.5, 0, 0}, {1119.5, 719.5, 639, 479}, {161.6, 1.6, 1, 1}, {640.0, 360.0, 320, 240},
-      {10, -5, 0, 0},     {1200, 800, 639, 479},  // in the bars
+      {bars, 160.5, 0.5, 0, 0},       {bars, 1119.5, 719.5, 639, 479},
+      {bars, 161.6, 1.6, 1, 1},       {bars, 640.0, 360.0, 320, 240},
+      {bars, 10, -5, 0, 0},           {bars, 1200, 800, 639, 479},  // in the bars
+      {textMode, 0.5, 40.5, 0, 0},    {textMode, 639.5, 439.5, 639, 479},
+      {textMode, 320, 240, 320, 240}, {textMode, 100, 10, 100, 0},
   };
   for (const Case& c : cases) {
-    const DesktopPoint p = desktopPointAt(bars, c.outX, c.outY);
-    EXPECT_EQ(p.x, c.x) << c.outX;
-    EXPECT_EQ(p.y, c.y) << c.outY;
+    const DesktopPoint p = desktopPointAt(c.box, c.outX, c.outY);
+    EXPECT_EQ(p.x, c.x) << c.outX << "," << c.outY;
+    EXPECT_EQ(p.y, c.y) << c.outX << "," << c.outY;
   }
 }
 
-TEST(SdlArrow, EveryRowIsTheArrowsWidth) {
-  for (const char* row : kArrowShape) {
-    ASSERT_EQ(std::strlen(row), size_t{kArrowWidth}) << row;
-    EXPECT_EQ(row[0], '#');  // the tip's column: the hot spot is the top left pixel
+TEST(SdlArrow, IsAClosedOutlineWithItsTipTopLeft) {
+  for (const char* row : kArrowShape) ASSERT_EQ(std::strlen(row), size_t{kArrowWidth}) << row;
+  EXPECT_EQ(kArrowShape[0][0], '#') << "the hot spot is the top left pixel";
+  // White never touches the transparent outside, so the arrow shows on every background.
+  const auto at = [](int x, int y) {
+    if (x < 0 || y < 0 || x >= kArrowWidth || y >= kArrowHeight) return ' ';
+    return kArrowShape[y][x];
+  };
+  int white = 0;
+  for (int y = 0; y < kArrowHeight; ++y) {
+    for (int x = 0; x < kArrowWidth; ++x) {
+      if (at(x, y) != '.') continue;
+      ++white;
+      for (auto [dx, dy] : {std::pair{1, 0}, {-1, 0}, {0, 1}, {0, -1}}) {
+        EXPECT_NE(at(x + dx, y + dy), ' ') << "white at " << x << "," << y;
+      }
+    }
   }
+  EXPECT_GT(white, 0);
 }
 
 std::vector<int16_t> play(SpeakerQueue& queue, size_t samples) {
