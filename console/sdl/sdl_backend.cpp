@@ -263,6 +263,7 @@ void SdlBackend::idle(double seconds) {
       handleEvent(event);
       pumpEvents();
       lastPump_ = monotonicSeconds();
+      endIfCloseRequested();
       return;  // input wakes the program early
     }
   }

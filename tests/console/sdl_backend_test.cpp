@@ -8,11 +8,17 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "console/error.h"
 #include "console/keyboard.h"
+#include "console/mouse.h"
+#include "console/vga.h"
+#include "tests/support/harness.h"
 
 namespace zavo {
 namespace {
@@ -218,6 +224,131 @@ TEST(SdlSpeaker, SilencesAndBadLengths) {
   EXPECT_EQ(out[882], kSpeakerAmplitude);  // the last tone follows the rests directly
   EXPECT_EQ(levelChanges(std::vector<int16_t>(out.begin() + 882, out.begin() + 1323)), 8);
   for (size_t i = 1323; i < out.size(); ++i) ASSERT_EQ(out[i], 0) << i;  // queue ran dry
+}
+
+// The backend itself in a window of SDL's dummy video driver: no display needed, events are
+// pushed into SDL's queue as the host would send them.
+class SdlWindowTest : public testing::ProgramTest {
+ protected:
+  void SetUp() override {
+    ProgramTest::SetUp();
+    setenv("SDL_VIDEODRIVER", "dummy", 1);
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+  }
+  void TearDown() override {
+    setBackend(nullptr);
+    window_.reset();
+    ProgramTest::TearDown();
+  }
+  void open(EventFeed feed = {}) {
+    try {
+      window_ = makeSdlBackend(WindowOptions{1, false, false}, std::move(feed));
+    } catch (const std::exception& error) {
+      GTEST_SKIP() << "no dummy video driver: " << error.what();
+    }
+    setBackend(window_.get());
+  }
+  // Lets the backend take what the host sent.
+  void settle() { window_->idle(0.05); }
+
+  static void key(SDL_Keycode sym, Uint16 mod = KMOD_NONE) {
+    SDL_Event event{};
+    event.type = SDL_KEYDOWN;
+    event.key.state = SDL_PRESSED;
+    event.key.keysym.sym = sym;
+    event.key.keysym.mod = mod;
+    SDL_PushEvent(&event);
+  }
+  static void text(const char* utf8) {
+    SDL_Event event{};
+    event.type = SDL_TEXTINPUT;
+    std::strncpy(event.text.text, utf8, sizeof event.text.text - 1);
+    SDL_PushEvent(&event);
+  }
+  static void button(Uint32 type, Uint8 which, int x, int y) {
+    SDL_Event event{};
+    event.type = type;
+    event.button.button = which;
+    event.button.x = x;
+    event.button.y = y;
+    SDL_PushEvent(&event);
+  }
+
+  std::unique_ptr<Backend> window_;
+};
+
+TEST_F(SdlWindowTest, HostKeysAndTextBecomePcKeysInOrder) {
+  open();
+  key(SDLK_UP);
+  text("\xC3\xA9!");
+  key(SDLK_a);                  // its text comes separately; the key itself gives nothing
+  key(SDLK_RETURN, KMOD_LALT);  // full screen, not a key of the program
+  key(SDLK_F12);                // a screenshot, not a key of the program
+  key(SDLK_RETURN);
+  key(SDLK_F1);
+  settle();
+  const std::string expected[] = {extendedKey(72), "\x82", "!", "\r", extendedKey(59), ""};
+  for (const std::string& pc : expected) EXPECT_EQ(pollKey(), pc);
+}
+
+TEST_F(SdlWindowTest, PointerAndButtonsFollowTheHost) {
+  open();
+  SDL_Event motion{};
+  motion.type = SDL_MOUSEMOTION;
+  motion.motion.x = 320;
+  motion.motion.y = 240;
+  SDL_PushEvent(&motion);
+  settle();
+  EXPECT_EQ(std::vector<int>({Mouse.x, Mouse.y, Mouse.buttons}), std::vector<int>({320, 240, 0}));
+
+  button(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT, 10, 20);
+  settle();
+  EXPECT_EQ(std::vector<int>({Mouse.x, Mouse.y, Mouse.buttons}), std::vector<int>({10, 20, 1}));
+  button(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_RIGHT, 639, 479);
+  button(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_MIDDLE, 639, 479);  // no bit of its own
+  settle();
+  EXPECT_EQ(std::vector<int>({Mouse.x, Mouse.y, Mouse.buttons}), std::vector<int>({639, 479, 3}));
+  button(SDL_MOUSEBUTTONUP, SDL_BUTTON_LEFT, 639, 479);
+  settle();
+  EXPECT_EQ(Mouse.buttons, 2);
+}
+
+TEST_F(SdlWindowTest, CloseButtonEndsTheProgramEvenInAWait) {
+  open();
+  SDL_Event quit{};
+  quit.type = SDL_QUIT;
+  SDL_PushEvent(&quit);
+  EXPECT_EQ(run([&] { window_->idle(3600); }), 0);
+  EXPECT_EQ(run([] { pollKey(); }), 0);
+}
+
+TEST_F(SdlWindowTest, F12SavesTheNextNumberedScreenshot) {
+  writeFile("zavo0001.png", "an older one");
+  open();
+  setScreenMode(13);
+  fillBox(0, 0, 319, 199, 4);
+  plot(5, 7, 14);
+  key(SDLK_F12);
+  key(SDLK_F12);
+  settle();
+  EXPECT_EQ(readFile("zavo0001.png"), "an older one");
+  for (const char* name : {"zavo0002.png", "zavo0003.png"}) {
+    const testing::PngPicture shot = testing::readPng(dir / name);
+    ASSERT_EQ(shot.width, 320) << name;
+    ASSERT_EQ(shot.height, 200) << name;
+    EXPECT_EQ(shot.at(0, 0), 0xAA0000u) << name;
+    EXPECT_EQ(shot.at(5, 7), 0xFFFF55u) << name;
+  }
+  EXPECT_FALSE(fileExists("zavo0004.png"));
+  EXPECT_FALSE(keyWaiting());
+}
+
+TEST_F(SdlWindowTest, EventsFileFeedsTheWindowToo) {
+  EventFeed feed(parseEvents("key x\nmove 100 200\n"));
+  open(std::move(feed));
+  EXPECT_EQ(pollKey(), "x");
+  EXPECT_EQ(mouseRead().x, 100);
+  EXPECT_EQ(run([] { pollKey(); }), 2);
 }
 
 }  // namespace
