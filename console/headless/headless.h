@@ -62,12 +62,14 @@ class HeadlessBackend : public Backend {
   void present() override {}
   double monotonicSeconds() override;
   void idle(double) override {}
-  void queueTones(std::span<const Tone>) override {}
-  double queuedSoundSeconds() override { return 0; }
+  // The tones play on the virtual clock, one after another, silently.
+  void queueTones(std::span<const Tone> tones) override;
+  double queuedSoundSeconds() override;
   EventFeed& feed() { return feed_; }
 
  private:
   EventFeed feed_;
+  double soundEnds_ = 0;  // the clock second at which the queued tones have played
 };
 
 }  // namespace zavo
