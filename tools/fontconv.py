@@ -105,8 +105,63 @@ DRAWN_8X8 = {
     236: pattern("", "", " ## ##", "#  #  #", "#  #  #", " ## ##", "", ""),  # infinity
     239: pattern("", " ####", "##  ##", "##  ##", "##  ##", "##  ##", "", ""),  # intersection
     240: pattern("", "######", "", "######", "", "######", "", ""),  # identical to
+    # The VGA8 fonts list these Greek letters in their Unicode tables but hold other shapes
+    # there (a tee for gamma, three bars for pi, ...), so they are drawn here instead.
+    224: pattern("", "", " ### ##", "##  ##", "##  ##", "##  ##", " ### ##", ""),  # alpha
+    226: pattern("#######", " ##  ##", " ##", " ##", " ##", " ##", "####", ""),  # Gamma
+    227: pattern("", "", "#######", " ## ##", " ## ##", " ## ##", " ## ##", ""),  # pi
+    228: pattern("#######", "##   ##", " ##", "  ##", " ##", "##   ##", "#######", ""),  # Sigma
+    229: pattern("", "", " ######", "## ##", "## ##", "## ##", " ###", ""),  # sigma
+    231: pattern("", "", " ### ##", "## ###", "   ##", "   ##", "   ##", ""),  # tau
+    232: pattern("######", "  ##", " ####", "##  ##", "##  ##", " ####", "  ##", "######"),  # Phi
+    233: pattern("  ###", " ## ##", "##   ##", "#######", "##   ##", " ## ##", "  ###", ""),  # Theta
+    234: pattern("  ###", " ## ##", "##   ##", "##   ##", " ## ##", " ## ##", "### ###", ""),  # Omega
+    235: pattern("  ####", " ##", "  ##", " #####", "##  ##", "##  ##", " ####", ""),  # delta
+    237: pattern("     ##", "    ##", " ######", "## ## ##", "## ## ##", " ######", " ##", "##"),  # phi
+    238: pattern("  ####", " ##", "##", "#####", "##", " ##", "  ####", ""),  # epsilon
 }
 
+
+# The fonts draw every double-line box character with single lines (their Unicode tables send
+# U+2550-U+256C to the single-line glyphs), and the triangles 30 and 31 as the arrows 24 and
+# 25. The box characters that hold a double line are built here from five rows: the part above
+# the horizontal lines, the upper double line, the single line, the lower double line and the
+# part below. Single lines run as in the fonts: columns 3-4 and the middle row (row 7 of 16,
+# row 4 of 8); double lines are columns 2-3 and 5-6, and the rows either side of the middle.
+S, D, F = "   ##", "  ## ##", "########"
+BOX = {
+    181: (S, "#####", S, "#####", S),           182: (D, D, "#### ##", D, D),
+    183: ("", "", "#######", D, D),             184: ("", "#####", S, "#####", S),
+    185: (D, "#### ##", "     ##", "#### ##", D),  186: (D, D, D, D, D),
+    187: ("", "#######", "     ##", "#### ##", D),  188: (D, "#### ##", "     ##", "#######", ""),
+    189: (D, D, "#######", "", ""),             190: (S, "#####", S, "#####", ""),
+    198: (S, "   #####", S, "   #####", S),     199: (D, D, "  ## ###", D, D),
+    200: (D, "  ## ###", "  ##", "  ######", ""),  201: ("", "  ######", "  ##", "  ## ###", D),
+    202: (D, "#### ###", "", F, ""),            203: ("", F, "", "#### ###", D),
+    204: (D, "  ## ###", "  ##", "  ## ###", D),   205: ("", F, "", F, ""),
+    206: (D, "#### ###", "", "#### ###", D),    207: (S, F, "", F, ""),
+    208: (D, D, F, "", ""),                     209: ("", F, "", F, S),
+    210: ("", "", F, D, D),                     211: (D, D, "  ######", "", ""),
+    212: (S, "   #####", S, "   #####", ""),    213: ("", "   #####", S, "   #####", S),
+    214: ("", "", "  ######", D, D),             215: (D, D, F, D, D),
+    216: (S, F, S, F, S),
+}
+
+
+def box_glyph(parts, height):
+    middle = {16: 7, 8: 4}[height]  # the single horizontal line, as the fonts have it
+    top, upper, single, lower, bottom = parts
+    return pattern(*([top] * (middle - 1) + [upper, single, lower] +
+                     [bottom] * (height - middle - 2)))
+
+
+TRIANGLE = ["   ##", "  ####", "  ####", " ######", " ######", F, F]
+DRAWN_8X16.update({code: box_glyph(parts, 16) for code, parts in BOX.items()})
+DRAWN_8X16[30] = pattern(*([""] * 4 + TRIANGLE + [""] * 5))
+DRAWN_8X16[31] = pattern(*([""] * 4 + TRIANGLE[::-1] + [""] * 5))
+DRAWN_8X8.update({code: box_glyph(parts, 8) for code, parts in BOX.items()})
+DRAWN_8X8[30] = pattern("", "   ##", "  ####", " ######", F, "", "", "")
+DRAWN_8X8[31] = pattern("", F, " ######", "  ####", "   ##", "", "", "")
 
 def build_table(fonts_dir, names, height, drawn):
     fonts = [load_psf(fonts_dir / f"{name}.psf.gz") for name in names]
