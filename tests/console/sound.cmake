@@ -1,0 +1,4 @@
+# The --wav recording of the zavo command, measured by sox.
+add_test(NAME console_wav_measured_by_sox
+         COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/wav_sox_test.sh $<TARGET_FILE:zavo> ${CMAKE_SOURCE_DIR})
+set_tests_properties(console_wav_measured_by_sox PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 120)
