@@ -62,6 +62,12 @@ TEST(DrawingCalls, LinesToCalls) {
       {"LINE (0, 0)-(1234567, 9), 1", {K::line, 0, 0, 123456, 9, 1}},  // one too many
       {"LINE (5, 6)-(7, 8)", {K::line, 5, 6, 7, 8, 0}},
       {"LINE (-1.5, 2)-(3, -4.5), 6", {K::line, -1.5f, 2, 3, -4.5f, 6}},
+      // No blank after the word: every position moves by one, and the lengths still reach.
+      {"CIRCLE(160, 100), 50, 4", {K::circle, 160, 100, 50, 0, 4}},
+      {"PSET(10, 20), 4", {K::plot, 10, 20, 0, 0, 4}},
+      {"LINE(10, 20)-(100, 200), 4,bf", {K::filledBox, 10, 20, 100, 200, 4}},
+      {"LINE (10, 20)-(100, 200), 4, b ", {K::line, 10, 20, 100, 200, 4}},
+      {"LINE (10, 20)-(100, 200), 4, fb", {K::box, 10, 20, 100, 200, 4}},  // ends in "b"
   };
   for (const CallCase& c : cases) {
     SCOPED_TRACE(c.line);
