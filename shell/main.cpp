@@ -141,7 +141,8 @@ int main(int argc, char** argv) {
   if (!transcriptPath.empty() &&
       !zavo::openTranscript((startFolder / transcriptPath).string()))
     return usageError("cannot write transcript " + transcriptPath);
-  if (!wavPath.empty()) zavo::startWavRecording((startFolder / wavPath).string());
+  if (!wavPath.empty() && !zavo::startWavRecording((startFolder / wavPath).string()))
+    return usageError("cannot write WAV file " + wavPath);
 
   std::unique_ptr<zavo::Backend> backend;
   if (headless) {
@@ -164,7 +165,7 @@ int main(int argc, char** argv) {
   }
   zavo::setBackend(backend.get());
   const int status = zavo::runZavo();
-  zavo::finishWavRecording();
+  if (!zavo::finishWavRecording()) std::fprintf(stderr, "zavo: the WAV file is incomplete\n");
   zavo::closeTranscript();
   zavo::setBackend(nullptr);
   return status;
