@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <string>
@@ -15,6 +16,7 @@
 #include "console/pacing.h"
 #include "console/services.h"
 #include "console/vga.h"
+#include "gif/gif.h"
 #include "scripter/script_run.h"
 #include "shell/program.h"
 #include "tests/support/harness.h"
@@ -380,6 +382,29 @@ TEST_F(ScripterTest, ScreenShortensTheLineForTheLaterTests) {
   }
   EXPECT_EQ(Vga.mode, 0);
   EXPECT_EQ(number, kIllegalFunctionCall);
+}
+
+TEST_F(ScripterTest, GifloadShowsThePictureAndTheScriptGoesOnInMode13) {
+  copySample("bars.gif");
+  showGifPicture("bars.gif");
+  const std::vector<uint8_t> shown(Vga.pixels, Vga.pixels + 320 * 200);
+
+  fresh();
+  copySample("bars.gif");
+  // Positions 10 to the next-to-last: the name between the quotes, ".gif" added by the decoder.
+  EXPECT_EQ(runScript("2", {"GIFLOAD \"bars\"", "PSET (300, 190), 7"}), "");
+  EXPECT_EQ(Vga.mode, 13);
+  EXPECT_EQ(pixel(300, 190), 7);
+  Vga.pixels[190 * 320 + 300] = shown[190 * 320 + 300];
+  EXPECT_TRUE(std::equal(shown.begin(), shown.end(), Vga.pixels));
+}
+
+TEST_F(ScripterTest, EachRunHasAMeltOfItsOwn) {
+  // The MeltBuffer goes with the run that made it, so the next run's MELT is its first.
+  for (int run = 0; run < 2; ++run) {
+    SCOPED_TRACE(run);
+    EXPECT_EQ(errorOfScript("2", {"SCREEN 13", "MELT"}), 0);
+  }
 }
 
 TEST_F(ScripterTest, BeepSoundsTheSpeaker) {
