@@ -20,14 +20,16 @@ namespace fs = std::filesystem;
 namespace {
 
 struct Drive {
-  fs::path root;  // empty: not mapped
+  fs::path root;                     // empty: not mapped
   std::vector<std::string> current;  // host names of the folders below root
 };
 
 std::array<Drive, 26> Drives;
 bool DrivesReady = false;
 
-char upper(char c) { return (c >= 'a' && c <= 'z') ? char(c - 'a' + 'A') : c; }
+char upper(char c) {
+  return (c >= 'a' && c <= 'z') ? char(c - 'a' + 'A') : c;
+}
 
 bool sameName(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;
@@ -40,10 +42,20 @@ bool sameName(std::string_view a, std::string_view b) {
 bool refusedCharacter(unsigned char c, bool wildcards) {
   if (c < 0x20 || c == 0x7F) return true;
   switch (c) {
-    case '"': case '<': case '>': case '|': case '+': case ',': case ';': case '=': case '[':
-    case ']': case ':':
+    case '"':
+    case '<':
+    case '>':
+    case '|':
+    case '+':
+    case ',':
+    case ';':
+    case '=':
+    case '[':
+    case ']':
+    case ':':
       return true;
-    case '*': case '?':
+    case '*':
+    case '?':
       return !wildcards;
     default:
       return false;
@@ -60,13 +72,15 @@ void ensureDrives() {
 
 Drive& driveFor(char letter) {
   ensureDrives();
-  Drive& drive = Drives[upper(letter) - 'A'];
+  const char up = upper(letter);
+  if (up < 'A' || up > 'Z') raiseError(kBadFileName);
+  Drive& drive = Drives[size_t(up - 'A')];
   if (drive.root.empty()) raiseError(kDiskNotReady);
   return drive;
 }
 
-// The entry of `folder` whose name equals `name` without regard to case; the exact spelling
-// wins when there are several.
+}  // namespace
+
 std::optional<std::string> findEntry(const fs::path& folder, const std::string& name) {
   std::error_code error;
   if (fs::symlink_status(folder / name, error).type() != fs::file_type::not_found && !error)
@@ -78,6 +92,8 @@ std::optional<std::string> findEntry(const fs::path& folder, const std::string& 
   }
   return found;
 }
+
+namespace {
 
 bool isFolder(const fs::path& path) {
   std::error_code error;
@@ -97,7 +113,9 @@ void mapDrive(char letter, const fs::path& folder) {
 
 // C: is taken from the working folder when a name is first used, so a change of folder at
 // start-up counts.
-void resetDrives() { DrivesReady = false; }
+void resetDrives() {
+  DrivesReady = false;
+}
 
 DosName splitDosName(std::string_view name, bool wildcards) {
   DosName result;
@@ -156,8 +174,9 @@ fs::path hostFolder(char drive, const std::vector<std::string>& folders) {
 
 fs::path resolveDosName(std::string_view name) {
   DosName dos = splitDosName(name, false);
-  if (dos.parts.empty()) return hostFolder(dos.drive, dos.absolute ? std::vector<std::string>{}
-                                                                   : driveFor(dos.drive).current);
+  if (dos.parts.empty())
+    return hostFolder(dos.drive,
+                      dos.absolute ? std::vector<std::string>{} : driveFor(dos.drive).current);
   std::string last = dos.parts.back();
   if (last == "." || last == "..") return hostFolder(dos.drive, walkFolders(dos, dos.parts.size()));
   fs::path folder = hostFolder(dos.drive, walkFolders(dos, dos.parts.size() - 1));
@@ -189,7 +208,9 @@ std::string dosFolderText(char drive) {
   return text;
 }
 
-std::string currentDosFolder() { return dosFolderText('C'); }
+std::string currentDosFolder() {
+  return dosFolderText('C');
+}
 
 namespace {
 

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -24,6 +25,10 @@ DosName splitDosName(std::string_view name, bool wildcards);
 // ("Path not found" when one is missing, "Disk not ready" for an unmapped drive).
 std::vector<std::string> walkFolders(const DosName& name, size_t count);
 std::filesystem::path hostFolder(char drive, const std::vector<std::string>& folders);
+
+// The entry of `folder` whose name equals `name` without regard to case; the exact spelling
+// wins when there are several.
+std::optional<std::string> findEntry(const std::filesystem::path& folder, const std::string& name);
 
 // CD: the drive's current folder becomes the named one (for C: the process's as well).
 void changeDosFolder(std::string_view name);

@@ -212,7 +212,9 @@ TEST_F(FileCommandsTest, CommandsMenuStaysOpenAfterDeleteRenameAndFormatOnly) {
             }),
             2);
   EXPECT_FALSE(fileExists("A.TXT"));
-  EXPECT_TRUE(fileExists("C.TXT"));
+  // A new name keeps the case it was typed in, as MKDIR's do.
+  EXPECT_TRUE(fileExists("c.txt"));
+  EXPECT_FALSE(fileExists("B.TXT"));
   EXPECT_FALSE(fileExists("floppy/F.TXT"));
   EXPECT_EQ(StatusText, "You Renamed A File, the new file name is: c.txt");
   EXPECT_EQ(MenuState.commandsMenuOpen, 1);
