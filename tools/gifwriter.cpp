@@ -24,14 +24,15 @@ void LzwCodePacker::putWithWidth(int code, int width) {
 
 void LzwCodePacker::put(int code) {
   putWithWidth(code, width_);
-  if (code == clear_) {
+  if (afterClear_) {
+    // The code after a clear is taken as it is, even a clear or end code, and makes no entry.
+    afterClear_ = false;
+  } else if (code == clear_) {
     next_ = clear_ + 2;
     width_ = minCodeSize_ + 1;
     afterClear_ = true;
   } else if (code == clear_ + 1) {
     // The end code makes no entry.
-  } else if (afterClear_) {
-    afterClear_ = false;
   } else if (code <= next_ && next_ < 4096) {
     ++next_;
     if (next_ > (1 << width_) - 1 && width_ < 12) ++width_;

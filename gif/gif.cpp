@@ -1,0 +1,96 @@
+// showGifPicture: the header checks, the palette, the background, then the LZW decoder.
+//
+// The file is read through binary channel 1, which gives 0 for every byte past its end; the
+// decoder leans on that instead of testing for the end of the file itself.
+#include "gif/gif.h"
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "console/files.h"
+#include "console/keyboard.h"
+#include "console/services.h"
+#include "console/text.h"
+#include "console/vga.h"
+#include "gif/lzw.h"
+
+namespace zavo {
+namespace {
+
+constexpr int kChannel = 1;
+constexpr int kGlobalTableFlag = 0x80;
+constexpr int kLocalTableFlag = 0x80;
+constexpr int kInterlacedFlag = 0x40;
+constexpr int kExtensionIntroducer = '!';
+constexpr int kImageSeparator = ',';
+
+int readByte() {
+  uint8_t byte;
+  readBytesInto(kChannel, &byte, 1);
+  return byte;
+}
+
+// A file outside the subset handled here ends the whole program, its reason printed on the
+// screen the caller left.
+[[noreturn]] void refuse(std::string_view message) {
+  printLine(message);
+  endProgram();
+}
+
+// An extension's label, then its sub-blocks up to the empty one, all dropped.
+void skipExtension() {
+  readByte();
+  for (int length = readByte(); length != 0; length = readByte()) readBytes(kChannel, length);
+}
+
+}  // namespace
+
+void showGifPicture(std::string fileName) {
+  if (fileName.empty()) {
+    fileName = inputField("GIF file", true);
+    if (fileName.empty()) endProgram();
+  }
+  if (fileName.find('.') == std::string::npos) fileName += ".gif";
+  openFile(fileName, FileMode::binary, kChannel);
+
+  if (readBytes(kChannel, 6) != "GIF87a") refuse("Not a GIF87a file.");
+  readWord(kChannel);  // screen width and height: not used
+  readWord(kChannel);
+  int screenFlags = readByte();
+  int colourCount = 1 << ((screenFlags & 7) + 1);
+  bool globalTable = (screenFlags & kGlobalTableFlag) != 0;
+  int background = readByte();
+  if (readByte() != 0) refuse("Bad screen descriptor.");
+  std::string palette;
+  if (globalTable) palette = readBytes(kChannel, 3 * colourCount);
+
+  for (;;) {
+    int separator = readByte();
+    if (separator == kImageSeparator) break;
+    if (separator != kExtensionIntroducer) refuse("Unknown extension type.");
+    skipExtension();
+  }
+
+  ImageDescriptor image;
+  image.left = readWord(kChannel);
+  image.top = readWord(kChannel);
+  image.width = readWord(kChannel);
+  image.height = readWord(kChannel);
+  int imageFlags = readByte();
+  if (imageFlags & kLocalTableFlag) refuse("Can't handle local colormaps.");
+  image.interlaced = (imageFlags & kInterlacedFlag) != 0;
+  image.minCodeSize = readByte();
+
+  // Only now, with every check passed, does the picture screen replace the caller's.
+  setScreenMode(13);
+  if (globalTable) {
+    setPaletteIndex(0);
+    for (unsigned char component : palette) writePaletteComponent(component / 4);
+  }
+  fillBox(0, 0, 319, 199, background);
+  decodeImage(image);
+  closeFile(kChannel);
+}
+
+}  // namespace zavo

@@ -1,0 +1,394 @@
+// The LZW decoder and the raster it draws into.
+//
+// This is the program's one hot loop on real data, so it is shaped for speed while giving, code
+// for code, the screen of the plain algorithm (read a code, walk its prefix chain onto a pixel
+// stack, put the pixels one by one):
+//
+// - Each code's whole string is known without a walk. Beside the prefix and suffix of the plain
+//   table, every entry keeps its string's length, its first pixel and its last 1-8 pixels packed
+//   in one 64-bit word, with a link to the code whose string is everything before those. A string
+//   of n pixels is written back to front in ceil(n/8) eight-byte moves, and most strings of a
+//   photograph take a single move.
+// - A string that lies wholly in the visible part of one row is written straight into the frame
+//   buffer; one that lies wholly in the dropped part (columns from 320 on, rows from 200 on) is
+//   only counted. Only strings that cross a row end go through a scratch buffer.
+// - Codes come out of a 64-bit bit buffer filled up to seven bytes at a time from the current
+//   sub-block. A new sub-block is read only when a code needs its bits, as the plain reader does,
+//   so an empty sub-block raises its error at the same code.
+//
+// The fast strings hold only while every chain runs through entries made since the last clear.
+// The code read right after a clear is used unchecked and can point forward, to an entry left
+// from before the clear or never made; from then until the next clear the decoder walks the
+// plain prefix and suffix tables instead, exactly as the plain algorithm does. Well-formed
+// streams never take that road.
+#include "gif/lzw.h"
+
+#include <algorithm>
+#include <bit>
+#include <cstdint>
+#include <cstring>
+#include <limits>
+
+#include "console/error.h"
+#include "console/files.h"
+#include "console/pacing.h"
+#include "console/vga.h"
+
+namespace zavo {
+namespace {
+
+static_assert(std::endian::native == std::endian::little,
+              "the packed strings are stored and moved as little-endian words");
+
+constexpr int kTableSize = 4096;  // codes 0-4095
+constexpr int kStackSize = 4096;  // the plain pixel stack
+constexpr int kMaxCodeWidth = 12;
+constexpr int kScreenWidth = 320;
+constexpr int kScreenHeight = 200;
+constexpr int kChannel = 1;
+// What one writeVideoByte costs on the pacing clock; the decoder charges that for each pixel it
+// puts on the screen, as if it had called it.
+constexpr int64_t kPixelCost = cost::kCall + cost::kPixel;
+
+struct CodeEntry {
+  uint64_t tail;         // the last ((length - 1) mod 8) + 1 pixels, the earliest in the low byte
+  uint16_t length;       // pixels in the string
+  uint16_t blockPrefix;  // the code whose string is all of this one but the tail (length > 8)
+  uint16_t prefix;       // prefixTable
+  uint8_t suffix;        // suffixTable; only its low 8 bits ever reach the screen
+  uint8_t first;         // the string's first pixel
+};
+
+struct DecoderState {
+  CodeEntry table[kTableSize];
+  uint16_t pixelStack[kStackSize];
+  // Room for the longest string and the spill of an eight-byte move.
+  uint8_t scratch[kStackSize + 1 + 8];
+
+  int clearCode, endCode, firstFreeCode, nextCode;
+  int initialCodeWidth, codeWidth, initialCodeMask, codeMask;
+  int previousCode, firstPixel;
+  bool forwardChains;  // since the last clear a code may have pointed forward: walk plainly
+
+  // Bit reader. bitCount bits of bitBuffer, from bit 0 up, are read but not yet used.
+  uint64_t bitBuffer;
+  int bitCount;
+  uint8_t subBlock[255 + 8];
+  int subBlockLength, subBlockPosition;  // position counts from 0
+
+  // Raster. x is wide because a row of width 0 never ends and x then keeps growing.
+  int left, top, xEnd, yEnd;
+  int64_t x;
+  int y;
+  int32_t rowOffset;
+  bool interlaced;
+  int pass, rowStep;
+  bool rowsDone;
+  int64_t pixelsShown;  // put on the screen but not yet charged
+};
+
+DecoderState Decoder;
+
+// The four interlace passes (index 1-4): first row below top, and row step.
+constexpr int kPassFirstRow[5] = {0, 0, 4, 2, 1};
+constexpr int kPassRowStep[5] = {0, 8, 8, 4, 2};
+
+// ---- Bit reader -------------------------------------------------------------------------------
+
+int readByte() {
+  uint8_t byte;
+  readBytesInto(kChannel, &byte, 1);
+  return byte;
+}
+
+void chargeShownPixels() {
+  DecoderState& d = Decoder;
+  if (d.pixelsShown == 0) return;
+  ++Vga.frameVersion;
+  charge(d.pixelsShown * kPixelCost);
+  d.pixelsShown = 0;
+}
+
+// The part of nextDataByte that starts a new sub-block: its length byte, then its bytes. Taking
+// a byte from an empty one is an illegal function call (the terminator, or a length read past
+// the end of the file).
+void readSubBlock() {
+  DecoderState& d = Decoder;
+  chargeShownPixels();  // the error may leave from here
+  d.subBlockLength = readByte();
+  d.subBlockPosition = 0;
+  readBytesInto(kChannel, d.subBlock, d.subBlockLength);
+  if (d.subBlockLength == 0) raiseError(kIllegalFunctionCall);
+}
+
+// Tops the bit buffer up from the current sub-block, moving to the next sub-block only while
+// the buffer still holds fewer than `needed` bits.
+void fillBitBuffer(int needed) {
+  DecoderState& d = Decoder;
+  for (;;) {
+    int available = d.subBlockLength - d.subBlockPosition;
+    if (available >= 8) {
+      // One unaligned load; keep only the whole bytes that fit above the unused bits.
+      uint64_t word;
+      std::memcpy(&word, d.subBlock + d.subBlockPosition, 8);
+      int bytes = (63 - d.bitCount) >> 3;
+      d.bitBuffer |= (word & ((uint64_t{1} << (8 * bytes)) - 1)) << d.bitCount;
+      d.bitCount += 8 * bytes;
+      d.subBlockPosition += bytes;
+    } else {
+      while (available > 0 && d.bitCount <= 56) {
+        d.bitBuffer |= uint64_t{d.subBlock[d.subBlockPosition++]} << d.bitCount;
+        d.bitCount += 8;
+        --available;
+      }
+    }
+    if (d.bitCount >= needed) return;
+    readSubBlock();
+  }
+}
+
+// Codes are packed least significant bit first.
+inline int readCode() {
+  DecoderState& d = Decoder;
+  if (d.bitCount < d.codeWidth) fillBitBuffer(d.codeWidth);
+  int code = static_cast<int>(d.bitBuffer & static_cast<uint64_t>(d.codeMask));
+  d.bitBuffer >>= d.codeWidth;
+  d.bitCount -= d.codeWidth;
+  return code;
+}
+
+// ---- Raster -----------------------------------------------------------------------------------
+
+void nextRow() {
+  DecoderState& d = Decoder;
+  if (!d.interlaced) {
+    d.y += 1;
+  } else {
+    d.y += d.rowStep;
+    // A pass whose first row is already past the end holds no row; after the fourth pass the
+    // rows just go on by two.
+    while (d.y >= d.yEnd && d.pass < 4) {
+      ++d.pass;
+      d.y = d.top + kPassFirstRow[d.pass];
+      d.rowStep = kPassRowStep[d.pass];
+    }
+  }
+  d.x = d.left;
+  d.rowOffset = kScreenWidth * d.y;
+  d.rowsDone = d.y > kScreenHeight - 1;
+  chargeShownPixels();
+}
+
+// Pixels left in the current row. A row of width 0 never ends: x starts at its end and moves
+// past it at the first pixel.
+inline int64_t pixelsLeftInRow() {
+  const DecoderState& d = Decoder;
+  return d.xEnd > d.x ? d.xEnd - d.x : std::numeric_limits<int64_t>::max();
+}
+
+// putPixel for a run of pixels: each row's visible part is one copy, the rest only counted.
+void putPixels(const uint8_t* pixels, int64_t count) {
+  DecoderState& d = Decoder;
+  while (count > 0) {
+    int64_t inRow = std::min(count, pixelsLeftInRow());
+    if (d.y < kScreenHeight && d.x < kScreenWidth) {
+      int64_t visible = std::min<int64_t>(inRow, kScreenWidth - d.x);
+      std::memcpy(Vga.pixels + d.rowOffset + d.x, pixels, static_cast<size_t>(visible));
+      d.pixelsShown += visible;
+    }
+    d.x += inRow;
+    pixels += inRow;
+    count -= inRow;
+    if (d.x == d.xEnd) nextRow();
+  }
+}
+
+void putPixel(int value) {
+  uint8_t pixel = static_cast<uint8_t>(value & 255);
+  putPixels(&pixel, 1);
+}
+
+// ---- The code table ---------------------------------------------------------------------------
+
+void resetCodeTable() {
+  DecoderState& d = Decoder;
+  d.nextCode = d.firstFreeCode;
+  d.codeWidth = d.initialCodeWidth;
+  d.codeMask = d.initialCodeMask;
+}
+
+void advanceNextCode() {
+  DecoderState& d = Decoder;
+  ++d.nextCode;
+  if (d.nextCode > d.codeMask && d.codeWidth < kMaxCodeWidth) {
+    ++d.codeWidth;
+    d.codeMask = d.codeMask * 2 + 1;
+  }
+}
+
+// The new entry at next code: the string of `prefix` followed by `pixel`. Its tail is the
+// prefix's tail with one more pixel, or a fresh tail once the prefix's is full.
+void addEntry(int prefix, int pixel) {
+  DecoderState& d = Decoder;
+  CodeEntry& entry = d.table[d.nextCode];
+  const CodeEntry& from = d.table[prefix];
+  entry.prefix = static_cast<uint16_t>(prefix);
+  entry.suffix = static_cast<uint8_t>(pixel);
+  entry.length = static_cast<uint16_t>(from.length + 1);
+  entry.first = from.first;
+  int tailPixels = ((from.length - 1) & 7) + 1;
+  if (tailPixels < 8) {
+    entry.tail = from.tail | (uint64_t{static_cast<uint8_t>(pixel)} << (8 * tailPixels));
+    entry.blockPrefix = from.blockPrefix;
+  } else {
+    entry.tail = static_cast<uint8_t>(pixel);
+    entry.blockPrefix = static_cast<uint16_t>(prefix);
+  }
+  advanceNextCode();
+}
+
+// Writes the string of `code` to out[0, length). The first (partial) move keeps the bytes after
+// the string as they were; the memory after out must hold eight bytes more.
+inline void copyString(uint8_t* out, int code) {
+  const CodeEntry* entry = &Decoder.table[code];
+  int position = entry->length;
+  int tailPixels = ((position - 1) & 7) + 1;
+  position -= tailPixels;
+  uint64_t keep = tailPixels == 8 ? 0 : ~uint64_t{0} << (8 * tailPixels);
+  uint64_t word;
+  std::memcpy(&word, out + position, 8);
+  word = (word & keep) | entry->tail;
+  std::memcpy(out + position, &word, 8);
+  while (position > 0) {
+    entry = &Decoder.table[entry->blockPrefix];
+    position -= 8;
+    std::memcpy(out + position, &entry->tail, 8);
+  }
+}
+
+// Puts the string of a code that is in the table (or is next code and was just added).
+inline void putString(int code) {
+  DecoderState& d = Decoder;
+  int length = d.table[code].length;
+  int64_t inRow = pixelsLeftInRow();
+  if (length <= inRow && d.y < kScreenHeight && d.x + length <= kScreenWidth) {
+    copyString(Vga.pixels + d.rowOffset + d.x, code);
+    d.pixelsShown += length;
+  } else if (length < inRow && (d.y >= kScreenHeight || d.x >= kScreenWidth)) {
+    // Wholly dropped, and the row goes on.
+  } else {
+    copyString(d.scratch, code);
+    putPixels(d.scratch, length);
+    return;
+  }
+  d.x += length;
+  if (d.x == d.xEnd) nextRow();
+}
+
+// One ordinary code (not the clear or end code, not beyond next code) while every chain is
+// sound: the string is known whole, and next code's string is that of the previous code and its
+// own first pixel.
+void expandString(int code) {
+  DecoderState& d = Decoder;
+  int previous = d.previousCode;
+  if (code < d.nextCode) {
+    putString(code);
+    if (d.nextCode < kTableSize) addEntry(previous, d.table[code].first);
+  } else {
+    addEntry(previous, d.table[previous].first);
+    putString(code);
+  }
+}
+
+// One ordinary code by the plain walk over prefixTable and suffixTable. A damaged stream can
+// make a chain that needs more than the pixel stack's 4096 entries or that loops and never
+// reaches a root; such a code ends the picture as a code beyond next code does: nothing of it is
+// drawn. Gives false then.
+bool expandChain(int code) {
+  DecoderState& d = Decoder;
+  int count = 0;
+  int c = code;
+  if (code == d.nextCode) {
+    d.pixelStack[count++] = static_cast<uint16_t>(d.firstPixel);
+    c = d.previousCode;
+  }
+  while (c >= d.firstFreeCode) {
+    if (count == kStackSize) return false;
+    d.pixelStack[count++] = d.table[c].suffix;
+    c = d.table[c].prefix;
+  }
+  d.firstPixel = c;
+  d.scratch[0] = static_cast<uint8_t>(c);
+  for (int i = 0; i < count; ++i)
+    d.scratch[1 + i] = static_cast<uint8_t>(d.pixelStack[count - 1 - i]);
+  putPixels(d.scratch, count + 1);
+  if (d.nextCode < kTableSize) {
+    CodeEntry& entry = d.table[d.nextCode];
+    entry.prefix = static_cast<uint16_t>(d.previousCode);
+    entry.suffix = static_cast<uint8_t>(d.firstPixel);
+    advanceNextCode();
+  }
+  return true;
+}
+
+void startDecoder(const ImageDescriptor& image) {
+  DecoderState& d = Decoder;
+  std::memset(&d, 0, sizeof d);  // every number 0, the tables built anew
+  const int m = image.minCodeSize;
+  d.clearCode = 1 << m;
+  d.endCode = d.clearCode + 1;
+  d.firstFreeCode = d.clearCode + 2;
+  d.nextCode = d.firstFreeCode;
+  d.initialCodeWidth = d.codeWidth = m + 1;
+  d.initialCodeMask = d.codeMask = (1 << (m + 1)) - 1;
+  // The roots: every code below first free code is its own one-pixel string.
+  for (int code = 0; code < d.firstFreeCode; ++code) {
+    CodeEntry& root = d.table[code];
+    root.length = 1;
+    root.first = static_cast<uint8_t>(code);
+    root.tail = static_cast<uint8_t>(code);
+  }
+  d.left = image.left;
+  d.top = image.top;
+  d.xEnd = image.left + image.width;
+  d.yEnd = image.top + image.height;
+  d.x = image.left;
+  d.y = image.top;
+  d.rowOffset = kScreenWidth * image.top;
+  d.interlaced = image.interlaced;
+  d.pass = 1;
+  d.rowStep = kPassRowStep[1];
+}
+
+}  // namespace
+
+void decodeImage(const ImageDescriptor& image) {
+  // A minimum code size above 11 would make codes wider than 12 bits, which no table here
+  // holds: such a picture ends before its first code, with the background shown.
+  if (image.minCodeSize > kMaxCodeWidth - 1) return;
+  startDecoder(image);
+  DecoderState& d = Decoder;
+  for (;;) {
+    int code = readCode();
+    if (code == d.endCode) break;
+    if (code == d.clearCode) {
+      resetCodeTable();
+      code = readCode();
+      d.previousCode = d.firstPixel = code;
+      d.forwardChains = code >= d.firstFreeCode;
+      putPixel(code);
+    } else {
+      if (code > d.nextCode) break;
+      if (d.forwardChains) {
+        if (!expandChain(code)) break;
+      } else {
+        expandString(code);
+      }
+      d.previousCode = code;
+    }
+    if (code == d.endCode || d.rowsDone) break;
+  }
+  chargeShownPixels();
+}
+
+}  // namespace zavo

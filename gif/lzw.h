@@ -1,0 +1,19 @@
+// The LZW decoder of a GIF87a image: reads the image data from channel 1 and draws the pixels
+// straight into the mode 13 frame buffer.
+#pragma once
+
+namespace zavo {
+
+// What the image descriptor and the byte after it give.
+struct ImageDescriptor {
+  int left = 0, top = 0, width = 0, height = 0;
+  bool interlaced = false;
+  int minCodeSize = 0;  // m: the clear code is 2^m
+};
+
+// Decodes codes until the picture ends: the end code, the rows-done flag, a code greater than
+// next code, or a damaged chain. Raises "Illegal function call" when it must take a byte from an
+// empty sub-block. Mode 13 must be on.
+void decodeImage(const ImageDescriptor& image);
+
+}  // namespace zavo
