@@ -112,6 +112,24 @@ TEST_F(SampleScripts, MeltRunsThePictureDownAndKeepsItsFrame) {
   EXPECT_EQ(readFile("transcript.txt").find("Error"), std::string::npos);
 }
 
+TEST_F(SampleScripts, AFailingScriptReturnsThroughTheErrorScreenAndTheNextRunWorks) {
+  // Three lines counted, two written: both run, then the read past the end fails, with the
+  // script's channel still open until the desktop's redraw closes every channel.
+  writeFile("work/short.run", "3\r\nPRINT \"one\"\r\nPRINT \"two\"\r\n");
+  writeFile("work/fine.run", "1\r\nPRINT \"fine\"\r\n");
+  ASSERT_EQ(zavo(std::string(kOpenScripter) + "type short\nkey enter\nkey space\n" +
+                 "wait 500\nclick 15 8\nclick 20 87\ntype fine\nkey enter\n"),
+            2)
+      << readFile("stderr.txt");
+  const std::string transcript = readFile("transcript.txt");
+  const std::string firstRun = "Program To Run: short\none\ntwo\nZAVO Has Encountered An Error\n";
+  const size_t first = transcript.find(firstRun);
+  ASSERT_NE(first, std::string::npos) << transcript;
+  EXPECT_NE(transcript.find("Program To Run: fine\nfine\n", first + firstRun.size()),
+            std::string::npos)
+      << "channel 2 is free again for the next run: " << transcript;
+}
+
 TEST_F(SampleScripts, TunePlaysThroughTheSpeaker) {
   ASSERT_EQ(
       zavo(std::string(kOpenScripter) + "type tune\nkey enter\nkey space\n", "--wav tune.wav"), 2)
