@@ -43,6 +43,7 @@ struct Case {
   bool clearWhenFull = true;
   // ImageMagick and pamtogif pictures: ImageMagick's source image, without the size.
   const char* source = nullptr;
+  bool globalTable = true;
 };
 
 // Real encoders get their source from ImageMagick's generators; -seed keeps plasma and noise
@@ -80,6 +81,8 @@ const Case kCases[] = {
      false},
     {"WriterFrozenTableFlat", Encoder::writer, 1024, 400, 4, false, Content::gradient, 0, 0, 0, 0,
      255, false},
+    {"WriterNoGlobalTable", Encoder::writer, 60, 40, 16, false, Content::noisy, 5, 6, 7, 0, 255,
+     true, nullptr, false},
 
     {"MagickPlasma", Encoder::imageMagick, 320, 200, 256, false},
     {"MagickPhoto", Encoder::imageMagick, 1024, 768, 256, false},
@@ -141,6 +144,7 @@ std::vector<uint8_t> writerPixels(const Case& c, std::mt19937& random) {
 GifPicture writerPicture(const Case& c) {
   std::mt19937 random(std::hash<std::string>{}(c.name) & 0xFFFFFFFF);
   GifPicture picture;
+  picture.globalTable = c.globalTable;
   picture.tableBits = tableBitsFor(c.colours);
   picture.minCodeSize = std::max(2, picture.tableBits + 1);
   // Components with their low two bits set, so that a missing divide by 4 shows.
