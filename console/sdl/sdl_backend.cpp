@@ -59,7 +59,9 @@ class SdlBackend : public Backend {
   void updatePicture();
   void drawPointer(const PictureBox& box);
   void pumpEvents();
-  void handleEvent(const SDL_Event& event);
+  void applyPending();
+  void takeWindowEvents();
+  bool handleEvent(const SDL_Event& event);
   void moveMouseTo(int windowX, int windowY);
   void toggleFullscreen();
   void takeScreenshot();
@@ -78,6 +80,7 @@ class SdlBackend : public Backend {
 
   double tick_;  // seconds per performance-counter tick
   double lastPump_ = -1;
+  std::deque<SDL_Event> pending_;  // host events not yet given to the program
   double lastPresent_ = -1;
   bool forceDraw_ = true;  // the window was exposed, resized or changed its mode
   uint64_t shownFrame_ = 0;
@@ -243,6 +246,7 @@ void SdlBackend::deliverInput() {
     lastPump_ = now;
     pumpEvents();
   }
+  applyPending();
   endIfCloseRequested();
   if (hasEvents_) feed_.atPoll();
 }
@@ -260,11 +264,12 @@ void SdlBackend::idle(double seconds) {
     const int ms = std::max(1, static_cast<int>(std::ceil(wait * 1000)));
     SDL_Event event;
     if (SDL_WaitEventTimeout(&event, ms)) {
-      handleEvent(event);
+      pending_.push_back(event);
       pumpEvents();
       lastPump_ = monotonicSeconds();
+      takeWindowEvents();
       endIfCloseRequested();
-      return;  // input wakes the program early
+      return;  // input wakes the program early; its next poll takes it
     }
   }
 }
@@ -278,10 +283,32 @@ void SdlBackend::endIfCloseRequested() {
 
 void SdlBackend::pumpEvents() {
   SDL_Event event;
-  while (SDL_PollEvent(&event)) handleEvent(event);
+  while (SDL_PollEvent(&event)) pending_.push_back(event);
 }
 
-void SdlBackend::handleEvent(const SDL_Event& event) {
+// The program sees the buttons only when it polls them, so a quick click (press and release
+// in one pump, or while the program was busy drawing) would be lost: each change of the
+// buttons waits for a poll of its own, and the events after it wait with it.
+void SdlBackend::applyPending() {
+  while (!pending_.empty()) {
+    const SDL_Event event = pending_.front();
+    pending_.pop_front();
+    if (handleEvent(event)) return;
+  }
+}
+
+// What concerns the window and not the program (close, expose, resize) is dealt with while the
+// program sleeps; its input stays for its next poll.
+void SdlBackend::takeWindowEvents() {
+  std::erase_if(pending_, [this](const SDL_Event& event) {
+    if (event.type != SDL_QUIT && event.type != SDL_WINDOWEVENT) return false;
+    handleEvent(event);
+    return true;
+  });
+}
+
+// True when the event changed the buttons.
+bool SdlBackend::handleEvent(const SDL_Event& event) {
   switch (event.type) {
     case SDL_QUIT:
       closeRequested_ = true;
@@ -316,16 +343,18 @@ void SdlBackend::handleEvent(const SDL_Event& event) {
       const int bit = event.button.button == SDL_BUTTON_LEFT    ? 1
                       : event.button.button == SDL_BUTTON_RIGHT ? 2
                                                                 : 0;
+      const int before = Mouse.buttons;
       if (event.type == SDL_MOUSEBUTTONDOWN) {
         mouseSetButtons(Mouse.buttons | bit);
       } else {
         mouseSetButtons(Mouse.buttons & ~bit);
       }
-      break;
+      return Mouse.buttons != before;
     }
     default:
       break;
   }
+  return false;
 }
 
 // Window coordinates are in points; the renderer's output may have more pixels (high DPI).

@@ -248,8 +248,11 @@ class SdlWindowTest : public testing::ProgramTest {
     }
     setBackend(window_.get());
   }
-  // Lets the backend take what the host sent.
-  void settle() { window_->idle(0.05); }
+  // A poll of the program, once the host's queue is due to be looked at again.
+  void settle() {
+    SDL_Delay(3);
+    window_->deliverInput();
+  }
 
   static void key(SDL_Keycode sym, Uint16 mod = KMOD_NONE) {
     SDL_Event event{};
@@ -311,6 +314,25 @@ TEST_F(SdlWindowTest, PointerAndButtonsFollowTheHost) {
   button(SDL_MOUSEBUTTONUP, SDL_BUTTON_LEFT, 639, 479);
   settle();
   EXPECT_EQ(Mouse.buttons, 2);
+}
+
+TEST_F(SdlWindowTest, AQuickClickIsSeenPressedThenReleased) {
+  open();
+  button(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT, 15, 8);
+  button(SDL_MOUSEBUTTONUP, SDL_BUTTON_LEFT, 15, 8);
+  button(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_RIGHT, 30, 40);
+  button(SDL_MOUSEBUTTONUP, SDL_BUTTON_RIGHT, 30, 40);
+  key(SDLK_ESCAPE);
+  SDL_Delay(5);  // the host's queue is looked at every few milliseconds
+  std::vector<int> seen;
+  for (int poll = 0; poll < 6; ++poll) {
+    const MouseReading reading = mouseRead();
+    seen.push_back(reading.buttons);
+    SDL_Delay(3);
+  }
+  EXPECT_EQ(seen, std::vector<int>({1, 0, 2, 0, 0, 0}));
+  EXPECT_EQ(pollKey(), "\x1b") << "keys wait in the buffer behind the clicks";
+  EXPECT_EQ(std::vector<int>({Mouse.x, Mouse.y}), std::vector<int>({30, 40}));
 }
 
 TEST_F(SdlWindowTest, CloseButtonEndsTheProgramEvenInAWait) {
