@@ -102,8 +102,12 @@ bool pumpOutput(Child& child, bool untilQuiet) {
   for (;;) {
     if (child.output < 0) {
       if (!untilQuiet) return child.reap(true);
-      if (child.reap(false)) return true;
-      ::poll(nullptr, 0, kCheckMilliseconds);
+      // The pipe's end comes a moment before the program's: give it that moment before
+      // taking it to wait for a line with its output closed.
+      for (int waited = 0; waited < kQuietMilliseconds; waited += 5) {
+        if (child.reap(false)) return true;
+        ::poll(nullptr, 0, 5);
+      }
       return false;
     }
     pollfd ready{child.output, POLLIN, 0};

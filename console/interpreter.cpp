@@ -406,7 +406,7 @@ void directoryCommand(std::string_view rest) {
     }
     char size[32];
     if (entry.folder)
-      std::snprintf(size, sizeof size, "    <DIR>     ");
+      std::snprintf(size, sizeof size, " <DIR>        ");
     else
       std::snprintf(size, sizeof size, "%14s", grouped(entry.size).c_str());
     std::tm when{};
