@@ -21,7 +21,8 @@ namespace {
 
 constexpr int kWelcomeWindow = 0;
 constexpr int kStatusWindow = 1;
-constexpr int kTitleColourIndex = 15;
+// Window texts are white; the title bars take the colour file's colour.
+constexpr int kTextColour = 15;
 // The title controls: an up-down arrow, "-" and "+", each followed by a vertical bar.
 const std::string kTitleControls = "\x12\xB3-\xB3+\xB3";
 const std::string kWelcomeTitle = "      Welcome To ZAVO!";
@@ -44,7 +45,7 @@ int16_t roundTo16(float v) {
 }
 
 void drawText(const std::string& text, int16_t x, int16_t& y, int16_t width, int16_t limit) {
-  int16_t colour = kTitleColourIndex;
+  int16_t colour = kTextColour;
   drawFontText(text, x, y, colour, width, limit);
 }
 
