@@ -15,7 +15,7 @@ extern CapturedFontTables CapturedFont;
 
 void resetCapturedFont();
 void captureFont();
-void drawFontText(const std::string& text, int16_t& x, int16_t& y, int16_t& colour,
-                  int16_t& width, int16_t& heightLimit);
+void drawFontText(const std::string& text, int16_t& x, int16_t& y, int16_t& colour, int16_t& width,
+                  int16_t& heightLimit);
 
 }  // namespace zavo
