@@ -35,20 +35,37 @@ struct Channel {
   std::string data;  // input and binary: the file's bytes
   size_t position = 0;
   int descriptor = -1;  // output
+  dev_t device = 0;     // the open file, to tell when it is opened again
+  ino_t inode = 0;
 };
 
 std::array<std::unique_ptr<Channel>, kChannels + 1> Channels;
 
 [[noreturn]] void raiseHostError(int error) {
   switch (error) {
-    case ENOENT: raiseError(kFileNotFound);
-    case ENOTDIR: raiseError(kPathNotFound);
-    case EACCES: case EPERM: case EROFS: case ETXTBSY: raiseError(kPermissionDenied);
-    case ENOSPC: case EDQUOT: case EFBIG: raiseError(kDiskFull);
-    case EISDIR: raiseError(kPathFileAccessError);
-    case ENAMETOOLONG: raiseError(kBadFileName);
-    case EMFILE: case ENFILE: case ENOMEM: raiseError(kOutOfMemory);
-    default: raiseError(kDeviceIoError);
+    case ENOENT:
+      raiseError(kFileNotFound);
+    case ENOTDIR:
+      raiseError(kPathNotFound);
+    case EACCES:
+    case EPERM:
+    case EROFS:
+    case ETXTBSY:
+      raiseError(kPermissionDenied);
+    case ENOSPC:
+    case EDQUOT:
+    case EFBIG:
+      raiseError(kDiskFull);
+    case EISDIR:
+      raiseError(kPathFileAccessError);
+    case ENAMETOOLONG:
+      raiseError(kBadFileName);
+    case EMFILE:
+    case ENFILE:
+    case ENOMEM:
+      raiseError(kOutOfMemory);
+    default:
+      raiseError(kDeviceIoError);
   }
 }
 
@@ -99,8 +116,23 @@ void writeAll(Channel& c, std::string_view bytes) {
   }
 }
 
-bool isBlank(char c) { return c == ' ' || c == '\t'; }
-bool isLineEnd(char c) { return c == '\r' || c == '\n'; }
+// Whether a channel holds the file at `path` open. A file open on a channel may be read on
+// another, but not emptied for output or deleted, as the old BASICs refused too: so a script
+// cannot destroy itself while it runs.
+bool isOpen(const fs::path& path) {
+  struct stat info {};
+  if (::stat(path.c_str(), &info) != 0) return false;
+  for (const auto& c : Channels)
+    if (c && c->device == info.st_dev && c->inode == info.st_ino) return true;
+  return false;
+}
+
+bool isBlank(char c) {
+  return c == ' ' || c == '\t';
+}
+bool isLineEnd(char c) {
+  return c == '\r' || c == '\n';
+}
 
 // Past a line end at the position: CR LF, LF or a lone CR.
 void skipLineEnd(Channel& c) {
@@ -125,6 +157,7 @@ void openFile(std::string_view name, FileMode mode, int channel) {
       c->data = readWholeFile(path, O_RDONLY | O_CREAT);
       break;
     case FileMode::output: {
+      if (isOpen(path)) raiseError(kFileAlreadyOpen);
       struct stat info {};
       if (::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode))
         raiseError(kPathFileAccessError);
@@ -133,14 +166,18 @@ void openFile(std::string_view name, FileMode mode, int channel) {
       break;
     }
   }
+  struct stat info {};
+  if (c->descriptor >= 0 ? ::fstat(c->descriptor, &info) == 0 : ::stat(path.c_str(), &info) == 0) {
+    c->device = info.st_dev;
+    c->inode = info.st_ino;
+  }
   Channels[size_t(channel)] = std::move(c);
 }
 
 void closeFile(int channel) {
   if (channel < 1 || channel > kChannels || !Channels[size_t(channel)]) return;
   std::unique_ptr<Channel> c = std::move(Channels[size_t(channel)]);
-  if (c->descriptor >= 0 && ::close(c->descriptor) != 0 && errno != EINTR)
-    raiseHostError(errno);
+  if (c->descriptor >= 0 && ::close(c->descriptor) != 0 && errno != EINTR) raiseHostError(errno);
 }
 
 void closeAllFiles() {
@@ -198,6 +235,7 @@ void readBytesInto(int channel, uint8_t* out, int count) {
   Channel& c = channelIn(channel, FileMode::binary);
   if (count < 0) raiseError(kIllegalFunctionCall);
   size_t want = size_t(count);
+  if (want == 0) return;
   size_t have = c.position < c.data.size() ? c.data.size() - c.position : 0;
   size_t taken = want < have ? want : have;
   std::memcpy(out, c.data.data() + c.position, taken);
@@ -244,6 +282,8 @@ void deleteFiles(std::string_view pattern) {
     if (matchesWildcard(last, it->path().filename().string())) matches.push_back(it->path());
   }
   if (matches.empty()) raiseError(kFileNotFound);
+  for (const fs::path& path : matches)
+    if (isOpen(path)) raiseError(kFileAlreadyOpen);
   int firstError = 0;
   for (const fs::path& path : matches)
     if (::unlink(path.c_str()) != 0 && !firstError && errno != ENOENT) firstError = errno;

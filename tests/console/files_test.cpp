@@ -59,6 +59,18 @@ TEST_F(FilesTest, ChannelErrors) {
          openFile("OTHER.TXT", FileMode::output, 3);
        },
        kFileAlreadyOpen},
+      {"output on a file open on another channel",
+       [] {
+         openFile("TEXT.TXT", FileMode::input, 2);
+         openFile("text.txt", FileMode::output, 3);
+       },
+       kFileAlreadyOpen},
+      {"deleting a file that is open",
+       [] {
+         openFile("TEXT.TXT", FileMode::input, 2);
+         deleteFiles("*.TXT");
+       },
+       kFileAlreadyOpen},
       {"a channel never opened", [] { readLine(7); }, kBadFileNameOrNumber},
       {"a closed channel",
        [] {
@@ -118,7 +130,15 @@ TEST_F(FilesTest, ChannelErrors) {
     EXPECT_EQ(errorOf(c.act), c.error);
   }
   closeAllFiles();
-  EXPECT_FALSE(fileExists("OTHER.TXT"));  // the refused second open created nothing
+  EXPECT_FALSE(fileExists("OTHER.TXT"));        // the refused second open created nothing
+  EXPECT_EQ(readFile("TEXT.TXT"), "line\r\n");  // neither emptied nor deleted while open
+
+  // Reading one file on two channels at once is allowed.
+  openFile("TEXT.TXT", FileMode::input, 1);
+  openFile("TEXT.TXT", FileMode::input, 2);
+  EXPECT_EQ(readLine(1), "line");
+  EXPECT_EQ(readLine(2), "line");
+  closeAllFiles();
 }
 
 TEST_F(FilesTest, HostRefusalsBecomeTheirErrors) {
