@@ -121,6 +121,20 @@ TEST_F(DispatchTest, ClicksOnTheHotZones) {
   }
 }
 
+// Zone 2 here also marks the Commands menu open: zone 7, tested after it, then answers too,
+// because each condition is read when its zone comes up, in ascending order.
+void commandPromptOpeningCommands() {
+  Log += "2 ";
+  MenuState = {0, 1, 0};
+}
+
+TEST_F(DispatchTest, ZonesAreTestedInAscendingOrderEachConditionWhenItComesUp) {
+  ZoneActions[2].action = commandPromptOpeningCommands;
+  openFileMenu();
+  dispatchClick(60, 25);
+  EXPECT_EQ(Log, "2 7 ");
+}
+
 TEST_F(DispatchTest, ZonesFifteenAndUpAnswerNothing) {
   for (int i = 0; i <= 100; ++i) {
     SCOPED_TRACE(i);
