@@ -109,6 +109,8 @@ void mapDrive(char letter, const fs::path& folder) {
   std::error_code error;
   fs::path absolute = fs::absolute(folder, error);
   Drives[up - 'A'] = Drive{error ? folder : absolute, {}};
+  // The current folder of C: is the process's working directory, which host programs inherit.
+  if (up == 'C') fs::current_path(Drives[up - 'A'].root, error);
 }
 
 // C: is taken from the working folder when a name is first used, so a change of folder at

@@ -125,6 +125,12 @@ TEST_F(DosNamesTest, CurrentFolderInDosForm) {
   mapDrive('A', dir / "floppy");
   EXPECT_EQ(dosFolderText('a'), "A:\\");
   EXPECT_THROW(dosFolderText('B'), RuntimeError);
+
+  // A mapped C: is the working folder, host programs' included.
+  mapDrive('c', dir / "Sub");
+  EXPECT_EQ(resolveDosName("inner.dat"), dir / "Sub" / "Inner.dat");
+  EXPECT_EQ(resolveDosName("\\..\\inner.dat"), dir / "Sub" / "Inner.dat");
+  EXPECT_EQ(fs::current_path(), dir / "Sub");
 }
 
 TEST_F(DosNamesTest, DeleteFilesMatchesFilesOnly) {
