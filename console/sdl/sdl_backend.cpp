@@ -22,7 +22,10 @@ namespace {
 
 // Input is looked at no more often than this: a poll loop calls deliverInput tens of
 // thousands of times a second, and the host's event queue need not be pumped at that rate.
-constexpr double kPumpInterval = 0.002;
+// A program that keeps pace sleeps in idle() far more often, and the sleep pumps too; so this
+// matters only while the program is busy. Even the clock is read at every 16th poll only.
+constexpr double kPumpInterval = 0.005;
+constexpr int kPollsPerClockLook = 16;
 constexpr double kPresentInterval = 1.0 / 60;
 
 // The next zavoNNNN.png that does not exist yet in the working folder.
@@ -80,7 +83,8 @@ class SdlBackend : public Backend {
 
   double tick_;  // seconds per performance-counter tick
   double lastPump_ = -1;
-  std::deque<SDL_Event> pending_;  // host events not yet given to the program
+  int pollsUnlooked_ = kPollsPerClockLook;  // the first poll looks
+  std::deque<SDL_Event> pending_;           // host events not yet given to the program
   double lastPresent_ = -1;
   bool forceDraw_ = true;  // the window was exposed, resized or changed its mode
   uint64_t shownFrame_ = 0;
@@ -241,10 +245,13 @@ void SdlBackend::drawPointer(const PictureBox& box) {
 // ---- Input ---------------------------------------------------------------------------------
 
 void SdlBackend::deliverInput() {
-  const double now = monotonicSeconds();
-  if (now - lastPump_ >= kPumpInterval) {
-    lastPump_ = now;
-    pumpEvents();
+  if (++pollsUnlooked_ >= kPollsPerClockLook) {
+    pollsUnlooked_ = 0;
+    const double now = monotonicSeconds();
+    if (now - lastPump_ >= kPumpInterval) {
+      lastPump_ = now;
+      pumpEvents();
+    }
   }
   applyPending();
   endIfCloseRequested();
@@ -263,10 +270,12 @@ void SdlBackend::idle(double seconds) {
     if (dirty()) wait = std::min(wait, std::max(0.0, lastPresent_ + kPresentInterval - now));
     const int ms = std::max(1, static_cast<int>(std::ceil(wait * 1000)));
     SDL_Event event;
-    if (SDL_WaitEventTimeout(&event, ms)) {
+    const bool woken = SDL_WaitEventTimeout(&event, ms) != 0;
+    lastPump_ = monotonicSeconds();  // the wait pumped the host's queue
+    pollsUnlooked_ = kPollsPerClockLook;
+    if (woken) {
       pending_.push_back(event);
       pumpEvents();
-      lastPump_ = monotonicSeconds();
       takeWindowEvents();
       endIfCloseRequested();
       return;  // input wakes the program early; its next poll takes it

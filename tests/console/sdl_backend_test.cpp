@@ -248,10 +248,10 @@ class SdlWindowTest : public testing::ProgramTest {
     }
     setBackend(window_.get());
   }
-  // A poll of the program, once the host's queue is due to be looked at again.
+  // The program's polls for a while, as its main loop makes them.
   void settle() {
-    SDL_Delay(3);
-    window_->deliverInput();
+    const Uint64 end = SDL_GetTicks64() + 20;
+    while (SDL_GetTicks64() < end) window_->deliverInput();
   }
 
   static void key(SDL_Keycode sym, Uint16 mod = KMOD_NONE) {
