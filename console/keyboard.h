@@ -26,7 +26,7 @@ std::string extendedKey(int scanCode);
 std::string pollKey();
 
 // Waits n seconds or until a key is pressed; n <= 0 waits for a key. The key that ends the
-// wait stays in the buffer, as on a PC, for the program's next read.
+// wait is taken out of the buffer, so it never turns up later as the start of an answer.
 void sleepSeconds(float seconds);
 
 // The line editor: prints the prompt, then "? " when questionMark, echoes what is typed,
