@@ -9,9 +9,10 @@
 //   in one 64-bit word, with a link to the code whose string is everything before those. A string
 //   of n pixels is written back to front in ceil(n/8) eight-byte moves, and most strings of a
 //   photograph take a single move.
-// - A string that lies wholly in the visible part of one row is written straight into the frame
-//   buffer; one that lies wholly in the dropped part (columns from 320 on, rows from 200 on) is
-//   only counted. Only strings that cross a row end go through a scratch buffer.
+// - A string that lies wholly in the visible part of one row is written straight into that row,
+//   which goes to the frame buffer in one copy; one that lies wholly in the dropped part (columns
+//   from 320 on, rows from 200 on) is only counted. Only strings that cross the end of the
+//   visible part go through a scratch buffer.
 // - Codes come out of a 64-bit bit buffer filled up to seven bytes at a time from the current
 //   sub-block. A new sub-block is read only when a code needs its bits, as the plain reader does,
 //   so an empty sub-block raises its error at the same code.
@@ -59,12 +60,9 @@ struct CodeEntry {
   uint8_t first;         // the string's first pixel
 };
 
+// The working state of one call. Its tables and buffers are kept apart from its numbers, so that
+// the compiler can see that writing pixels never changes a number and keep those in registers.
 struct DecoderState {
-  CodeEntry table[kTableSize];
-  uint16_t pixelStack[kStackSize];
-  // Room for the longest string and the spill of an eight-byte move.
-  uint8_t scratch[kStackSize + 1 + 8];
-
   int clearCode, endCode, firstFreeCode, nextCode;
   int initialCodeWidth, codeWidth, initialCodeMask, codeMask;
   int previousCode, firstPixel;
@@ -73,7 +71,6 @@ struct DecoderState {
   // Bit reader. bitCount bits of bitBuffer, from bit 0 up, are read but not yet used.
   uint64_t bitBuffer;
   int bitCount;
-  uint8_t subBlock[255 + 8];
   int subBlockLength, subBlockPosition;  // position counts from 0
 
   // Raster. x is wide because a row of width 0 never ends and x then keeps growing.
@@ -81,13 +78,18 @@ struct DecoderState {
   int64_t x;
   int y;
   int32_t rowOffset;
+  int visibleEnd;  // x at which the visible part of the row ends (see startRow)
   bool interlaced;
   int pass, rowStep;
   bool rowsDone;
-  int64_t pixelsShown;  // put on the screen but not yet charged
 };
 
 DecoderState Decoder;
+CodeEntry CodeTable[kTableSize];
+uint16_t PixelStack[kStackSize];
+uint8_t Scratch[kStackSize + 1 + 8];  // the longest string and the spill of an eight-byte move
+uint8_t SubBlock[255 + 8];            // the current data sub-block; 8 more for whole-word loads
+uint8_t RowPixels[kScreenWidth + 8];  // the visible part of the current row, from left on
 
 // The four interlace passes (index 1-4): first row below top, and row step.
 constexpr int kPassFirstRow[5] = {0, 0, 4, 2, 1};
@@ -101,24 +103,20 @@ int readByte() {
   return byte;
 }
 
-void chargeShownPixels() {
-  DecoderState& d = Decoder;
-  if (d.pixelsShown == 0) return;
-  ++Vga.frameVersion;
-  charge(d.pixelsShown * kPixelCost);
-  d.pixelsShown = 0;
-}
+void flushRow();
 
 // The part of nextDataByte that starts a new sub-block: its length byte, then its bytes. Taking
 // a byte from an empty one is an illegal function call (the terminator, or a length read past
 // the end of the file).
 void readSubBlock() {
   DecoderState& d = Decoder;
-  chargeShownPixels();  // the error may leave from here
   d.subBlockLength = readByte();
   d.subBlockPosition = 0;
-  readBytesInto(kChannel, d.subBlock, d.subBlockLength);
-  if (d.subBlockLength == 0) raiseError(kIllegalFunctionCall);
+  readBytesInto(kChannel, SubBlock, d.subBlockLength);
+  if (d.subBlockLength == 0) {
+    flushRow();  // the screen shows all that was drawn before the error
+    raiseError(kIllegalFunctionCall);
+  }
 }
 
 // Tops the bit buffer up from the current sub-block, moving to the next sub-block only while
@@ -130,14 +128,14 @@ void fillBitBuffer(int needed) {
     if (available >= 8) {
       // One unaligned load; keep only the whole bytes that fit above the unused bits.
       uint64_t word;
-      std::memcpy(&word, d.subBlock + d.subBlockPosition, 8);
+      std::memcpy(&word, SubBlock + d.subBlockPosition, 8);
       int bytes = (63 - d.bitCount) >> 3;
       d.bitBuffer |= (word & ((uint64_t{1} << (8 * bytes)) - 1)) << d.bitCount;
       d.bitCount += 8 * bytes;
       d.subBlockPosition += bytes;
     } else {
       while (available > 0 && d.bitCount <= 56) {
-        d.bitBuffer |= uint64_t{d.subBlock[d.subBlockPosition++]} << d.bitCount;
+        d.bitBuffer |= uint64_t{SubBlock[d.subBlockPosition++]} << d.bitCount;
         d.bitCount += 8;
         --available;
       }
@@ -148,7 +146,7 @@ void fillBitBuffer(int needed) {
 }
 
 // Codes are packed least significant bit first.
-inline int readCode() {
+[[gnu::always_inline]] inline int readCode() {
   DecoderState& d = Decoder;
   if (d.bitCount < d.codeWidth) fillBitBuffer(d.codeWidth);
   int code = static_cast<int>(d.bitBuffer & static_cast<uint64_t>(d.codeMask));
@@ -158,9 +156,35 @@ inline int readCode() {
 }
 
 // ---- Raster -----------------------------------------------------------------------------------
+//
+// The visible part of the row being drawn is built in rowPixels and copied to the frame buffer
+// when the row ends or the picture stops. Strings can then be written with whole eight-byte
+// moves that spill past their end into the row's later part, without ever reading back what was
+// just written (which would stall each move) and without touching a screen pixel that the plain
+// algorithm would not.
+
+// Where the visible part of the current row ends (absolute x): columns from 320 on and rows from
+// 200 on are dropped. A row of width 0 never ends, so it reaches column 320.
+void startRow() {
+  DecoderState& d = Decoder;
+  int end = d.xEnd > d.left ? std::min(d.xEnd, kScreenWidth) : kScreenWidth;
+  d.visibleEnd = d.y < kScreenHeight ? std::max(end, d.left) : d.left;
+  d.rowOffset = kScreenWidth * d.y;
+}
+
+// Copies what the row has drawn so far to the frame buffer.
+void flushRow() {
+  DecoderState& d = Decoder;
+  int64_t drawn = std::min<int64_t>(d.x, d.visibleEnd) - d.left;
+  if (drawn <= 0) return;
+  std::memcpy(Vga.pixels + d.rowOffset + d.left, RowPixels, static_cast<size_t>(drawn));
+  ++Vga.frameVersion;
+  charge(drawn * kPixelCost);
+}
 
 void nextRow() {
   DecoderState& d = Decoder;
+  flushRow();
   if (!d.interlaced) {
     d.y += 1;
   } else {
@@ -174,9 +198,8 @@ void nextRow() {
     }
   }
   d.x = d.left;
-  d.rowOffset = kScreenWidth * d.y;
+  startRow();
   d.rowsDone = d.y > kScreenHeight - 1;
-  chargeShownPixels();
 }
 
 // Pixels left in the current row. A row of width 0 never ends: x starts at its end and moves
@@ -186,15 +209,14 @@ inline int64_t pixelsLeftInRow() {
   return d.xEnd > d.x ? d.xEnd - d.x : std::numeric_limits<int64_t>::max();
 }
 
-// putPixel for a run of pixels: each row's visible part is one copy, the rest only counted.
+// putPixel for a run of pixels, row by row: the visible part is copied, the rest only counted.
 void putPixels(const uint8_t* pixels, int64_t count) {
   DecoderState& d = Decoder;
   while (count > 0) {
     int64_t inRow = std::min(count, pixelsLeftInRow());
-    if (d.y < kScreenHeight && d.x < kScreenWidth) {
-      int64_t visible = std::min<int64_t>(inRow, kScreenWidth - d.x);
-      std::memcpy(Vga.pixels + d.rowOffset + d.x, pixels, static_cast<size_t>(visible));
-      d.pixelsShown += visible;
+    if (d.x < d.visibleEnd) {
+      int64_t visible = std::min<int64_t>(inRow, d.visibleEnd - d.x);
+      std::memcpy(RowPixels + (d.x - d.left), pixels, static_cast<size_t>(visible));
     }
     d.x += inRow;
     pixels += inRow;
@@ -217,7 +239,7 @@ void resetCodeTable() {
   d.codeMask = d.initialCodeMask;
 }
 
-void advanceNextCode() {
+[[gnu::always_inline]] inline void advanceNextCode() {
   DecoderState& d = Decoder;
   ++d.nextCode;
   if (d.nextCode > d.codeMask && d.codeWidth < kMaxCodeWidth) {
@@ -228,10 +250,10 @@ void advanceNextCode() {
 
 // The new entry at next code: the string of `prefix` followed by `pixel`. Its tail is the
 // prefix's tail with one more pixel, or a fresh tail once the prefix's is full.
-void addEntry(int prefix, int pixel) {
+[[gnu::always_inline]] inline void addEntry(int prefix, int pixel) {
   DecoderState& d = Decoder;
-  CodeEntry& entry = d.table[d.nextCode];
-  const CodeEntry& from = d.table[prefix];
+  CodeEntry& entry = CodeTable[d.nextCode];
+  const CodeEntry& from = CodeTable[prefix];
   entry.prefix = static_cast<uint16_t>(prefix);
   entry.suffix = static_cast<uint8_t>(pixel);
   entry.length = static_cast<uint16_t>(from.length + 1);
@@ -247,38 +269,31 @@ void addEntry(int prefix, int pixel) {
   advanceNextCode();
 }
 
-// Writes the string of `code` to out[0, length). The first (partial) move keeps the bytes after
-// the string as they were; the memory after out must hold eight bytes more.
-inline void copyString(uint8_t* out, int code) {
-  const CodeEntry* entry = &Decoder.table[code];
-  int position = entry->length;
-  int tailPixels = ((position - 1) & 7) + 1;
-  position -= tailPixels;
-  uint64_t keep = tailPixels == 8 ? 0 : ~uint64_t{0} << (8 * tailPixels);
-  uint64_t word;
-  std::memcpy(&word, out + position, 8);
-  word = (word & keep) | entry->tail;
-  std::memcpy(out + position, &word, 8);
+// Writes the string of `code` to out[0, length), back to front, in eight-byte moves; the first
+// one spills up to seven bytes past the end, so out must have room for them.
+[[gnu::always_inline]] inline void copyString(uint8_t* out, int code) {
+  const CodeEntry* entry = &CodeTable[code];
+  int position = entry->length - (((entry->length - 1) & 7) + 1);
+  std::memcpy(out + position, &entry->tail, 8);
   while (position > 0) {
-    entry = &Decoder.table[entry->blockPrefix];
+    entry = &CodeTable[entry->blockPrefix];
     position -= 8;
     std::memcpy(out + position, &entry->tail, 8);
   }
 }
 
 // Puts the string of a code that is in the table (or is next code and was just added).
-inline void putString(int code) {
+[[gnu::always_inline]] inline void putString(int code) {
   DecoderState& d = Decoder;
-  int length = d.table[code].length;
-  int64_t inRow = pixelsLeftInRow();
-  if (length <= inRow && d.y < kScreenHeight && d.x + length <= kScreenWidth) {
-    copyString(Vga.pixels + d.rowOffset + d.x, code);
-    d.pixelsShown += length;
-  } else if (length < inRow && (d.y >= kScreenHeight || d.x >= kScreenWidth)) {
+  int length = CodeTable[code].length;
+  if (d.x + length <= d.visibleEnd) {
+    // Wholly visible, and within the row: straight into the row.
+    copyString(RowPixels + (d.x - d.left), code);
+  } else if (d.x >= d.visibleEnd && length < pixelsLeftInRow()) {
     // Wholly dropped, and the row goes on.
   } else {
-    copyString(d.scratch, code);
-    putPixels(d.scratch, length);
+    copyString(Scratch, code);
+    putPixels(Scratch, length);
     return;
   }
   d.x += length;
@@ -288,14 +303,14 @@ inline void putString(int code) {
 // One ordinary code (not the clear or end code, not beyond next code) while every chain is
 // sound: the string is known whole, and next code's string is that of the previous code and its
 // own first pixel.
-void expandString(int code) {
+[[gnu::always_inline]] inline void expandString(int code) {
   DecoderState& d = Decoder;
   int previous = d.previousCode;
   if (code < d.nextCode) {
     putString(code);
-    if (d.nextCode < kTableSize) addEntry(previous, d.table[code].first);
+    if (d.nextCode < kTableSize) addEntry(previous, CodeTable[code].first);
   } else {
-    addEntry(previous, d.table[previous].first);
+    addEntry(previous, CodeTable[previous].first);
     putString(code);
   }
 }
@@ -309,21 +324,20 @@ bool expandChain(int code) {
   int count = 0;
   int c = code;
   if (code == d.nextCode) {
-    d.pixelStack[count++] = static_cast<uint16_t>(d.firstPixel);
+    PixelStack[count++] = static_cast<uint16_t>(d.firstPixel);
     c = d.previousCode;
   }
   while (c >= d.firstFreeCode) {
     if (count == kStackSize) return false;
-    d.pixelStack[count++] = d.table[c].suffix;
-    c = d.table[c].prefix;
+    PixelStack[count++] = CodeTable[c].suffix;
+    c = CodeTable[c].prefix;
   }
   d.firstPixel = c;
-  d.scratch[0] = static_cast<uint8_t>(c);
-  for (int i = 0; i < count; ++i)
-    d.scratch[1 + i] = static_cast<uint8_t>(d.pixelStack[count - 1 - i]);
-  putPixels(d.scratch, count + 1);
+  Scratch[0] = static_cast<uint8_t>(c);
+  for (int i = 0; i < count; ++i) Scratch[1 + i] = static_cast<uint8_t>(PixelStack[count - 1 - i]);
+  putPixels(Scratch, count + 1);
   if (d.nextCode < kTableSize) {
-    CodeEntry& entry = d.table[d.nextCode];
+    CodeEntry& entry = CodeTable[d.nextCode];
     entry.prefix = static_cast<uint16_t>(d.previousCode);
     entry.suffix = static_cast<uint8_t>(d.firstPixel);
     advanceNextCode();
@@ -334,6 +348,7 @@ bool expandChain(int code) {
 void startDecoder(const ImageDescriptor& image) {
   DecoderState& d = Decoder;
   std::memset(&d, 0, sizeof d);  // every number 0, the tables built anew
+  std::memset(CodeTable, 0, sizeof CodeTable);
   const int m = image.minCodeSize;
   d.clearCode = 1 << m;
   d.endCode = d.clearCode + 1;
@@ -343,7 +358,7 @@ void startDecoder(const ImageDescriptor& image) {
   d.initialCodeMask = d.codeMask = (1 << (m + 1)) - 1;
   // The roots: every code below first free code is its own one-pixel string.
   for (int code = 0; code < d.firstFreeCode; ++code) {
-    CodeEntry& root = d.table[code];
+    CodeEntry& root = CodeTable[code];
     root.length = 1;
     root.first = static_cast<uint8_t>(code);
     root.tail = static_cast<uint8_t>(code);
@@ -354,10 +369,10 @@ void startDecoder(const ImageDescriptor& image) {
   d.yEnd = image.top + image.height;
   d.x = image.left;
   d.y = image.top;
-  d.rowOffset = kScreenWidth * image.top;
   d.interlaced = image.interlaced;
   d.pass = 1;
   d.rowStep = kPassRowStep[1];
+  startRow();
 }
 
 }  // namespace
@@ -388,7 +403,7 @@ void decodeImage(const ImageDescriptor& image) {
     }
     if (code == d.endCode || d.rowsDone) break;
   }
-  chargeShownPixels();
+  flushRow();
 }
 
 }  // namespace zavo
