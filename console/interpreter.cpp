@@ -314,6 +314,11 @@ void makeDirectoryCommand(std::string_view rest) {
   }
 }
 
+void sayInvalidPath() {
+  say("Invalid path, not directory,");
+  say("or directory not empty");
+}
+
 void removeDirectoryCommand(std::string_view rest) {
   Parameters parameters = splitParameters(rest);
   if (!countIsRight(parameters, 1, 1)) return;
@@ -321,24 +326,18 @@ void removeDirectoryCommand(std::string_view rest) {
   try {
     Place place = folderPlace(name);
     // A drive's root is never removed: for C: it is the program's own working folder.
-    bool removed = false;
-    if (folderText(place.drive, place.folders) == dosFolderText(place.drive) &&
-        !place.folders.empty()) {
+    if (place.folders.empty()) {
+      sayInvalidPath();
+    } else if (folderText(place.drive, place.folders) == dosFolderText(place.drive)) {
       say("Attempt to remove current directory - " + upperCase(name));
-      return;
-    }
-    if (!place.folders.empty()) removed = ::rmdir(place.folder().c_str()) == 0;
-    if (!removed) {
-      say("Invalid path, not directory,");
-      say("or directory not empty");
+    } else if (::rmdir(place.folder().c_str()) != 0) {
+      sayInvalidPath();
     }
   } catch (const RuntimeError& error) {
-    if (error.number() == kDiskNotReady) {
+    if (error.number() == kDiskNotReady)
       say(dosMessage(kDiskNotReady));
-    } else {
-      say("Invalid path, not directory,");
-      say("or directory not empty");
-    }
+    else
+      sayInvalidPath();
   }
 }
 

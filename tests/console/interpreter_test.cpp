@@ -121,6 +121,9 @@ TEST_F(InterpreterTest, DeleteAndRemoveDirectoryKeepFolders) {
   EXPECT_EQ(output("RMDIR sub\\inner"), "");
   EXPECT_FALSE(fs::exists(dir / "SUB" / "INNER"));
   EXPECT_EQ(output("RD \\"), "Invalid path, not directory,\nor directory not empty\n");
+  output("CD sub");
+  EXPECT_EQ(output("RD \\sub"), "Attempt to remove current directory - \\SUB\n");
+  EXPECT_TRUE(fs::is_directory(dir / "SUB"));
   EXPECT_TRUE(fs::is_directory(dir));
 }
 
