@@ -87,8 +87,8 @@ double noteSeconds(TuneReader& reader, const MusicState& state, int length) {
 // Semitones above C of the letters A to G.
 constexpr int kLetterSemitone[7] = {9, 11, 0, 2, 4, 5, 7};
 
-// The letter's semitone with its accidental. Only a black key can be reached: C-, F-, E#, B#
-// name no key of the octave.
+// The letter's semitone with its accidental, which must land on a black key: C-, F-, E# and
+// B# are refused.
 int semitoneOfLetter(char letter, TuneReader& reader) {
   const int natural = kLetterSemitone[letter - 'A'];
   if (reader.take('#') || reader.take('+')) {
