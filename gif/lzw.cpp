@@ -248,11 +248,10 @@ void resetCodeTable() {
   }
 }
 
-// The new entry at next code: the string of `prefix` followed by `pixel`. Its tail is the
-// prefix's tail with one more pixel, or a fresh tail once the prefix's is full.
-[[gnu::always_inline]] inline void addEntry(int prefix, int pixel) {
-  DecoderState& d = Decoder;
-  CodeEntry& entry = CodeTable[d.nextCode];
+// Makes entry `at`: the string of `prefix` followed by `pixel`. Its tail is the prefix's tail
+// with one more pixel, or a fresh tail once the prefix's is full.
+[[gnu::always_inline]] inline void makeEntry(int at, int prefix, int pixel) {
+  CodeEntry& entry = CodeTable[at];
   const CodeEntry& from = CodeTable[prefix];
   entry.prefix = static_cast<uint16_t>(prefix);
   entry.suffix = static_cast<uint8_t>(pixel);
@@ -266,7 +265,6 @@ void resetCodeTable() {
     entry.tail = static_cast<uint8_t>(pixel);
     entry.blockPrefix = static_cast<uint16_t>(prefix);
   }
-  advanceNextCode();
 }
 
 // Writes the string of `code` to out[0, length), back to front, in eight-byte moves; the first
@@ -282,36 +280,97 @@ void resetCodeTable() {
   }
 }
 
-// Puts the string of a code that is in the table (or is next code and was just added).
-[[gnu::always_inline]] inline void putString(int code) {
+// The decode loop's ordinary codes while every chain is sound: the hot loop. It takes code after
+// code that is neither the clear code nor the end code nor beyond next code, and gives back the
+// first one that is, for the main loop to deal with; or -1 when the rows-done flag stops the
+// picture after a code. Each string is known whole, and next code's string is that of the
+// previous code followed by this code's first pixel (or, for next code itself, by the previous
+// string's own first pixel).
+//
+// What changes on every code lives in locals here, so that it stays in registers; it goes back
+// to Decoder around the calls that read or change it there (a new sub-block, the end of a row,
+// a string that crosses a row end).
+int runSoundCodes() {
   DecoderState& d = Decoder;
-  int length = CodeTable[code].length;
-  if (d.x + length <= d.visibleEnd) {
-    // Wholly visible, and within the row: straight into the row.
-    copyString(RowPixels + (d.x - d.left), code);
-  } else if (d.x >= d.visibleEnd && length < pixelsLeftInRow()) {
-    // Wholly dropped, and the row goes on.
-  } else {
-    copyString(Scratch, code);
-    putPixels(Scratch, length);
-    return;
-  }
-  d.x += length;
-  if (d.x == d.xEnd) nextRow();
-}
-
-// One ordinary code (not the clear or end code, not beyond next code) while every chain is
-// sound: the string is known whole, and next code's string is that of the previous code and its
-// own first pixel.
-[[gnu::always_inline]] inline void expandString(int code) {
-  DecoderState& d = Decoder;
+  const int clearCode = d.clearCode, endCode = d.endCode, left = d.left, xEnd = d.xEnd;
+  uint64_t bits = d.bitBuffer;
+  int bitCount = d.bitCount;
+  int64_t x = d.x;
+  int visibleEnd = d.visibleEnd;
+  int nextCode = d.nextCode, codeWidth = d.codeWidth, codeMask = d.codeMask;
   int previous = d.previousCode;
-  if (code < d.nextCode) {
-    putString(code);
-    if (d.nextCode < kTableSize) addEntry(previous, CodeTable[code].first);
-  } else {
-    addEntry(previous, CodeTable[previous].first);
-    putString(code);
+  auto save = [&] {
+    d.bitBuffer = bits;
+    d.bitCount = bitCount;
+    d.x = x;
+    d.nextCode = nextCode;
+    d.codeWidth = codeWidth;
+    d.codeMask = codeMask;
+    d.previousCode = previous;
+  };
+  auto reloadRaster = [&] {
+    x = d.x;
+    visibleEnd = d.visibleEnd;
+  };
+  for (;;) {
+    // readCode
+    if (bitCount < codeWidth) {
+      save();
+      fillBitBuffer(codeWidth);
+      bits = d.bitBuffer;
+      bitCount = d.bitCount;
+    }
+    int code = static_cast<int>(bits & static_cast<uint64_t>(codeMask));
+    bits >>= codeWidth;
+    bitCount -= codeWidth;
+    if (code == clearCode || code == endCode || code > nextCode) {
+      save();
+      return code;
+    }
+
+    int first;
+    if (code < nextCode) {
+      first = CodeTable[code].first;
+      if (nextCode < kTableSize) makeEntry(nextCode, previous, first);
+    } else {
+      first = CodeTable[previous].first;
+      makeEntry(nextCode, previous, first);
+    }
+    if (nextCode < kTableSize) {
+      ++nextCode;
+      if (nextCode > codeMask && codeWidth < kMaxCodeWidth) {
+        ++codeWidth;
+        codeMask = codeMask * 2 + 1;
+      }
+    }
+    previous = code;
+
+    // putPixel of each pixel of the string
+    int length = CodeTable[code].length;
+    bool rowEnds;
+    if (x + length <= visibleEnd) {
+      // Wholly visible, and within the row: straight into the row.
+      copyString(RowPixels + (x - left), code);
+      x += length;
+      rowEnds = x == xEnd;
+    } else if (x >= visibleEnd && (xEnd <= x || x + length < xEnd)) {
+      // Wholly dropped, and the row goes on (for ever, in a row of width 0).
+      x += length;
+      rowEnds = false;
+    } else {
+      save();
+      copyString(Scratch, code);
+      putPixels(Scratch, length);
+      reloadRaster();
+      if (d.rowsDone) return -1;
+      continue;
+    }
+    if (rowEnds) {
+      save();
+      nextRow();
+      reloadRaster();
+      if (d.rowsDone) return -1;
+    }
   }
 }
 
@@ -384,7 +443,13 @@ void decodeImage(const ImageDescriptor& image) {
   startDecoder(image);
   DecoderState& d = Decoder;
   for (;;) {
-    int code = readCode();
+    int code;
+    if (!d.forwardChains) {
+      code = runSoundCodes();  // gives back only a clear code, the end code or one beyond
+      if (code < 0) break;
+    } else {
+      code = readCode();
+    }
     if (code == d.endCode) break;
     if (code == d.clearCode) {
       resetCodeTable();
@@ -394,11 +459,7 @@ void decodeImage(const ImageDescriptor& image) {
       putPixel(code);
     } else {
       if (code > d.nextCode) break;
-      if (d.forwardChains) {
-        if (!expandChain(code)) break;
-      } else {
-        expandString(code);
-      }
+      if (!expandChain(code)) break;
       d.previousCode = code;
     }
     if (code == d.endCode || d.rowsDone) break;
