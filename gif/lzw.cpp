@@ -315,10 +315,20 @@ int runSoundCodes() {
   for (;;) {
     // readCode
     if (bitCount < codeWidth) {
-      save();
-      fillBitBuffer(codeWidth);
-      bits = d.bitBuffer;
-      bitCount = d.bitCount;
+      if (d.subBlockLength - d.subBlockPosition >= 8) {
+        // The usual case of fillBitBuffer, here so that nothing need go back to Decoder.
+        uint64_t word;
+        std::memcpy(&word, SubBlock + d.subBlockPosition, 8);
+        int bytes = (63 - bitCount) >> 3;
+        bits |= (word & ((uint64_t{1} << (8 * bytes)) - 1)) << bitCount;
+        bitCount += 8 * bytes;
+        d.subBlockPosition += bytes;
+      } else {
+        save();
+        fillBitBuffer(codeWidth);
+        bits = d.bitBuffer;
+        bitCount = d.bitCount;
+      }
     }
     int code = static_cast<int>(bits & static_cast<uint64_t>(codeMask));
     bits >>= codeWidth;
