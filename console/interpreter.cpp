@@ -665,9 +665,27 @@ void startInterpreter(const std::string& comspec, std::vector<std::string> argum
   if (failed) raiseError(kIllegalFunctionCall);
 }
 
+// The built-in interpreter runs inside the program, but like a child process its CD does not
+// outlive it: the desktop reads its colour file from the working folder at every redraw, and a
+// folder changed at the prompt would make the next redraw fail.
+struct WorkingFolderKept {
+  std::string folder = currentDosFolder();
+  WorkingFolderKept() = default;
+  WorkingFolderKept(const WorkingFolderKept&) = delete;
+  WorkingFolderKept& operator=(const WorkingFolderKept&) = delete;
+  ~WorkingFolderKept() {
+    try {
+      changeDosFolder(folder);
+    } catch (const RuntimeError&) {
+      // The folder went away meanwhile; the next name that needs it reports that.
+    }
+  }
+};
+
 }  // namespace
 
 void runCommand(std::string_view commandLine) {
+  WorkingFolderKept kept;
   if (commandLine.find_first_not_of(" \t") == std::string_view::npos) {
     runInteractiveShell();
     return;
@@ -681,6 +699,7 @@ void runCommand(std::string_view commandLine) {
 }
 
 void runInteractiveShell() {
+  WorkingFolderKept kept;
   if (auto comspec = commandInterpreter()) {
     startInterpreter(*comspec, {}, ProgramInput::typedLines);
     return;

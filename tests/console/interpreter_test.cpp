@@ -8,6 +8,7 @@
 #include <string>
 
 #include "console/dosnames.h"
+#include "console/dosnames_internal.h"
 #include "console/error.h"
 #include "tests/support/harness.h"
 
@@ -121,7 +122,7 @@ TEST_F(InterpreterTest, DeleteAndRemoveDirectoryKeepFolders) {
   EXPECT_EQ(output("RMDIR sub\\inner"), "");
   EXPECT_FALSE(fs::exists(dir / "SUB" / "INNER"));
   EXPECT_EQ(output("RD \\"), "Invalid path, not directory,\nor directory not empty\n");
-  output("CD sub");
+  changeDosFolder("sub");
   EXPECT_EQ(output("RD \\sub"), "Attempt to remove current directory - \\SUB\n");
   EXPECT_TRUE(fs::is_directory(dir / "SUB"));
   EXPECT_TRUE(fs::is_directory(dir));
@@ -153,11 +154,18 @@ TEST_F(InterpreterTest, DirTypeCopyCdEchoAndVer) {
   EXPECT_EQ(readFile("NOTE.BAK"), readFile("NOTE.TXT"));
   EXPECT_EQ(output("COPY NONE.TXT X.TXT"), "File not found - NONE.TXT\n        0 file(s) copied\n");
 
+  // A CD lasts as long as its interpreter: to the next line at the prompt, not past EXIT.
+  useEvents("type CD docs\nkey enter\ntype cd\nkey enter\ntype CD nowhere\nkey enter\n"
+            "type CD..\nkey enter\ntype cd\nkey enter\ntype CD docs\nkey enter\n"
+            "type exit\nkey enter\n");
+  const size_t before = transcript().size();
+  EXPECT_EQ(run(runInteractiveShell), -1);
+  EXPECT_EQ(transcript().substr(before),
+            "C:\\>CD docs\n\nC:\\DOCS>cd\nC:\\DOCS\n\nC:\\DOCS>CD nowhere\n"
+            "Invalid directory\n\nC:\\DOCS>CD..\n\nC:\\>cd\nC:\\\n\n"
+            "C:\\>CD docs\n\nC:\\DOCS>exit\n");
+  EXPECT_EQ(currentDosFolder(), "C:\\");
   EXPECT_EQ(output("CD docs"), "");
-  EXPECT_EQ(currentDosFolder(), "C:\\DOCS");
-  EXPECT_EQ(output("CD"), "C:\\DOCS\n");
-  EXPECT_EQ(output("CD nowhere"), "Invalid directory\n");
-  EXPECT_EQ(output("CD.."), "");
   EXPECT_EQ(currentDosFolder(), "C:\\");
   EXPECT_EQ(output("CD Q:\\"), "Invalid drive specification\n");
 
@@ -224,7 +232,7 @@ TEST_F(InterpreterTest, HostProgramOutputReachesTheConsole) {
   // A program runs in the working folder of C:.
   fs::create_directory(dir / "SUB");
   writeFile("SUB/HERE.TXT", "h");
-  output("CD SUB");
+  changeDosFolder("SUB");
   EXPECT_EQ(output("ls"), "HERE.TXT\n");
 }
 
@@ -241,10 +249,17 @@ TEST_F(InterpreterTest, InteractiveShellPromptsUntilExit) {
             "C:\\>md sub\n\nC:\\>\nC:\\>cd sub\n\nC:\\SUB>bogus\nBad command or file name\n\n"
             "C:\\SUB>EXIT\n");
 
+  // The CD ends with the shell, as a child interpreter's would: the desktop goes on reading
+  // its colour file from the working folder.
+  EXPECT_EQ(currentDosFolder(), "C:\\");
+  EXPECT_EQ(fs::current_path(), dir);
+  output("CD sub");
+  EXPECT_EQ(currentDosFolder(), "C:\\");
+
   // An empty command line is the interactive shell.
   useEvents("type ver\nkey enter\ntype exit\nkey enter\n");
   EXPECT_EQ(run([] { runCommand("  "); }), -1);
-  EXPECT_NE(transcript().find("C:\\SUB>ver\n\nZAVO DOS Version 1.4\n\n\nC:\\SUB>exit\n"),
+  EXPECT_NE(transcript().find("C:\\>ver\n\nZAVO DOS Version 1.4\n\n\nC:\\>exit\n"),
             std::string::npos);
   EXPECT_EQ(output("EXIT"), "");
 }
