@@ -139,9 +139,11 @@ class RatioReporter : public benchmark::ConsoleReporter {
   void ReportRuns(const std::vector<Run>& runs) override {
     ConsoleReporter::ReportRuns(runs);
     for (const Run& run : runs) {
-      if (run.error_occurred || run.run_type != Run::RT_Iteration) continue;
+      // With repetitions the median, which comes after the single runs, is the one kept.
+      const bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
+      if (run.error_occurred || (run.run_type != Run::RT_Iteration && !median)) continue;
       auto rate = run.counters.find("px/s");
-      if (rate != run.counters.end()) rates[run.benchmark_name()] = rate->second.value;
+      if (rate != run.counters.end()) rates[run.run_name.function_name] = rate->second.value;
     }
   }
   std::map<std::string, double> rates;
@@ -156,6 +158,7 @@ void printRatios(const std::vector<Picture>& pictures, const RatioReporter& repo
       return found == reporter.rates.end() ? 0.0 : found->second;
     };
     const double zavo = rate("showGifPicture"), gif = rate("giflib"), stb = rate("stb_image");
+    if (zavo == 0 && gif == 0 && stb == 0) continue;  // filtered out
     const std::string size = std::to_string(p.width) + "x" + std::to_string(p.height);
     const std::string rows = std::to_string(p.rowsRead()) + "/" + std::to_string(p.height);
     std::printf("%-16s %10s %10s %10.1f %10.1f %10.1f %8.2f %8.2f\n", p.name.c_str(), size.c_str(),
