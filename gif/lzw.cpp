@@ -257,8 +257,8 @@ void resetCodeTable() {
   entry.suffix = static_cast<uint8_t>(pixel);
   entry.length = static_cast<uint16_t>(from.length + 1);
   entry.first = from.first;
-  int tailPixels = ((from.length - 1) & 7) + 1;
-  if (tailPixels < 8) {
+  int tailPixels = from.length & 7;  // 0: the prefix's tail is full
+  if (tailPixels != 0) {
     entry.tail = from.tail | (uint64_t{static_cast<uint8_t>(pixel)} << (8 * tailPixels));
     entry.blockPrefix = from.blockPrefix;
   } else {
@@ -292,7 +292,7 @@ void resetCodeTable() {
 // a string that crosses a row end).
 int runSoundCodes() {
   DecoderState& d = Decoder;
-  const int clearCode = d.clearCode, endCode = d.endCode, left = d.left, xEnd = d.xEnd;
+  const int clearCode = d.clearCode, left = d.left, xEnd = d.xEnd;  // end code = clear code + 1
   uint64_t bits = d.bitBuffer;
   int bitCount = d.bitCount;
   int64_t x = d.x;
@@ -333,20 +333,16 @@ int runSoundCodes() {
     int code = static_cast<int>(bits & static_cast<uint64_t>(codeMask));
     bits >>= codeWidth;
     bitCount -= codeWidth;
-    if (code == clearCode || code == endCode || code > nextCode) {
+    if (static_cast<unsigned>(code - clearCode) < 2 || code > nextCode) {  // clear, end, beyond
       save();
       return code;
     }
 
-    int first;
-    if (code < nextCode) {
-      first = CodeTable[code].first;
-      if (nextCode < kTableSize) makeEntry(nextCode, previous, first);
-    } else {
-      first = CodeTable[previous].first;
-      makeEntry(nextCode, previous, first);
-    }
+    // Next code itself is the previous string and its own first pixel; it is made before its
+    // pixels are put. (A code equal to next code is always below 4096.)
+    int first = CodeTable[code < nextCode ? code : previous].first;
     if (nextCode < kTableSize) {
+      makeEntry(nextCode, previous, first);
       ++nextCode;
       if (nextCode > codeMask && codeWidth < kMaxCodeWidth) {
         ++codeWidth;
@@ -360,7 +356,12 @@ int runSoundCodes() {
     bool rowEnds;
     if (x + length <= visibleEnd) {
       // Wholly visible, and within the row: straight into the row.
-      copyString(RowPixels + (x - left), code);
+      uint8_t* out = RowPixels + (x - left);
+      if (length <= 8) {
+        std::memcpy(out, &CodeTable[code].tail, 8);
+      } else {
+        copyString(out, code);
+      }
       x += length;
       rowEnds = x == xEnd;
     } else if (x >= visibleEnd && (xEnd <= x || x + length < xEnd)) {
