@@ -21,6 +21,10 @@ for version in 19 18 17 16 15; do
     break
   fi
 done
+if [ ${#compilers[@]} -eq 0 ]; then
+  echo "run_gif_fuzz: needs clang 15 or newer (tools/setup.sh installs clang-16)" >&2
+  exit 1
+fi
 cmake --preset fuzz -B "$build" "${compilers[@]}" >/dev/null
 cmake --build "$build" --target gif_fuzz gif_fuzz_seeds
 
