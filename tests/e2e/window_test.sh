@@ -8,6 +8,11 @@
 # Exit status 77 (skipped) when the virtual X server or the capture tools are not installed.
 set -euo pipefail
 
+# In a sanitizer build, the X server's rendering drivers are loaded and unloaded while the
+# window runs, so what they keep at exit cannot be told from the program's own leaks: leaks are
+# checked by the headless tests, and not here.
+export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
+
 zavo=$(realpath "$1")
 samples=$(realpath "$2")
 
