@@ -37,6 +37,7 @@ void setScreenMode(int mode, int activePage, int visiblePage) {
   checkPage(visiblePage);
   if (mode != 0) activePage = visiblePage = 0;  // the graphics modes have one page
 
+  const int previousArea = Vga.mode == 0 ? 0 : Vga.width * Vga.height;
   Vga.mode = mode;
   switch (mode) {
     case 12:
@@ -50,8 +51,11 @@ void setScreenMode(int mode, int activePage, int visiblePage) {
       Vga.textRows = kTextPageRows, Vga.textColumns = kTextPageColumns;
       break;
   }
-  // A mode set clears the whole of video memory, every text page included.
-  std::fill(std::begin(Vga.pixels), std::end(Vga.pixels), uint8_t{0});
+  // A mode set clears video memory, every text page included. Pixels are only ever drawn inside
+  // a graphics mode's own area, so clearing the old and the new area clears them all; a picture
+  // shown again and again in mode 13 then clears 64000 bytes, not the whole 640x480.
+  const int newArea = mode == 0 ? 0 : Vga.width * Vga.height;
+  std::fill_n(Vga.pixels, std::max(previousArea, newArea), uint8_t{0});
   for (auto& page : Vga.pages) blankPage(page, kBlankAttribute);
   Vga.activePage = activePage;
   Vga.visiblePage = visiblePage;

@@ -60,27 +60,29 @@ TEST_F(VgaTest, EachModeHasItsSizeAndStartsClear) {
     int mode, width, height, rows, columns;
   };
   const Case cases[] = {{12, 640, 480, 30, 80}, {13, 320, 200, 25, 40}, {0, 640, 400, 25, 80}};
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.mode);
-    setScreenMode(13);
-    std::fill(std::begin(Vga.pixels), std::end(Vga.pixels), uint8_t{9});
-    Vga.pages[3][100] = TextCell{'x', 0x4e};
-    Vga.viewportFirst = 5, Vga.cursorRow = 7, Vga.cursorColumn = 9;
+  for (const Case& c : cases)
+    for (int from : {12, 13, 0}) {
+      SCOPED_TRACE(::testing::Message() << from << " to " << c.mode);
+      setScreenMode(from);
+      // Everything the mode before could draw: its own area of the pixels.
+      if (from != 0) std::fill_n(Vga.pixels, Vga.width * Vga.height, uint8_t{9});
+      Vga.pages[3][100] = TextCell{'x', 0x4e};
+      Vga.viewportFirst = 5, Vga.cursorRow = 7, Vga.cursorColumn = 9;
 
-    setScreenMode(c.mode);
-    EXPECT_EQ(Vga.mode, c.mode);
-    EXPECT_EQ(Vga.width, c.width);
-    EXPECT_EQ(Vga.height, c.height);
-    EXPECT_EQ(Vga.textRows, c.rows);
-    EXPECT_EQ(Vga.textColumns, c.columns);
-    EXPECT_EQ(Vga.viewportFirst, 1);
-    EXPECT_EQ(Vga.viewportLast, c.rows);
-    EXPECT_EQ(Vga.cursorRow, 1);
-    EXPECT_EQ(Vga.cursorColumn, 1);
-    EXPECT_TRUE(std::all_of(std::begin(Vga.pixels), std::end(Vga.pixels),
-                            [](uint8_t p) { return p == 0; }));
-    EXPECT_EQ(Vga.pages[3][100].character, ' ');
-  }
+      setScreenMode(c.mode);
+      EXPECT_EQ(Vga.mode, c.mode);
+      EXPECT_EQ(Vga.width, c.width);
+      EXPECT_EQ(Vga.height, c.height);
+      EXPECT_EQ(Vga.textRows, c.rows);
+      EXPECT_EQ(Vga.textColumns, c.columns);
+      EXPECT_EQ(Vga.viewportFirst, 1);
+      EXPECT_EQ(Vga.viewportLast, c.rows);
+      EXPECT_EQ(Vga.cursorRow, 1);
+      EXPECT_EQ(Vga.cursorColumn, 1);
+      EXPECT_TRUE(std::all_of(std::begin(Vga.pixels), std::end(Vga.pixels),
+                              [](uint8_t p) { return p == 0; }));
+      EXPECT_EQ(Vga.pages[3][100].character, ' ');
+    }
 }
 
 TEST_F(VgaTest, ModesAndPagesOutsideTheModelAreRefused) {
