@@ -12,8 +12,8 @@ seconds=${1:-120}
 build=${2:-$root/build/fuzz}
 cd "$root"
 
-# The preset names plain clang; take the newest one installed, since the sources need
-# std::source_location, which clang 14 cannot compile.
+# The preset names clang 16 (tools/setup.sh installs it); a newer one is taken when installed.
+# The sources need std::source_location, which Debian's default clang 14 cannot compile.
 compilers=()
 for version in 19 18 17 16 15; do
   if command -v "clang++-$version" >/dev/null; then
