@@ -4,8 +4,13 @@
 // working directory, which host programs inherit.
 #include "console/dosnames.h"
 
+#include <dirent.h>
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <array>
+#include <cerrno>
 #include <optional>
 #include <system_error>
 #include <vector>
@@ -81,15 +86,31 @@ Drive& driveFor(char letter) {
 
 }  // namespace
 
+// The exact spelling is looked up first, which costs one stat; only a name that is not there as
+// typed needs the folder read. The folder is read with getdents64 on a plain descriptor, which
+// costs half the calls of a directory iterator: the desktop redraw looks up a missing name
+// ("zavo.$$$") twice a redraw.
 std::optional<std::string> findEntry(const fs::path& folder, const std::string& name) {
   std::error_code error;
   if (fs::symlink_status(folder / name, error).type() != fs::file_type::not_found && !error)
     return name;
   std::optional<std::string> found;
-  for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
-    std::string entry = it->path().filename().string();
-    if (sameName(entry, name) && (!found || entry < *found)) found = entry;
+  int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return found;
+  alignas(8) char buffer[32768];
+  for (;;) {
+    ssize_t got = ::getdents64(fd, buffer, sizeof buffer);
+    if (got < 0 && errno == EINTR) continue;
+    if (got <= 0) break;
+    for (ssize_t at = 0; at < got;) {
+      const auto* entry = reinterpret_cast<const dirent64*>(buffer + at);
+      at += entry->d_reclen;
+      std::string_view entryName(entry->d_name);
+      if (entryName == "." || entryName == "..") continue;
+      if (sameName(entryName, name) && (!found || entryName < *found)) found = entryName;
+    }
   }
+  ::close(fd);
   return found;
 }
 

@@ -81,16 +81,22 @@ Channel& channelIn(int channel, FileMode mode) {
   return c;
 }
 
-std::string readWholeFile(const fs::path& path, int flags) {
+// Reads the whole file into the channel and notes which file it is, from the one descriptor.
+void readWholeFile(Channel& c, const fs::path& path, int flags) {
   int fd = ::open(path.c_str(), flags | O_CLOEXEC, 0666);
   if (fd < 0) raiseHostError(errno);
   struct stat info {};
-  if (::fstat(fd, &info) == 0 && S_ISDIR(info.st_mode)) {
+  const bool known = ::fstat(fd, &info) == 0;
+  if (known && S_ISDIR(info.st_mode)) {
     ::close(fd);
     raiseError(kPathFileAccessError);
   }
-  std::string data;
-  if (info.st_size > 0) data.reserve(size_t(info.st_size));
+  if (known) {
+    c.device = info.st_dev;
+    c.inode = info.st_ino;
+  }
+  const size_t expected = known && info.st_size > 0 ? size_t(info.st_size) : 0;
+  c.data.reserve(expected);
   char buffer[65536];
   for (;;) {
     ssize_t got = ::read(fd, buffer, sizeof buffer);
@@ -101,10 +107,13 @@ std::string readWholeFile(const fs::path& path, int flags) {
       raiseHostError(error);
     }
     if (got == 0) break;
-    data.append(buffer, size_t(got));
+    c.data.append(buffer, size_t(got));
+    // A regular file gives less than asked only at its end: once it has given all that fstat
+    // counted, the read that would confirm the end is saved. A file that grew is read on.
+    if (known && S_ISREG(info.st_mode) && size_t(got) < sizeof buffer && c.data.size() >= expected)
+      break;
   }
   ::close(fd);
-  return data;
 }
 
 void writeAll(Channel& c, std::string_view bytes) {
@@ -118,8 +127,11 @@ void writeAll(Channel& c, std::string_view bytes) {
 
 // Whether a channel holds the file at `path` open. A file open on a channel may be read on
 // another, but not emptied for output or deleted, as the old BASICs refused too: so a script
-// cannot destroy itself while it runs.
+// cannot destroy itself while it runs. With no channel open there is nothing to stat for.
 bool isOpen(const fs::path& path) {
+  bool anyOpen = false;
+  for (const auto& c : Channels) anyOpen = anyOpen || c;
+  if (!anyOpen) return false;
   struct stat info {};
   if (::stat(path.c_str(), &info) != 0) return false;
   for (const auto& c : Channels)
@@ -150,26 +162,24 @@ void openFile(std::string_view name, FileMode mode, int channel) {
   c->mode = mode;
   switch (mode) {
     case FileMode::input:
-      c->data = readWholeFile(path, O_RDONLY);
+      readWholeFile(*c, path, O_RDONLY);
       if (size_t end = c->data.find(kEndOfText); end != std::string::npos) c->data.resize(end);
       break;
     case FileMode::binary:
-      c->data = readWholeFile(path, O_RDONLY | O_CREAT);
+      readWholeFile(*c, path, O_RDONLY | O_CREAT);
       break;
     case FileMode::output: {
       if (isOpen(path)) raiseError(kFileAlreadyOpen);
-      struct stat info {};
-      if (::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode))
-        raiseError(kPathFileAccessError);
+      // A folder refuses to be opened for writing (EISDIR), which is "Path/File access error".
       c->descriptor = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
       if (c->descriptor < 0) raiseHostError(errno == ENOENT ? ENOTDIR : errno);
+      struct stat info {};
+      if (::fstat(c->descriptor, &info) == 0) {
+        c->device = info.st_dev;
+        c->inode = info.st_ino;
+      }
       break;
     }
-  }
-  struct stat info {};
-  if (c->descriptor >= 0 ? ::fstat(c->descriptor, &info) == 0 : ::stat(path.c_str(), &info) == 0) {
-    c->device = info.st_dev;
-    c->inode = info.st_ino;
   }
   Channels[size_t(channel)] = std::move(c);
 }
