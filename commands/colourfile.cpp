@@ -3,6 +3,7 @@
 #include "commands/colourfile.h"
 
 #include "console/files.h"
+#include "console/numbers.h"
 #include "console/safefile.h"
 
 namespace zavo {
@@ -17,9 +18,11 @@ constexpr const char* kColourFile = "zavo.dat";
 constexpr const char* kColourFileReplacement = "zavo.$$$";
 constexpr int kChannel = 1;
 
+// Both lines in one write, byte for byte what two writeNumber calls give: the rewrite at every
+// window drawing is spared a system call.
 void writeScheme() {
-  writeNumber(kChannel, ColourScheme.titleColour);
-  writeNumber(kChannel, ColourScheme.backgroundColour);
+  writeLine(kChannel, numberText(ColourScheme.titleColour) + "\r\n" +
+                          numberText(ColourScheme.backgroundColour));
 }
 
 }  // namespace

@@ -35,7 +35,7 @@ struct Channel {
   std::string data;  // input and binary: the file's bytes
   size_t position = 0;
   int descriptor = -1;  // output
-  dev_t device = 0;     // the open file, to tell when it is opened again
+  dev_t device = 0;     // input and binary: the open file, to tell when it is opened again
   ino_t inode = 0;
 };
 
@@ -125,6 +125,15 @@ void writeAll(Channel& c, std::string_view bytes) {
   }
 }
 
+// Whether the channel holds `file` open. An output channel asks its descriptor, so that
+// opening one costs no fstat: the colour file is rewritten at every window drawing.
+bool holds(const Channel& c, const struct stat& file) {
+  if (c.descriptor < 0) return c.device == file.st_dev && c.inode == file.st_ino;
+  struct stat held {};
+  return ::fstat(c.descriptor, &held) == 0 && held.st_dev == file.st_dev &&
+         held.st_ino == file.st_ino;
+}
+
 // Whether a channel holds the file at `path` open. A file open on a channel may be read on
 // another, but not emptied for output or deleted, as the old BASICs refused too: so a script
 // cannot destroy itself while it runs. With no channel open there is nothing to stat for.
@@ -135,7 +144,7 @@ bool isOpen(const fs::path& path) {
   struct stat info {};
   if (::stat(path.c_str(), &info) != 0) return false;
   for (const auto& c : Channels)
-    if (c && c->device == info.st_dev && c->inode == info.st_ino) return true;
+    if (c && holds(*c, info)) return true;
   return false;
 }
 
@@ -173,11 +182,6 @@ void openFile(std::string_view name, FileMode mode, int channel) {
       // A folder refuses to be opened for writing (EISDIR), which is "Path/File access error".
       c->descriptor = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
       if (c->descriptor < 0) raiseHostError(errno == ENOENT ? ENOTDIR : errno);
-      struct stat info {};
-      if (::fstat(c->descriptor, &info) == 0) {
-        c->device = info.st_dev;
-        c->inode = info.st_ino;
-      }
       break;
     }
   }
