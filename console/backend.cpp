@@ -9,8 +9,12 @@ HeadlessBackend DefaultBackend;
 Backend* Current = &DefaultBackend;
 }  // namespace
 
-Backend& backend() { return *Current; }
+Backend& backend() {
+  return *Current;
+}
 
-void setBackend(Backend* b) { Current = b ? b : &DefaultBackend; }
+void setBackend(Backend* b) {
+  Current = b ? b : &DefaultBackend;
+}
 
 }  // namespace zavo

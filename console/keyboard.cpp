@@ -12,7 +12,9 @@ namespace {
 
 std::deque<std::string> KeyBuffer;
 
-bool isBlank(char c) { return c == ' ' || c == '\t'; }
+bool isBlank(char c) {
+  return c == ' ' || c == '\t';
+}
 
 std::string_view trimBlanks(std::string_view text) {
   while (!text.empty() && isBlank(text.front())) text.remove_prefix(1);
@@ -55,9 +57,13 @@ bool pushKey(std::string_view key) {
   return true;
 }
 
-bool keyWaiting() { return !KeyBuffer.empty(); }
+bool keyWaiting() {
+  return !KeyBuffer.empty();
+}
 
-void clearKeyBuffer() { KeyBuffer.clear(); }
+void clearKeyBuffer() {
+  KeyBuffer.clear();
+}
 
 std::string extendedKey(int scanCode) {
   return std::string{'\0', static_cast<char>(scanCode)};

@@ -20,9 +20,13 @@ void mouseShow() {
   if (Mouse.showCounter < 0) ++Mouse.showCounter;
 }
 
-void mouseHide() { --Mouse.showCounter; }
+void mouseHide() {
+  --Mouse.showCounter;
+}
 
-bool mousePointerShown() { return Mouse.showCounter >= 0; }
+bool mousePointerShown() {
+  return Mouse.showCounter >= 0;
+}
 
 MouseReading mouseRead() {
   pollInput();
@@ -34,6 +38,8 @@ void mouseMoveTo(int x, int y) {
   Mouse.y = std::clamp(y, 0, 479);
 }
 
-void mouseSetButtons(int buttons) { Mouse.buttons = buttons & 3; }
+void mouseSetButtons(int buttons) {
+  Mouse.buttons = buttons & 3;
+}
 
 }  // namespace zavo

@@ -85,8 +85,8 @@ float parseNumberField(std::string_view field) {
     while (isDigit(i)) text += field[i++], ++mantissaDigits;
   }
   if (mantissaDigits == 0) return 0;
-  if (i < field.size() && (field[i] == 'E' || field[i] == 'e' || field[i] == 'D' ||
-                           field[i] == 'd')) {
+  if (i < field.size() &&
+      (field[i] == 'E' || field[i] == 'e' || field[i] == 'D' || field[i] == 'd')) {
     size_t k = i + 1;
     std::string exponent = "e";
     if (k < field.size() && (field[k] == '+' || field[k] == '-')) exponent += field[k++];

@@ -17,12 +17,12 @@ constexpr int kIdlePollsBeforeRest = 2000;
 
 struct PacingState {
   PacingSettings settings;
-  int64_t charged = 0;       // units since the start
-  double waited = 0;         // seconds of waits (sleeps, tunes) since the start
-  int64_t nextCheck = 0;     // charged units at which the real clock is looked at again
-  bool started = false;      // real time: the baseline below has been taken
-  double realStart = 0;      // monotonic seconds at the start of the run
-  double realBase = 0;       // monotonic seconds and emulated seconds that match
+  int64_t charged = 0;    // units since the start
+  double waited = 0;      // seconds of waits (sleeps, tunes) since the start
+  int64_t nextCheck = 0;  // charged units at which the real clock is looked at again
+  bool started = false;   // real time: the baseline below has been taken
+  double realStart = 0;   // monotonic seconds at the start of the run
+  double realBase = 0;    // monotonic seconds and emulated seconds that match
   double emulatedBase = 0;
   double lastPresent = 0;
   uint64_t lastFrame = 0;
@@ -35,7 +35,9 @@ double unitsPerSecond() {
   return static_cast<double>(Pace.settings.unlimited ? kDefaultSpeed : Pace.settings.speed);
 }
 
-double emulatedSeconds() { return Pace.charged / unitsPerSecond() + Pace.waited; }
+double emulatedSeconds() {
+  return Pace.charged / unitsPerSecond() + Pace.waited;
+}
 
 void startRealClock(Backend& b) {
   Pace.started = true;
@@ -81,7 +83,9 @@ void setPacing(const PacingSettings& settings) {
   scheduleCheck();
 }
 
-const PacingSettings& pacing() { return Pace.settings; }
+const PacingSettings& pacing() {
+  return Pace.settings;
+}
 
 void resetPacing() {
   PacingSettings keep = Pace.settings;
@@ -137,6 +141,8 @@ double clockSeconds() {
   return b.monotonicSeconds() - Pace.realStart;
 }
 
-double civilSeconds() { return static_cast<double>(Pace.settings.clockStart) + clockSeconds(); }
+double civilSeconds() {
+  return static_cast<double>(Pace.settings.clockStart) + clockSeconds();
+}
 
 }  // namespace zavo

@@ -16,16 +16,16 @@ constexpr int64_t kDefaultSpeed = 2'000'000;
 
 // What console operations charge.
 namespace cost {
-constexpr int64_t kPoll = 40;          // a keyboard or mouse poll
-constexpr int64_t kCall = 4;           // any drawing call, before its pixels
-constexpr int64_t kPixel = 1;          // a pixel plotted, read or copied one by one
-constexpr int64_t kFillPixels = 4;     // pixels filled per unit by fillBox and clears
-constexpr int64_t kCharacter = 16;     // a character printed
+constexpr int64_t kPoll = 40;       // a keyboard or mouse poll
+constexpr int64_t kCall = 4;        // any drawing call, before its pixels
+constexpr int64_t kPixel = 1;       // a pixel plotted, read or copied one by one
+constexpr int64_t kFillPixels = 4;  // pixels filled per unit by fillBox and clears
+constexpr int64_t kCharacter = 16;  // a character printed
 }  // namespace cost
 
 struct PacingSettings {
-  int64_t speed = kDefaultSpeed;  // units a second
-  bool unlimited = false;         // --speed max
+  int64_t speed = kDefaultSpeed;   // units a second
+  bool unlimited = false;          // --speed max
   int64_t clockStart = 946684800;  // the clock's start, seconds since 1970-01-01 (civil time)
 };
 

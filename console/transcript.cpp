@@ -29,8 +29,12 @@ void transcriptWrite(std::string_view text) {
   }
 }
 
-const std::string& transcriptText() { return Transcript; }
+const std::string& transcriptText() {
+  return Transcript;
+}
 
-void resetTranscript() { Transcript.clear(); }
+void resetTranscript() {
+  Transcript.clear();
+}
 
 }  // namespace zavo

@@ -21,8 +21,8 @@ struct TextCell {
 };
 
 struct VgaState {
-  int mode;  // 12, 13 or 0
-  int width, height;  // pixels of the graphics modes; 640x400 for mode 0 (its shown size)
+  int mode;                   // 12, 13 or 0
+  int width, height;          // pixels of the graphics modes; 640x400 for mode 0 (its shown size)
   uint8_t pixels[640 * 480];  // modes 12 and 13; mode 13 uses the first 64000 bytes
   TextCell pages[kTextPages][kTextPageRows * kTextPageColumns];
   int activePage, visiblePage;  // mode 0: printing goes to activePage, visiblePage is shown

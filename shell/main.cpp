@@ -131,15 +131,15 @@ int main(int argc, char** argv) {
   // Drive C: is the working folder, so the change of folder comes before any drive is mapped.
   if (!dir.empty() && chdir(dir.c_str()) != 0) return usageError("cannot change to " + dir);
   for (const std::string& mapping : drives) {
-    if (mapping.size() < 3 || mapping[1] != '=' || !std::isalpha(static_cast<unsigned char>(mapping[0])))
+    if (mapping.size() < 3 || mapping[1] != '=' ||
+        !std::isalpha(static_cast<unsigned char>(mapping[0])))
       return usageError("--drive wants L=DIR, not \"" + mapping + "\"");
     std::filesystem::path folder = startFolder / mapping.substr(2);
     if (!std::filesystem::is_directory(folder))
       return usageError("--drive " + mapping + ": no such folder");
     zavo::mapDrive(mapping[0], folder);
   }
-  if (!transcriptPath.empty() &&
-      !zavo::openTranscript((startFolder / transcriptPath).string()))
+  if (!transcriptPath.empty() && !zavo::openTranscript((startFolder / transcriptPath).string()))
     return usageError("cannot write transcript " + transcriptPath);
   if (!wavPath.empty() && !zavo::startWavRecording((startFolder / wavPath).string()))
     return usageError("cannot write WAV file " + wavPath);

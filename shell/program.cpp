@@ -3,8 +3,8 @@
 
 #include "commands/colourfile.h"
 #include "commands/commands.h"
-#include "console/error.h"
 #include "console/dosnames.h"
+#include "console/error.h"
 #include "console/files.h"
 #include "console/keyboard.h"
 #include "console/mouse.h"

@@ -10,7 +10,7 @@ namespace zavo {
 extern std::string StatusText;
 
 struct MouseStateRecord {
-  int16_t x, y;               // as last polled
+  int16_t x, y;  // as last polled
   int16_t previousX, previousY;
   int16_t lastButtons;
 };

@@ -195,7 +195,9 @@ void EventFeed::atPoll() {
   }
 }
 
-double HeadlessBackend::monotonicSeconds() { return clockSeconds(); }
+double HeadlessBackend::monotonicSeconds() {
+  return clockSeconds();
+}
 
 void HeadlessBackend::queueTones(std::span<const Tone> tones) {
   double total = 0;

@@ -40,9 +40,8 @@ TEST(EventsFile, LinesBecomeEvents) {
 }
 
 TEST(EventsFile, MalformedLinesNameTheirNumber) {
-  const char* bad[] = {"move 1\n",      "move a b\n", "down middle\n", "key nope\n",
-                       "wait -5\n",     "wait\n",     "shot\n",        "jump 1 2\n",
-                       "click 1 2 3\n", "key\n"};
+  const char* bad[] = {"move 1\n", "move a b\n", "down middle\n", "key nope\n",    "wait -5\n",
+                       "wait\n",   "shot\n",     "jump 1 2\n",    "click 1 2 3\n", "key\n"};
   for (const char* line : bad) {
     SCOPED_TRACE(line);
     try {

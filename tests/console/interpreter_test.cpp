@@ -155,9 +155,10 @@ TEST_F(InterpreterTest, DirTypeCopyCdEchoAndVer) {
   EXPECT_EQ(output("COPY NONE.TXT X.TXT"), "File not found - NONE.TXT\n        0 file(s) copied\n");
 
   // A CD lasts as long as its interpreter: to the next line at the prompt, not past EXIT.
-  useEvents("type CD docs\nkey enter\ntype cd\nkey enter\ntype CD nowhere\nkey enter\n"
-            "type CD..\nkey enter\ntype cd\nkey enter\ntype CD docs\nkey enter\n"
-            "type exit\nkey enter\n");
+  useEvents(
+      "type CD docs\nkey enter\ntype cd\nkey enter\ntype CD nowhere\nkey enter\n"
+      "type CD..\nkey enter\ntype cd\nkey enter\ntype CD docs\nkey enter\n"
+      "type exit\nkey enter\n");
   const size_t before = transcript().size();
   EXPECT_EQ(run(runInteractiveShell), -1);
   EXPECT_EQ(transcript().substr(before),

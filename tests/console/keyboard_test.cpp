@@ -1,7 +1,8 @@
 // The keyboard buffer, pollKey, sleepSeconds and the line editor, driven by events.
+#include "console/keyboard.h"
+
 #include <gtest/gtest.h>
 
-#include "console/keyboard.h"
 #include "console/pacing.h"
 #include "tests/support/harness.h"
 
@@ -19,9 +20,9 @@ struct FieldCase {
 
 TEST_F(KeyboardTest, LineEditorAnswers) {
   const FieldCase cases[] = {
-      {"type   gui  \nkey enter", "gui"},                       // blanks around dropped
-      {"type \"  a, b \"\nkey enter", "  a, b "},              // quotes keep blanks and commas
-      {"type \"open\nkey enter", "open"},                      // no closing quote
+      {"type   gui  \nkey enter", "gui"},          // blanks around dropped
+      {"type \"  a, b \"\nkey enter", "  a, b "},  // quotes keep blanks and commas
+      {"type \"open\nkey enter", "open"},          // no closing quote
       {"type abcd\nkey backspace\nkey backspace\ntype x\nkey enter", "abx"},
       {"type wrong\nkey esc\ntype right\nkey enter", "right"},  // Esc clears the line
       {"key enter", ""},
@@ -42,8 +43,7 @@ TEST_F(KeyboardTest, CommaOutsideQuotesAsksAgain) {
   std::string answer;
   EXPECT_EQ(run([&] { answer = inputField("File", false); }), -1);
   EXPECT_EQ(answer, "ok");
-  EXPECT_EQ(transcript(),
-            "Filea,b\nRedo from start\nFile\"x\" y\nRedo from start\nFileok\n");
+  EXPECT_EQ(transcript(), "Filea,b\nRedo from start\nFile\"x\" y\nRedo from start\nFileok\n");
 }
 
 TEST_F(KeyboardTest, PromptAndQuestionMarkInTranscript) {
@@ -54,9 +54,12 @@ TEST_F(KeyboardTest, PromptAndQuestionMarkInTranscript) {
 
 TEST_F(KeyboardTest, ExtendedKeysAreTwoCharacters) {
   useEvents("key up\nkey down\nkey left\nkey right\nkey enter\nkey esc\nkey P");
-  const std::string expected[] = {std::string("\0H", 2), std::string("\0P", 2),
-                                  std::string("\0K", 2), std::string("\0M", 2),
-                                  "\r",                  "\x1b",
+  const std::string expected[] = {std::string("\0H", 2),
+                                  std::string("\0P", 2),
+                                  std::string("\0K", 2),
+                                  std::string("\0M", 2),
+                                  "\r",
+                                  "\x1b",
                                   "P"};
   for (const std::string& key : expected) {
     std::string got;

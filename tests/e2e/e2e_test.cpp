@@ -37,9 +37,10 @@ class ZavoCommand : public testing::ProgramTest {
 };
 
 TEST_F(ZavoCommand, StartsToTheDesktopAndShowsIt) {
-  ASSERT_EQ(zavo("--headless --transcript transcript.txt", "wait 100\nshot splash.png\n"
-                                                           "wait 4000\nmove 600 400\n"
-                                                           "shot desktop.png\n"),
+  ASSERT_EQ(zavo("--headless --transcript transcript.txt",
+                 "wait 100\nshot splash.png\n"
+                 "wait 4000\nmove 600 400\n"
+                 "shot desktop.png\n"),
             2)
       << readFile("stderr.txt");
   EXPECT_EQ(readFile("transcript.txt").substr(0, 12), "Starting...\n");

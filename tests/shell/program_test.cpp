@@ -1,10 +1,11 @@
 // The main loop's event rules and the once-only error recovery.
+#include "shell/program.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 
 #include "console/error.h"
-#include "shell/program.h"
 #include "tests/support/harness.h"
 
 namespace zavo {
@@ -75,9 +76,8 @@ TEST_F(RecoveryTest, FirstErrorIsSalvagedSecondIsFatal) {
   useEvents("key a\nclick 300 300\nkey b\nclick 310 310\nkey c\n");
   EXPECT_EQ(runWholeProgram(), 1);
   const std::string t = transcript();
-  const size_t screen = t.find(
-      "ZAVO Has Encountered An Error\nSorry, Please report this bug to: " + Settings.contact +
-      "\n\nPress Any Key To Return To The Gui\n");
+  const size_t screen = t.find("ZAVO Has Encountered An Error\nSorry, Please report this bug to: " +
+                               Settings.contact + "\n\nPress Any Key To Return To The Gui\n");
   ASSERT_NE(screen, std::string::npos) << t;
   EXPECT_EQ(t.find("ZAVO Has Encountered An Error", screen + 1), std::string::npos)
       << "the recovery works once";

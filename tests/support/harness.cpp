@@ -20,7 +20,9 @@ namespace {
 std::unique_ptr<HeadlessBackend> TestBackend;
 }
 
-std::filesystem::path sourceDir() { return ZAVO_TEST_SOURCE_DIR; }
+std::filesystem::path sourceDir() {
+  return ZAVO_TEST_SOURCE_DIR;
+}
 
 void ProgramTest::SetUp() {
   previous_ = std::filesystem::current_path();
@@ -60,7 +62,9 @@ int ProgramTest::run(const std::function<void()>& fn) {
   }
 }
 
-int ProgramTest::runWholeProgram() { return runZavo(); }
+int ProgramTest::runWholeProgram() {
+  return runZavo();
+}
 
 void ProgramTest::writeFile(const std::string& name, std::string_view bytes) {
   std::ofstream out(dir / name, std::ios::binary);
@@ -83,8 +87,12 @@ void ProgramTest::copySample(const std::string& name) {
                              std::filesystem::copy_options::overwrite_existing);
 }
 
-int ProgramTest::pixel(int x, int y) { return Vga.pixels[y * Vga.width + x]; }
+int ProgramTest::pixel(int x, int y) {
+  return Vga.pixels[y * Vga.width + x];
+}
 
-std::string ProgramTest::transcript() { return transcriptText(); }
+std::string ProgramTest::transcript() {
+  return transcriptText();
+}
 
 }  // namespace zavo::testing
