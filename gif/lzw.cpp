@@ -5,7 +5,7 @@
 // stack, put the pixels one by one):
 //
 // - Each code's whole string is known without a walk. Beside the prefix and suffix of the plain
-//   table, every entry keeps its string's length, its first pixel and its last 1-8 pixels packed
+//   tables, every entry keeps its string's length, its first pixel and its last 1-8 pixels packed
 //   in one 64-bit word, with a link to the code whose string is everything before those. A string
 //   of n pixels is written back to front in ceil(n/8) eight-byte moves, and most strings of a
 //   photograph take a single move.
@@ -51,14 +51,36 @@ constexpr int kChannel = 1;
 // puts on the screen, as if it had called it.
 constexpr int64_t kPixelCost = cost::kCall + cost::kPixel;
 
+// The fast form of a string: its last ((length - 1) mod 8) + 1 pixels, the earliest in the low
+// byte, and in `meta` the code whose string is all of this one but the tail (bits 0-11, used
+// when the length is above 8), its length - 1 (bits 12-23) and its first pixel (bits 24-31). A
+// string since a clear has at most 4094 pixels, so each field fits. Twelve bytes an entry keep
+// the table small enough that most of it stays in the first-level cache.
 struct CodeEntry {
-  uint64_t tail;         // the last ((length - 1) mod 8) + 1 pixels, the earliest in the low byte
-  uint16_t length;       // pixels in the string
-  uint16_t blockPrefix;  // the code whose string is all of this one but the tail (length > 8)
-  uint16_t prefix;       // prefixTable
-  uint8_t suffix;        // suffixTable; only its low 8 bits ever reach the screen
-  uint8_t first;         // the string's first pixel
+  uint8_t tail[8];
+  uint32_t meta;
 };
+static_assert(sizeof(CodeEntry) == 12);
+
+constexpr uint32_t kBlockPrefixMask = 0xfff;
+constexpr int kLengthShift = 12;
+constexpr uint32_t kLengthMask = uint32_t{0xfff} << kLengthShift;
+constexpr int kFirstShift = 24;
+
+inline uint64_t tailOf(const CodeEntry& entry) {
+  uint64_t tail;
+  std::memcpy(&tail, entry.tail, 8);
+  return tail;
+}
+inline int lengthOf(uint32_t meta) {
+  return static_cast<int>((meta & kLengthMask) >> kLengthShift) + 1;
+}
+inline int blockPrefixOf(uint32_t meta) {
+  return static_cast<int>(meta & kBlockPrefixMask);
+}
+inline uint32_t firstOf(uint32_t meta) {
+  return meta >> kFirstShift;
+}
 
 // The working state of one call. Its tables and buffers are kept apart from its numbers, so that
 // the compiler can see that writing pixels never changes a number and keep those in registers.
@@ -86,6 +108,8 @@ struct DecoderState {
 
 DecoderState Decoder;
 CodeEntry CodeTable[kTableSize];
+uint16_t PrefixTable[kTableSize];
+uint8_t SuffixTable[kTableSize];  // only its low 8 bits ever reach the screen
 uint16_t PixelStack[kStackSize];
 uint8_t Scratch[kStackSize + 1 + 8];  // the longest string and the spill of an eight-byte move
 uint8_t SubBlock[255 + 8];            // the current data sub-block; 8 more for whole-word loads
@@ -248,35 +272,41 @@ void resetCodeTable() {
   }
 }
 
-// Makes entry `at`: the string of `prefix` followed by `pixel`. Its tail is the prefix's tail
-// with one more pixel, or a fresh tail once the prefix's is full.
-[[gnu::always_inline]] inline void makeEntry(int at, int prefix, int pixel) {
-  CodeEntry& entry = CodeTable[at];
-  const CodeEntry& from = CodeTable[prefix];
-  entry.prefix = static_cast<uint16_t>(prefix);
-  entry.suffix = static_cast<uint8_t>(pixel);
-  entry.length = static_cast<uint16_t>(from.length + 1);
-  entry.first = from.first;
-  int tailPixels = from.length & 7;  // 0: the prefix's tail is full
-  if (tailPixels != 0) {
-    entry.tail = from.tail | (uint64_t{static_cast<uint8_t>(pixel)} << (8 * tailPixels));
-    entry.blockPrefix = from.blockPrefix;
-  } else {
-    entry.tail = static_cast<uint8_t>(pixel);
-    entry.blockPrefix = static_cast<uint16_t>(prefix);
-  }
+// A string in registers: the fast form of one table entry.
+struct FastString {
+  uint64_t tail;
+  uint32_t meta;
+};
+
+// The string of `prefix` (given whole) followed by `pixel`: the prefix's tail with one more
+// pixel, or a fresh tail once the prefix's is full.
+[[gnu::always_inline]] inline FastString extendString(FastString from, int prefix, uint32_t pixel) {
+  uint32_t meta = from.meta + (1u << kLengthShift);  // one pixel longer; the first pixel stays
+  unsigned tailPixels = (meta >> kLengthShift) & 7;  // of the prefix; 0: its tail is full
+  uint64_t kept = tailPixels != 0 ? from.tail : 0;
+  uint32_t fresh = (meta & ~kBlockPrefixMask) | static_cast<uint32_t>(prefix);
+  return {kept | (uint64_t{pixel} << (8 * tailPixels)), tailPixels != 0 ? meta : fresh};
 }
 
-// Writes the string of `code` to out[0, length), back to front, in eight-byte moves; the first
-// one spills up to seven bytes past the end, so out must have room for them.
-[[gnu::always_inline]] inline void copyString(uint8_t* out, int code) {
-  const CodeEntry* entry = &CodeTable[code];
-  int position = entry->length - (((entry->length - 1) & 7) + 1);
-  std::memcpy(out + position, &entry->tail, 8);
+inline void storeEntry(int at, FastString string, int prefix, uint32_t pixel) {
+  CodeEntry& entry = CodeTable[at];
+  std::memcpy(entry.tail, &string.tail, 8);
+  entry.meta = string.meta;
+  PrefixTable[at] = static_cast<uint16_t>(prefix);
+  SuffixTable[at] = static_cast<uint8_t>(pixel);
+}
+
+// Writes the string whose last tail is `last` to out[0, length), back to front, in eight-byte
+// moves; the first one spills up to seven bytes past the end, so out must have room for them.
+[[gnu::always_inline]] inline void copyString(uint8_t* out, FastString last) {
+  int position = (lengthOf(last.meta) - 1) & ~7;
+  std::memcpy(out + position, &last.tail, 8);
+  uint32_t meta = last.meta;
   while (position > 0) {
-    entry = &CodeTable[entry->blockPrefix];
+    const CodeEntry& entry = CodeTable[blockPrefixOf(meta)];
+    meta = entry.meta;
     position -= 8;
-    std::memcpy(out + position, &entry->tail, 8);
+    std::memcpy(out + position, entry.tail, 8);
   }
 }
 
@@ -289,7 +319,8 @@ void resetCodeTable() {
 //
 // What changes on every code lives in locals here, so that it stays in registers; it goes back
 // to Decoder around the calls that read or change it there (a new sub-block, the end of a row,
-// a string that crosses a row end).
+// a string that crosses a row end). The previous code's string is kept too, as the next entry
+// is made from it.
 int runSoundCodes() {
   DecoderState& d = Decoder;
   const int clearCode = d.clearCode, left = d.left, xEnd = d.xEnd;  // end code = clear code + 1
@@ -299,6 +330,7 @@ int runSoundCodes() {
   int visibleEnd = d.visibleEnd;
   int nextCode = d.nextCode, codeWidth = d.codeWidth, codeMask = d.codeMask;
   int previous = d.previousCode;
+  FastString previousString = {tailOf(CodeTable[previous]), CodeTable[previous].meta};
   auto save = [&] {
     d.bitBuffer = bits;
     d.bitCount = bitCount;
@@ -339,10 +371,15 @@ int runSoundCodes() {
     }
 
     // Next code itself is the previous string and its own first pixel; it is made before its
-    // pixels are put. (A code equal to next code is always below 4096.)
-    int first = CodeTable[code < nextCode ? code : previous].first;
+    // pixels are put. (A code equal to next code is always below 4096.) The table's entry for
+    // next code is stale until then, and is read only to be dropped.
+    FastString string = {tailOf(CodeTable[code]), CodeTable[code].meta};
+    const bool isNextCode = code == nextCode;
+    uint32_t first = firstOf(isNextCode ? previousString.meta : string.meta);
     if (nextCode < kTableSize) {
-      makeEntry(nextCode, previous, first);
+      FastString made = extendString(previousString, previous, first);
+      storeEntry(nextCode, made, previous, first);
+      if (isNextCode) string = made;
       ++nextCode;
       if (nextCode > codeMask && codeWidth < kMaxCodeWidth) {
         ++codeWidth;
@@ -350,17 +387,18 @@ int runSoundCodes() {
       }
     }
     previous = code;
+    previousString = string;
 
     // putPixel of each pixel of the string
-    int length = CodeTable[code].length;
+    int length = lengthOf(string.meta);
     bool rowEnds;
     if (x + length <= visibleEnd) {
       // Wholly visible, and within the row: straight into the row.
       uint8_t* out = RowPixels + (x - left);
       if (length <= 8) {
-        std::memcpy(out, &CodeTable[code].tail, 8);
+        std::memcpy(out, &string.tail, 8);
       } else {
-        copyString(out, code);
+        copyString(out, string);
       }
       x += length;
       rowEnds = x == xEnd;
@@ -370,7 +408,7 @@ int runSoundCodes() {
       rowEnds = false;
     } else {
       save();
-      copyString(Scratch, code);
+      copyString(Scratch, string);
       putPixels(Scratch, length);
       reloadRaster();
       if (d.rowsDone) return -1;
@@ -399,17 +437,16 @@ bool expandChain(int code) {
   }
   while (c >= d.firstFreeCode) {
     if (count == kStackSize) return false;
-    PixelStack[count++] = CodeTable[c].suffix;
-    c = CodeTable[c].prefix;
+    PixelStack[count++] = SuffixTable[c];
+    c = PrefixTable[c];
   }
   d.firstPixel = c;
   Scratch[0] = static_cast<uint8_t>(c);
   for (int i = 0; i < count; ++i) Scratch[1 + i] = static_cast<uint8_t>(PixelStack[count - 1 - i]);
   putPixels(Scratch, count + 1);
   if (d.nextCode < kTableSize) {
-    CodeEntry& entry = CodeTable[d.nextCode];
-    entry.prefix = static_cast<uint16_t>(d.previousCode);
-    entry.suffix = static_cast<uint8_t>(d.firstPixel);
+    PrefixTable[d.nextCode] = static_cast<uint16_t>(d.previousCode);
+    SuffixTable[d.nextCode] = static_cast<uint8_t>(d.firstPixel);
     advanceNextCode();
   }
   return true;
@@ -419,6 +456,8 @@ void startDecoder(const ImageDescriptor& image) {
   DecoderState& d = Decoder;
   std::memset(&d, 0, sizeof d);  // every number 0, the tables built anew
   std::memset(CodeTable, 0, sizeof CodeTable);
+  std::memset(PrefixTable, 0, sizeof PrefixTable);
+  std::memset(SuffixTable, 0, sizeof SuffixTable);
   const int m = image.minCodeSize;
   d.clearCode = 1 << m;
   d.endCode = d.clearCode + 1;
@@ -429,9 +468,8 @@ void startDecoder(const ImageDescriptor& image) {
   // The roots: every code below first free code is its own one-pixel string.
   for (int code = 0; code < d.firstFreeCode; ++code) {
     CodeEntry& root = CodeTable[code];
-    root.length = 1;
-    root.first = static_cast<uint8_t>(code);
-    root.tail = static_cast<uint8_t>(code);
+    root.tail[0] = static_cast<uint8_t>(code);
+    root.meta = uint32_t{static_cast<uint8_t>(code)} << kFirstShift;  // length 1
   }
   d.left = image.left;
   d.top = image.top;
