@@ -54,12 +54,7 @@ void startDesktop() {
   setBackend(Backend.get());
   fillHotZoneTable();
   StatusText = "This Window Will Contain ZAVO's current status";
-  setScreenMode(12);
-  captureFont();
-  setScreenMode(0);
-  setScreenMode(12);
-  createWindow(105, 105, 400, 200, 0);
-  createWindow(100, 100, 400, 200, 1);
+  createDesktop();
 }
 
 void BM_RedrawDesktop(benchmark::State& state) {

@@ -25,6 +25,16 @@ MouseStateRecord MouseState;
 ShellSettings Settings;
 PointerHandlers MainLoopHandlers{hitTestWindows, dispatchClick};
 
+void createDesktop() {
+  setScreenMode(12);
+  captureFont();
+  // Through the text mode and back: the palette returns to its start values.
+  setScreenMode(0);
+  setScreenMode(12);
+  createWindow(105, 105, 400, 200, 0);
+  createWindow(100, 100, 400, 200, 1);
+}
+
 namespace {
 
 // Armed at start; the first trapped error disarms it for the rest of the run.
@@ -42,13 +52,7 @@ void startUp() {
   setTextColour(7);
   printLine("Starting...");
   sleepSeconds(3);
-  setScreenMode(12);
-  captureFont();
-  // Through the text mode and back: the palette returns to its start values.
-  setScreenMode(0);
-  setScreenMode(12);
-  createWindow(105, 105, 400, 200, 0);
-  createWindow(100, 100, 400, 200, 1);
+  createDesktop();
 }
 
 void recoverFromError() {

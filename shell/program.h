@@ -29,6 +29,10 @@ struct PointerHandlers {
 };
 extern PointerHandlers MainLoopHandlers;
 
+// The end of start-up, after the splash picture: the font captured, the palette back to its
+// start values, and the welcome and Status windows made (index 0 and 1).
+void createDesktop();
+
 // Runs the program from start-up to its end and gives the exit status: 0 when it ended itself,
 // 1 after the fatal error report, 2 when a headless run's events ran out.
 int runZavo();

@@ -100,12 +100,7 @@ TEST_F(ColourDialogTest, DesktopIsRedrawnInTheNewColours) {
   useEvents(repeatKey("right", 12) + "key enter\n" + repeatKey("right", 2) + "key enter\n");
   EXPECT_EQ(run([] {
               fillHotZoneTable();
-              setScreenMode(12);
-              captureFont();
-              setScreenMode(0);
-              setScreenMode(12);
-              createWindow(105, 105, 400, 200, 0);
-              createWindow(100, 100, 400, 200, 1);
+              createDesktop();
               changeColourScheme();
             }),
             -1);

@@ -29,12 +29,7 @@ class FileCommandsTest : public testing::ProgramTest {
   // The desktop as start-up leaves it, without the splash picture.
   static void startDesktop() {
     fillHotZoneTable();
-    setScreenMode(12);
-    captureFont();
-    setScreenMode(0);
-    setScreenMode(12);
-    createWindow(105, 105, 400, 200, 0);
-    createWindow(100, 100, 400, 200, 1);
+    createDesktop();
   }
 
   // Whether anything is drawn in colour 15 in the two bottom text rows (the prompt lines).

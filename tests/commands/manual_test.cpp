@@ -51,12 +51,7 @@ TEST_F(ManualTest, HelpMenuStaysOpenWithTheAnswerOnScreen) {
   useEvents("click 145 8\nclick 150 28\ntype nothing here\nkey enter\n");
   EXPECT_EQ(run([] {
               fillHotZoneTable();
-              setScreenMode(12);
-              captureFont();
-              setScreenMode(0);
-              setScreenMode(12);
-              createWindow(105, 105, 400, 200, 0);
-              createWindow(100, 100, 400, 200, 1);
+              createDesktop();
               mainLoop();
             }),
             2);
