@@ -89,6 +89,24 @@ TEST_F(DosNamesTest, NamesResolveWithoutRegardToCase) {
   }
 }
 
+// A folder whose entries take many reads of the folder: a match in any of them is found, and
+// of two names that differ only in case the byte-wise smaller one is taken.
+TEST_F(DosNamesTest, LargeFolderIsSearchedToItsEnd) {
+  fs::create_directory(dir / "big");
+  for (int i = 0; i < 3000; ++i)
+    writeFile("big/File-with-a-long-name-" + std::to_string(i) + ".Dat", "");
+  writeFile("big/Zz.TXT", "");
+  writeFile("big/zZ.txt", "");
+  // The folder lists its entries in an order of its own: ask for names spread over all of them.
+  for (int i = 0; i < 3000; i += 97) {
+    const std::string number = std::to_string(i);
+    EXPECT_EQ(resolveDosName("BIG\\FILE-WITH-A-LONG-NAME-" + number + ".DAT"),
+              dir / "big" / ("File-with-a-long-name-" + number + ".Dat"));
+  }
+  EXPECT_EQ(resolveDosName("big\\ZZ.TXT"), dir / "big" / "Zz.TXT");
+  EXPECT_EQ(resolveDosName("big\\missing.txt"), dir / "big" / "missing.txt");
+}
+
 TEST_F(DosNamesTest, BadNamesAndDrives) {
   struct {
     const char* dosName;
