@@ -171,21 +171,13 @@ TEST_F(FileCommandsTest, FormatDeletesTheFilesInTheRootOfDriveA) {
 
 TEST_F(FileCommandsTest, FormatRaisesTheDriveErrors) {
   resetDrives();
-  try {
-    run(formatFloppy);
-    ADD_FAILURE() << "no error without a drive A:";
-  } catch (const RuntimeError& error) {
-    EXPECT_EQ(error.number(), kDiskNotReady);
-  }
+  EXPECT_EQ(testing::errorRaisedBy([&] { run(formatFloppy); }), kDiskNotReady)
+      << "no error without a drive A:";
 
   fs::create_directories(dir / "empty");
   mapDrive('A', dir / "empty");
-  try {
-    run(formatFloppy);
-    ADD_FAILURE() << "no error on an empty drive A:";
-  } catch (const RuntimeError& error) {
-    EXPECT_EQ(error.number(), kFileNotFound);
-  }
+  EXPECT_EQ(testing::errorRaisedBy([&] { run(formatFloppy); }), kFileNotFound)
+      << "no error on an empty drive A:";
 }
 
 // Clicked through the menus: the commands without a redraw leave the Commands menu open, so

@@ -50,12 +50,7 @@ class DosNamesTest : public ProgramTest {
   }
 
   static int errorOf(std::string_view name) {
-    try {
-      resolveDosName(name);
-      return 0;
-    } catch (const RuntimeError& error) {
-      return error.number();
-    }
+    return testing::errorRaisedBy([&] { resolveDosName(name); });
   }
 };
 
@@ -162,12 +157,8 @@ TEST_F(DosNamesTest, DeleteFilesMatchesFilesOnly) {
   EXPECT_TRUE(fileExists("THREE.TXT"));
   EXPECT_TRUE(fs::is_directory(dir / "FOLDER.BAK"));  // folders are never deleted
 
-  try {
-    deleteFiles("*.bak");
-    ADD_FAILURE() << "no error for no match";
-  } catch (const RuntimeError& error) {
-    EXPECT_EQ(error.number(), kFileNotFound);
-  }
+  EXPECT_EQ(testing::errorRaisedBy([&] { deleteFiles("*.bak"); }), kFileNotFound)
+      << "no error for no match";
 
   deleteFiles("sub\\*.*");
   EXPECT_FALSE(fileExists("Sub/Inner.dat"));

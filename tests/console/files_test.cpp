@@ -29,14 +29,7 @@ using testing::ProgramTest;
 class FilesTest : public ProgramTest {
  protected:
   // The error number that fn raises, 0 when it raises none.
-  static int errorOf(const std::function<void()>& fn) {
-    try {
-      fn();
-      return 0;
-    } catch (const RuntimeError& error) {
-      return error.number();
-    }
-  }
+  static int errorOf(const std::function<void()>& fn) { return testing::errorRaisedBy(fn); }
 };
 
 struct ErrorCase {

@@ -279,12 +279,8 @@ TEST_F(InterpreterTest, ComspecRunsTheLineWithSlashC) {
   EXPECT_NE(transcript().find("hello there\ngot hello there\n"), std::string::npos) << transcript();
 
   ::setenv("COMSPEC", (dir / "missing.com").c_str(), 1);
-  try {
-    runCommand("DEL x");
-    ADD_FAILURE() << "a missing interpreter started";
-  } catch (const RuntimeError& error) {
-    EXPECT_EQ(error.number(), kIllegalFunctionCall);
-  }
+  EXPECT_EQ(testing::errorRaisedBy([&] { runCommand("DEL x"); }), kIllegalFunctionCall)
+      << "a missing interpreter started";
 }
 
 }  // namespace

@@ -119,12 +119,8 @@ TEST(MusicParser, BadTextsAreIllegalFunctionCalls) {
     SCOPED_TRACE(tune);
     MusicState state;
     state.tempo = 200;
-    try {
-      parseMusic(tune, state);
-      ADD_FAILURE() << "accepted";
-    } catch (const RuntimeError& error) {
-      EXPECT_EQ(error.number(), kIllegalFunctionCall);
-    }
+    EXPECT_EQ(testing::errorRaisedBy([&] { parseMusic(tune, state); }), kIllegalFunctionCall)
+        << "accepted";
     EXPECT_EQ(state.tempo, 200) << "a refused tune changes nothing";
   }
 }
@@ -173,12 +169,8 @@ TEST_F(PlayMusicTest, ForegroundTunesHoldTheClockForTheirLength) {
 
 TEST_F(PlayMusicTest, RefusedTuneNeitherPlaysNorChangesTheSettings) {
   const double before = clockSeconds();
-  try {
-    playMusic("T200 L8 ML C D E Q");
-    ADD_FAILURE() << "accepted";
-  } catch (const RuntimeError& error) {
-    EXPECT_EQ(error.number(), kIllegalFunctionCall);
-  }
+  EXPECT_EQ(testing::errorRaisedBy([&] { playMusic("T200 L8 ML C D E Q"); }), kIllegalFunctionCall)
+      << "accepted";
   EXPECT_EQ(clockSeconds(), before);
   EXPECT_EQ(backend().queuedSoundSeconds(), 0);
   EXPECT_EQ(Music.tempo, 120);

@@ -15,18 +15,10 @@
 namespace zavo {
 namespace {
 
+using testing::errorRaisedBy;
 using testing::ProgramTest;
 
 class TextTest : public ProgramTest {};
-
-int errorOf(const std::function<void()>& operation) {
-  try {
-    operation();
-  } catch (const RuntimeError& error) {
-    return error.number();
-  }
-  return 0;
-}
 
 int cellHeight() {
   return Vga.mode == 13 ? 8 : 16;
@@ -215,8 +207,8 @@ TEST_F(TextTest, TextPagesPrintOnTheActivePageAndCopyToTheVisibleOne) {
   EXPECT_EQ(pageRow(1, 25), "");
   EXPECT_EQ(Vga.pages[1][24 * kTextPageColumns].attribute, 0x1f);
 
-  EXPECT_EQ(errorOf([] { copyPage(1, 8); }), kIllegalFunctionCall);
-  EXPECT_EQ(errorOf([] { copyPage(-1, 0); }), kIllegalFunctionCall);
+  EXPECT_EQ(errorRaisedBy([] { copyPage(1, 8); }), kIllegalFunctionCall);
+  EXPECT_EQ(errorRaisedBy([] { copyPage(-1, 0); }), kIllegalFunctionCall);
 }
 
 // ---- Control characters ---------------------------------------------------------------------
@@ -331,7 +323,7 @@ TEST_F(TextTest, CursorAndViewportOutsideTheGridAreRefused) {
   };
   for (const Case& c : cases) {
     setScreenMode(c.mode);
-    EXPECT_EQ(errorOf(c.call), c.error);
+    EXPECT_EQ(errorRaisedBy(c.call), c.error);
   }
   // setCursor without a column keeps the column.
   setScreenMode(12);

@@ -17,18 +17,10 @@
 namespace zavo {
 namespace {
 
+using testing::errorRaisedBy;
 using testing::ProgramTest;
 
 class VgaTest : public ProgramTest {};
-
-int errorOf(const std::function<void()>& operation) {
-  try {
-    operation();
-  } catch (const RuntimeError& error) {
-    return error.number();
-  }
-  return 0;
-}
 
 // The smallest rectangle around every pixel of colour c, and how many there are.
 struct Extent {
@@ -86,11 +78,11 @@ TEST_F(VgaTest, EachModeHasItsSizeAndStartsClear) {
 }
 
 TEST_F(VgaTest, ModesAndPagesOutsideTheModelAreRefused) {
-  EXPECT_EQ(errorOf([] { setScreenMode(7); }), kIllegalFunctionCall);
-  EXPECT_EQ(errorOf([] { setScreenMode(1); }), kIllegalFunctionCall);
-  EXPECT_EQ(errorOf([] { setScreenMode(0, 8, 0); }), kIllegalFunctionCall);
-  EXPECT_EQ(errorOf([] { setScreenMode(0, 0, -1); }), kIllegalFunctionCall);
-  EXPECT_EQ(errorOf([] { setScreenMode(0, 7, 6); }), 0);
+  EXPECT_EQ(errorRaisedBy([] { setScreenMode(7); }), kIllegalFunctionCall);
+  EXPECT_EQ(errorRaisedBy([] { setScreenMode(1); }), kIllegalFunctionCall);
+  EXPECT_EQ(errorRaisedBy([] { setScreenMode(0, 8, 0); }), kIllegalFunctionCall);
+  EXPECT_EQ(errorRaisedBy([] { setScreenMode(0, 0, -1); }), kIllegalFunctionCall);
+  EXPECT_EQ(errorRaisedBy([] { setScreenMode(0, 7, 6); }), 0);
   EXPECT_EQ(Vga.activePage, 7);
   EXPECT_EQ(Vga.visiblePage, 6);
 }
@@ -444,7 +436,7 @@ TEST_F(VgaTest, GraphicsInTextModeIsAnIllegalFunctionCall) {
   };
   for (const auto& call : calls) {
     setScreenMode(0);
-    EXPECT_EQ(errorOf(call), kIllegalFunctionCall);
+    EXPECT_EQ(errorRaisedBy(call), kIllegalFunctionCall);
   }
 }
 
@@ -499,13 +491,13 @@ TEST_F(VgaTest, BlocksMustFitTheScreenAndTheBuffer) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    EXPECT_EQ(errorOf(c.call), c.error);
+    EXPECT_EQ(errorRaisedBy(c.call), c.error);
   }
   // A refused put changes nothing.
   setScreenMode(13);
   large[0] = 5, large[1] = 5;
   std::fill(large.begin() + 2, large.end(), int16_t{0x0707});
-  EXPECT_EQ(errorOf([&] { putBlock(316, 0, large); }), kIllegalFunctionCall);
+  EXPECT_EQ(errorRaisedBy([&] { putBlock(316, 0, large); }), kIllegalFunctionCall);
   EXPECT_EQ(extentOf(7).count, 0);
 }
 

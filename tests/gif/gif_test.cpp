@@ -434,12 +434,9 @@ TEST_F(GifTest, FlatPicturesWithLongStringsAreExact) {
 TEST_F(GifTest, EmptySubBlockWhileBitsAreNeededIsAnIllegalFunctionCallWithTheFileOpen) {
   auto expectIllegal = [&](const std::string& bytes) {
     writeFile("P.GIF", bytes);
-    try {
-      run([] { showGifPicture("P.GIF"); });
-      ADD_FAILURE() << "no error";
-    } catch (const RuntimeError& error) {
-      EXPECT_EQ(error.number(), kIllegalFunctionCall);
-    }
+    EXPECT_EQ(testing::errorRaisedBy([&] { run([] { showGifPicture("P.GIF"); }); }),
+              kIllegalFunctionCall)
+        << "no error";
     EXPECT_TRUE(channelOneOpen());
     closeAllFiles();
   };

@@ -6,19 +6,12 @@
 
 #include "console/error.h"
 #include "scripter/script_run.h"
+#include "tests/support/harness.h"
 
 namespace zavo {
 namespace {
 
-// The error number raised by fn, or 0 when it raised none.
-int errorRaisedBy(const std::function<void()>& fn) {
-  try {
-    fn();
-  } catch (const RuntimeError& error) {
-    return error.number();
-  }
-  return 0;
-}
+using testing::errorRaisedBy;
 
 TEST(MidText, CutsAsMidDoes) {
   struct Case {

@@ -8,6 +8,7 @@
 
 #include "console/error.h"
 #include "scripter/script_run.h"
+#include "tests/support/harness.h"
 
 namespace zavo {
 
@@ -100,12 +101,7 @@ TEST(DrawingCalls, NegativeLengthsAreIllegalFunctionCalls) {
   };
   for (const char* line : lines) {
     SCOPED_TRACE(line);
-    int number = 0;
-    try {
-      callFor(line);
-    } catch (const RuntimeError& error) {
-      number = error.number();
-    }
+    const int number = testing::errorRaisedBy([&] { callFor(line); });
     EXPECT_EQ(number, kIllegalFunctionCall);
   }
 }

@@ -106,12 +106,7 @@ TEST_F(MeltTest, TakesSecondsAtTheDefaultSpeedAndOnlyOncePerRun) {
   melt(run);
   ASSERT_TRUE(run.meltBuffer.has_value());
   EXPECT_EQ(run.meltBuffer->size(), 3001u);
-  int number = 0;
-  try {
-    melt(run);
-  } catch (const RuntimeError& error) {
-    number = error.number();
-  }
+  const int number = testing::errorRaisedBy([&] { melt(run); });
   EXPECT_EQ(number, kDuplicateDefinition);
 }
 

@@ -82,12 +82,7 @@ class ScripterTest : public testing::ProgramTest {
                     const std::string& events = {}) {
     writeScript("t.run", count, lines);
     useListeningEvents("type t\nkey enter\n" + events);
-    try {
-      run(runScripter);
-    } catch (const RuntimeError& error) {
-      return error.number();
-    }
-    return 0;
+    return testing::errorRaisedBy([&] { run(runScripter); });
   }
 
   void useListeningEvents(const std::string& events) {
@@ -199,12 +194,7 @@ TEST_F(ScripterTest, NameIsAskedAgainUntilItIsMoreThanTheExtension) {
   // "plain" has no "." so it is looked for as plain.run, which is not there.
   resetProgramState();
   useListeningEvents("type plain\nkey enter\n");
-  int number = 0;
-  try {
-    run(runScripter);
-  } catch (const RuntimeError& error) {
-    number = error.number();
-  }
+  const int number = testing::errorRaisedBy([&] { run(runScripter); });
   EXPECT_EQ(number, kFileNotFound);
 }
 
@@ -244,12 +234,7 @@ TEST_F(ScripterTest, ACountPastTheLastLineRunsTheLinesThenFails) {
   EXPECT_EQ(errorOfScript("4", {"PRINT \"a\"", "PRINT \"b\""}), kInputPastEndOfFile);
   EXPECT_EQ(printedByScript(), "a\nb\n");
   // The run ended by an error leaves its script channel open for the desktop redraw to close.
-  int number = 0;
-  try {
-    openFile("t.run", FileMode::input, 2);
-  } catch (const RuntimeError& error) {
-    number = error.number();
-  }
+  const int number = testing::errorRaisedBy([&] { openFile("t.run", FileMode::input, 2); });
   EXPECT_EQ(number, kFileAlreadyOpen);
 }
 
@@ -298,12 +283,7 @@ TEST_F(ScripterTest, EachFailureEndsTheRunAtItsLine) {
   }
   fresh();
   useListeningEvents("type missing\nkey enter\n");
-  int number = 0;
-  try {
-    run(runScripter);
-  } catch (const RuntimeError& error) {
-    number = error.number();
-  }
+  const int number = testing::errorRaisedBy([&] { run(runScripter); });
   EXPECT_EQ(number, kFileNotFound);
 }
 
@@ -374,12 +354,7 @@ TEST_F(ScripterTest, ScreenShortensTheLineForTheLaterTests) {
   }
   // "SCREEN PSET ..." leaves a line that the PSET test does see: it runs in mode 0 and fails.
   run.currentLine = "SCREEN PSET (1, 1), 4";
-  int number = 0;
-  try {
-    runCommandLine(run);
-  } catch (const RuntimeError& error) {
-    number = error.number();
-  }
+  const int number = testing::errorRaisedBy([&] { runCommandLine(run); });
   EXPECT_EQ(Vga.mode, 0);
   EXPECT_EQ(number, kIllegalFunctionCall);
 }

@@ -24,6 +24,15 @@ std::filesystem::path sourceDir() {
   return ZAVO_TEST_SOURCE_DIR;
 }
 
+int errorRaisedBy(const std::function<void()>& fn) {
+  try {
+    fn();
+  } catch (const RuntimeError& error) {
+    return error.number();
+  }
+  return 0;
+}
+
 void ProgramTest::SetUp() {
   previous_ = std::filesystem::current_path();
   std::random_device seed;

@@ -46,6 +46,9 @@ class ProgramTest : public ::testing::Test {
 
 std::filesystem::path sourceDir();
 
+// The number of the runtime error that fn raises, or 0 when it raises none.
+int errorRaisedBy(const std::function<void()>& fn);
+
 }  // namespace zavo::testing
 
 namespace zavo::testing {

@@ -159,12 +159,8 @@ TEST_F(TextViewerTest, EscLeavesToTheRedrawnDesktop) {
 TEST_F(TextViewerTest, MissingFileRaisesFileNotFound) {
   StatusText = "before";
   useEvents("type nothere.txt\nkey enter\n");
-  try {
-    run(viewTextFile);
-    ADD_FAILURE() << "no error for a missing file";
-  } catch (const RuntimeError& error) {
-    EXPECT_EQ(error.number(), kFileNotFound);
-  }
+  EXPECT_EQ(testing::errorRaisedBy([&] { run(viewTextFile); }), kFileNotFound)
+      << "no error for a missing file";
   EXPECT_EQ(StatusText, "before");
 }
 
