@@ -5,9 +5,9 @@
 
 #include "commands/colourfile.h"
 #include "commands/commands.h"
-#include "console/keyboard.h"
-#include "console/text.h"
-#include "console/vga.h"
+#include "console/display/text.h"
+#include "console/display/vga.h"
+#include "console/input/keyboard.h"
 #include "shell/program.h"
 #include "shell/windows.h"
 

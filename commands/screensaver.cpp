@@ -3,10 +3,10 @@
 #include <string>
 
 #include "commands/commands.h"
-#include "console/keyboard.h"
+#include "console/display/text.h"
+#include "console/display/vga.h"
+#include "console/input/keyboard.h"
 #include "console/services.h"
-#include "console/text.h"
-#include "console/vga.h"
 #include "shell/program.h"
 #include "shell/windows.h"
 

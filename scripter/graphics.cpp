@@ -8,9 +8,9 @@
 // the first digit of the next number is lost. Scripts rely on exactly these forms.
 #include <cmath>
 
+#include "console/display/vga.h"
 #include "console/error.h"
 #include "console/services.h"
-#include "console/vga.h"
 #include "gif/gif.h"
 #include "scripter/script_run.h"
 

@@ -6,11 +6,11 @@
 // written form  PRINT "text"  puts the text at positions 8 to LEN - 1 whatever the quotes are.
 #include "scripter/scripter.h"
 
+#include "console/display/text.h"
+#include "console/dos/files.h"
 #include "console/error.h"
-#include "console/files.h"
-#include "console/keyboard.h"
+#include "console/input/keyboard.h"
 #include "console/services.h"
-#include "console/text.h"
 #include "scripter/script_run.h"
 
 namespace zavo {

@@ -2,8 +2,8 @@
 // polling the mouse itself and drawing outlines that stay until the redraw.
 #include <cmath>
 
-#include "console/mouse.h"
-#include "console/vga.h"
+#include "console/display/vga.h"
+#include "console/input/mouse.h"
 #include "shell/menus.h"
 #include "shell/windows.h"
 

@@ -5,8 +5,8 @@
 #include <cmath>
 #include <cstring>
 
-#include "console/text.h"
-#include "console/vga.h"
+#include "console/display/text.h"
+#include "console/display/vga.h"
 
 namespace zavo {
 

@@ -1,7 +1,7 @@
 // The menu bar across the top of the desktop, and MenuState.
 #include <string>
 
-#include "console/vga.h"
+#include "console/display/vga.h"
 #include "shell/font.h"
 #include "shell/menus.h"
 

@@ -8,8 +8,8 @@
 #include <iterator>
 
 #include "commands/commands.h"
+#include "console/display/vga.h"
 #include "console/services.h"
-#include "console/vga.h"
 #include "scripter/scripter.h"
 #include "shell/font.h"
 #include "shell/program.h"

@@ -7,8 +7,8 @@
 #include <string>
 
 #include "commands/colourfile.h"
+#include "console/display/vga.h"
 #include "console/error.h"
-#include "console/vga.h"
 #include "shell/font.h"
 #include "shell/menus.h"
 #include "shell/program.h"
