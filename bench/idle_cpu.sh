@@ -1,10 +1,16 @@
 #!/usr/bin/env bash
-# Idle CPU of the window backend: zavo in its window on a virtual X server, left alone on the
-# desktop's main loop (which polls the mouse without end), and the CPU time it uses meanwhile
-# (utime + stime of /proc/<pid>/stat, every thread counted) as a percentage of one core.
-# Measured at the default speed and with --speed max, whose pacing differs.
+# Idle CPU of the window backend: zavo in its window on a virtual X server, left alone in one of
+# its waiting loops, and the CPU time it uses meanwhile (utime + stime of /proc/<pid>/stat,
+# every thread counted) as a percentage of one core. The loops: the desktop's main loop (which
+# polls the mouse without end), the screen saver (a point and a key poll a pass, without end)
+# and the text viewer waiting for a key. The saver and the viewer are reached by an events
+# file, which a window follows in real time; its last line is a long wait, so nothing ends the
+# loop while it is measured. The main loop and the viewer are measured at the default speed and
+# with --speed max, whose pacing differs; the saver at the default speed only, since without
+# pacing it is meant to draw as fast as it can.
 #
-# Usage: idle_cpu.sh ZAVO SAMPLES [SECONDS]   (default 10 s of measuring)
+# Usage: idle_cpu.sh ZAVO SAMPLES [SECONDS [LOOP...]]   (default 10 s of measuring; loops:
+# desktop saver viewer, all by default)
 # SDL_RENDER_DRIVER may be set to try another renderer; the default is the software one, as
 # on a machine without a GPU.
 set -euo pipefail
@@ -50,15 +56,34 @@ export SDL_RENDER_DRIVER=${SDL_RENDER_DRIVER:-software}
 cpu_ticks() { awk '{ print $14 + $15 }' "/proc/$1/stat"; }
 now() { date +%s.%N; }
 
+# The events that lead into each loop: the splash picture takes 3 s, then the File menu
+# (click 15 8) and its entry; the final wait keeps the loop running.
+events_for() {
+  case $1 in
+    desktop) ;;
+    saver) printf 'wait 4000\nclick 15 8\nclick 20 47\nwait 3600000\n' ;;
+    viewer) printf 'wait 4000\nclick 15 8\nclick 20 107\ntype NOTES.TXT\nkey enter\nwait 3600000\n' ;;
+    *)
+      echo "idle_cpu: unknown loop $1 (desktop, saver or viewer)" >&2
+      exit 64
+      ;;
+  esac
+}
+
 measure() {
-  local label=$1
-  shift
+  local loop=$1 label=$2
+  shift 2
   rm -rf "$work/folder"
   cp -r "$samples" "$work/folder"
-  (cd "$work/folder" && exec "$zavo" --scale 1 "$@" >/dev/null 2>"$work/stderr.txt") &
+  local events=()
+  if [ "$loop" != desktop ]; then
+    events_for "$loop" >"$work/events.txt"
+    events=(--events "$work/events.txt")
+  fi
+  (cd "$work/folder" && exec "$zavo" --scale 1 "${events[@]}" "$@" >/dev/null 2>"$work/stderr.txt") &
   zavo_pid=$!
   timeout 20 xdotool search --sync --name '^ZAVO$' >/dev/null
-  sleep 5 # the splash picture (3 s), then the desktop is drawn and the main loop runs
+  sleep 6 # the splash picture (3 s), then the desktop is drawn and the loop is entered
   kill -0 "$zavo_pid" 2>/dev/null || {
     echo "idle_cpu: zavo ended early: $(cat "$work/stderr.txt")" >&2
     exit 1
@@ -80,5 +105,11 @@ measure() {
     }'
 }
 
-measure "default speed"
-measure "--speed max" --speed max
+shift $(($# < 3 ? $# : 3))
+loops=("$@")
+[ ${#loops[@]} -gt 0 ] || loops=(desktop saver viewer)
+for loop in "${loops[@]}"; do
+  events_for "$loop" >/dev/null
+  measure "$loop" "$loop, default speed"
+  if [ "$loop" != saver ]; then measure "$loop" "$loop, --speed max" --speed max; fi
+done

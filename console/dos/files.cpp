@@ -1,7 +1,10 @@
-// File channels 1-255. Input and binary channels hold the whole file in memory from the moment
-// they are opened, so reads are plain memory access (the picture decoder reads byte by byte).
-// Output channels write each line through at once, so that a full or write-protected disk is
-// reported by the write that meets it.
+// File channels 1-255. Binary channels hold the whole file in memory from the moment they are
+// opened, so reads are plain memory access (the picture decoder reads byte by byte). Input
+// channels read ahead a piece at a time as lines and numbers are taken, so a long text costs
+// no more memory than the piece. Output channels write each line through at once, so that a
+// full or write-protected disk is reported by the write that meets it. Only regular files are
+// read: a folder, a device or a pipe is "Path/File access error", as DOS answers for what is
+// not a file, and no open waits for a pipe's other end.
 #include "console/dos/files.h"
 
 #include <fcntl.h>
@@ -30,13 +33,17 @@ namespace {
 constexpr int kChannels = 255;
 constexpr char kEndOfText = 0x1A;  // Ctrl-Z: DOS editors end text files with it
 
+constexpr size_t kReadAhead = 65536;
+
 struct Channel {
   FileMode mode = FileMode::input;
-  std::string data;  // input and binary: the file's bytes
+  std::string data;  // binary: the file's bytes; input: what was read ahead and not yet taken
   size_t position = 0;
-  int descriptor = -1;  // output
+  int descriptor = -1;  // output; input while the file has more to read
   dev_t device = 0;     // input and binary: the open file, to tell when it is opened again
   ino_t inode = 0;
+  int64_t length = 0;  // input and binary: the file's size when it was opened
+  int64_t unread = 0;  // input: bytes of that size not read yet
 };
 
 std::array<std::unique_ptr<Channel>, kChannels + 1> Channels;
@@ -81,39 +88,92 @@ Channel& channelIn(int channel, FileMode mode) {
   return c;
 }
 
-// Reads the whole file into the channel and notes which file it is, from the one descriptor.
-void readWholeFile(Channel& c, const fs::path& path, int flags) {
-  int fd = ::open(path.c_str(), flags | O_CLOEXEC, 0666);
+// Opens a regular file and notes which file it is. O_NONBLOCK keeps the open itself from
+// waiting for the other end of a pipe; the check of the kind of file follows on the same
+// descriptor, so nothing can be swapped in between.
+int openRegularFile(Channel& c, const fs::path& path, int flags) {
+  int fd = ::open(path.c_str(), flags | O_CLOEXEC | O_NONBLOCK, 0666);
   if (fd < 0) raiseHostError(errno);
   struct stat info {};
-  const bool known = ::fstat(fd, &info) == 0;
-  if (known && S_ISDIR(info.st_mode)) {
+  if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
     ::close(fd);
     raiseError(kPathFileAccessError);
   }
-  if (known) {
-    c.device = info.st_dev;
-    c.inode = info.st_ino;
-  }
-  const size_t expected = known && info.st_size > 0 ? size_t(info.st_size) : 0;
-  c.data.reserve(expected);
-  char buffer[65536];
+  ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+  c.device = info.st_dev;
+  c.inode = info.st_ino;
+  c.length = info.st_size;
+  c.unread = info.st_size;
+  return fd;
+}
+
+// Reads from the descriptor into `to` (appending), retrying an interrupted read.
+ssize_t readSome(int fd, std::string& to, size_t want) {
+  const size_t had = to.size();
+  to.resize(had + want);
+  ssize_t got;
+  do {
+    got = ::read(fd, to.data() + had, want);
+  } while (got < 0 && errno == EINTR);
+  to.resize(had + (got > 0 ? size_t(got) : 0));
+  return got;
+}
+
+void stopReading(Channel& c) {
+  if (c.descriptor >= 0) ::close(c.descriptor);
+  c.descriptor = -1;
+}
+
+// Binary channels: the whole file at once.
+void readWholeFile(Channel& c, int fd) {
+  c.data.reserve(size_t(c.length) + 1);
   for (;;) {
-    ssize_t got = ::read(fd, buffer, sizeof buffer);
-    if (got < 0 && errno == EINTR) continue;
+    // A regular file gives less than asked only at its end: once it has given all that fstat
+    // counted, the read that would confirm the end is saved. A file that grew is read on.
+    const size_t want = c.data.size() < size_t(c.length) ? size_t(c.length) - c.data.size() + 1
+                                                          : kReadAhead;
+    ssize_t got = readSome(fd, c.data, want);
     if (got < 0) {
       int error = errno;
       ::close(fd);
       raiseHostError(error);
     }
-    if (got == 0) break;
-    c.data.append(buffer, size_t(got));
-    // A regular file gives less than asked only at its end: once it has given all that fstat
-    // counted, the read that would confirm the end is saved. A file that grew is read on.
-    if (known && S_ISREG(info.st_mode) && size_t(got) < sizeof buffer && c.data.size() >= expected)
-      break;
+    if (got == 0 || (size_t(got) < want && c.data.size() >= size_t(c.length))) break;
   }
   ::close(fd);
+}
+
+// Input channels: the next piece of the file after what is still to be taken; false when the
+// file has nothing more. A Ctrl-Z ends the text there, as DOS editors meant it.
+bool readAhead(Channel& c) {
+  if (c.mode != FileMode::input || c.descriptor < 0) return false;
+  c.data.erase(0, c.position);
+  c.position = 0;
+  const size_t had = c.data.size();
+  // Asking one byte more than the file still holds lets a short read tell its end, saving the
+  // read that would confirm it; a file that grew is read on.
+  const size_t want = c.unread > 0 && size_t(c.unread) < kReadAhead ? size_t(c.unread) + 1
+                                                                     : kReadAhead;
+  ssize_t got = readSome(c.descriptor, c.data, want);
+  if (got < 0) {
+    int error = errno;
+    stopReading(c);
+    raiseHostError(error);
+  }
+  c.unread -= got;
+  if (size_t end = c.data.find(kEndOfText, had); end != std::string::npos) {
+    c.data.resize(end);
+    stopReading(c);
+  } else if (got == 0 || (size_t(got) < want && c.unread <= 0)) {
+    stopReading(c);
+  }
+  return c.position < c.data.size();
+}
+
+// The byte at the read position of an input channel, reading ahead as needed; -1 at the end.
+int peekByte(Channel& c) {
+  if (c.position >= c.data.size() && !readAhead(c)) return -1;
+  return static_cast<unsigned char>(c.data[c.position]);
 }
 
 void writeAll(Channel& c, std::string_view bytes) {
@@ -128,7 +188,7 @@ void writeAll(Channel& c, std::string_view bytes) {
 // Whether the channel holds `file` open. An output channel asks its descriptor, so that
 // opening one costs no fstat: the colour file is rewritten at every window drawing.
 bool holds(const Channel& c, const struct stat& file) {
-  if (c.descriptor < 0) return c.device == file.st_dev && c.inode == file.st_ino;
+  if (c.mode != FileMode::output) return c.device == file.st_dev && c.inode == file.st_ino;
   struct stat held {};
   return ::fstat(c.descriptor, &held) == 0 && held.st_dev == file.st_dev &&
          held.st_ino == file.st_ino;
@@ -148,17 +208,17 @@ bool isOpen(const fs::path& path) {
   return false;
 }
 
-bool isBlank(char c) {
+bool isBlank(int c) {
   return c == ' ' || c == '\t';
 }
-bool isLineEnd(char c) {
+bool isLineEnd(int c) {
   return c == '\r' || c == '\n';
 }
 
 // Past a line end at the position: CR LF, LF or a lone CR.
 void skipLineEnd(Channel& c) {
-  if (c.position < c.data.size() && c.data[c.position] == '\r') ++c.position;
-  if (c.position < c.data.size() && c.data[c.position] == '\n') ++c.position;
+  if (peekByte(c) == '\r') ++c.position;
+  if (peekByte(c) == '\n') ++c.position;
 }
 
 }  // namespace
@@ -171,17 +231,22 @@ void openFile(std::string_view name, FileMode mode, int channel) {
   c->mode = mode;
   switch (mode) {
     case FileMode::input:
-      readWholeFile(*c, path, O_RDONLY);
-      if (size_t end = c->data.find(kEndOfText); end != std::string::npos) c->data.resize(end);
+      c->descriptor = openRegularFile(*c, path, O_RDONLY);
       break;
     case FileMode::binary:
-      readWholeFile(*c, path, O_RDONLY | O_CREAT);
+      readWholeFile(*c, openRegularFile(*c, path, O_RDONLY | O_CREAT));
       break;
     case FileMode::output: {
       if (isOpen(path)) raiseError(kFileAlreadyOpen);
-      // A folder refuses to be opened for writing (EISDIR), which is "Path/File access error".
-      c->descriptor = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-      if (c->descriptor < 0) raiseHostError(errno == ENOENT ? ENOTDIR : errno);
+      // A folder refuses to be opened for writing (EISDIR), which is "Path/File access error",
+      // and so does a pipe that nobody reads (ENXIO), which would otherwise wait for ever. A
+      // device may be written, as DOS lets a program write to its devices.
+      c->descriptor =
+          ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NONBLOCK, 0666);
+      if (c->descriptor < 0) {
+        raiseHostError(errno == ENOENT ? ENOTDIR : errno == ENXIO ? EISDIR : errno);
+      }
+      ::fcntl(c->descriptor, F_SETFL, ::fcntl(c->descriptor, F_GETFL) & ~O_NONBLOCK);
       break;
     }
   }
@@ -209,19 +274,19 @@ void closeAllFiles() {
 
 float readNumber(int channel) {
   Channel& c = channelIn(channel, FileMode::input);
-  const std::string& d = c.data;
-  while (c.position < d.size() && (isBlank(d[c.position]) || isLineEnd(d[c.position])))
+  int b;
+  while ((b = peekByte(c)) >= 0 && (isBlank(b) || isLineEnd(b))) ++c.position;
+  if (b < 0) raiseError(kInputPastEndOfFile);
+  std::string field;
+  while ((b = peekByte(c)) >= 0 && !isBlank(b) && !isLineEnd(b) && b != ',') {
+    field += static_cast<char>(b);
     ++c.position;
-  if (c.position >= d.size()) raiseError(kInputPastEndOfFile);
-  size_t start = c.position;
-  while (c.position < d.size() && !isBlank(d[c.position]) && !isLineEnd(d[c.position]) &&
-         d[c.position] != ',')
-    ++c.position;
-  float value = parseNumberField(std::string_view(d).substr(start, c.position - start));
+  }
+  float value = parseNumberField(field);
   // The field's end goes with it: blanks, then one comma or one line end, so that a line read
   // next starts on the following line.
-  while (c.position < d.size() && isBlank(d[c.position])) ++c.position;
-  if (c.position < d.size() && d[c.position] == ',')
+  while ((b = peekByte(c)) >= 0 && isBlank(b)) ++c.position;
+  if (b == ',')
     ++c.position;
   else
     skipLineEnd(c);
@@ -230,11 +295,19 @@ float readNumber(int channel) {
 
 std::string readLine(int channel) {
   Channel& c = channelIn(channel, FileMode::input);
-  if (c.position >= c.data.size()) raiseError(kInputPastEndOfFile);
-  size_t end = c.data.find_first_of("\r\n", c.position);
-  if (end == std::string::npos) end = c.data.size();
-  std::string line = c.data.substr(c.position, end - c.position);
-  c.position = end;
+  if (peekByte(c) < 0) raiseError(kInputPastEndOfFile);
+  std::string line;
+  for (;;) {
+    const size_t end = c.data.find_first_of("\r\n", c.position);
+    if (end != std::string::npos) {
+      line.append(c.data, c.position, end - c.position);
+      c.position = end;
+      break;
+    }
+    line.append(c.data, c.position);
+    c.position = c.data.size();
+    if (!readAhead(c)) return line;
+  }
   skipLineEnd(c);
   return line;
 }
@@ -242,7 +315,15 @@ std::string readLine(int channel) {
 bool atEnd(int channel) {
   Channel& c = channelFor(channel);
   if (c.mode == FileMode::output) raiseError(kBadFileMode);
-  return c.position >= c.data.size();
+  return c.mode == FileMode::input ? peekByte(c) < 0 : c.position >= c.data.size();
+}
+
+int64_t fileLength(int channel) {
+  Channel& c = channelFor(channel);
+  if (c.mode != FileMode::output) return c.length;
+  struct stat info {};
+  if (::fstat(c.descriptor, &info) != 0) raiseHostError(errno);
+  return info.st_size;
 }
 
 void readBytesInto(int channel, uint8_t* out, int count) {

@@ -10,7 +10,8 @@ namespace zavo {
 enum class FileMode { input, output, binary };
 
 // Errors: "Bad file name or number" for a channel outside 1-255, "File already open" for a
-// channel in use, "File not found" for input on a missing file, and the name errors of
+// channel in use, "File not found" for input on a missing file, "Path/File access error" for
+// a name that is not a regular file (a folder, a device, a pipe), and the name errors of
 // resolveDosName. Output creates or empties the file; binary creates a missing file empty.
 void openFile(std::string_view name, FileMode mode, int channel);
 void closeFile(int channel);  // a channel that is not open is left alone
@@ -23,6 +24,8 @@ void closeAllFiles();
 float readNumber(int channel);
 std::string readLine(int channel);
 bool atEnd(int channel);
+// The length in bytes of the file open on the channel (for input and binary, as it was opened).
+int64_t fileLength(int channel);
 
 // Binary channels: bytes in order; a read past the end gives 0 for every missing byte.
 std::string readBytes(int channel, int count);
