@@ -1,17 +1,17 @@
 #include "console/transcript.h"
 
+#include <unistd.h>
+
 #include <cstdio>
 
 namespace zavo {
 
 namespace {
-std::string Transcript;
 std::FILE* TranscriptFile = nullptr;
 }  // namespace
 
 bool openTranscript(const std::string& path) {
   closeTranscript();
-  if (path.empty()) return true;
   TranscriptFile = std::fopen(path.c_str(), "wb");
   return TranscriptFile != nullptr;
 }
@@ -21,20 +21,17 @@ void closeTranscript() {
   TranscriptFile = nullptr;
 }
 
+// Flushed at once, so that the file holds everything printed even when the run is killed.
 void transcriptWrite(std::string_view text) {
-  Transcript.append(text);
-  if (TranscriptFile) {
-    std::fwrite(text.data(), 1, text.size(), TranscriptFile);
-    std::fflush(TranscriptFile);
-  }
-}
-
-const std::string& transcriptText() {
-  return Transcript;
+  if (!TranscriptFile) return;
+  std::fwrite(text.data(), 1, text.size(), TranscriptFile);
+  std::fflush(TranscriptFile);
 }
 
 void resetTranscript() {
-  Transcript.clear();
+  if (!TranscriptFile) return;
+  std::fflush(TranscriptFile);
+  if (::ftruncate(::fileno(TranscriptFile), 0) == 0) std::rewind(TranscriptFile);
 }
 
 }  // namespace zavo

@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
+#include <filesystem>
 #include <string>
 
 #include "console/error.h"
@@ -99,6 +102,44 @@ TEST_F(RecoveryTest, WithoutColourFileTheRecoveryItselfFails) {
   const std::string t = transcript();
   EXPECT_NE(t.find("ZAVO Has Encountered An Error"), std::string::npos) << t;
   EXPECT_NE(t.find("\nFile not found\nin module ZAVO"), std::string::npos) << t;
+}
+
+// A pipe or a device under the name of a file the program reads is refused with the error DOS
+// gives for what is not a file, and reaches the error recovery: the program neither waits for
+// the pipe nor reads /dev/zero until memory runs out.
+TEST_F(RecoveryTest, PipesAndDevicesInPlaceOfItsFilesAreRefused) {
+  struct Case {
+    const char* name;
+    bool pipe;  // else a link to /dev/zero
+    int status;
+    bool fatal;
+  };
+  const Case cases[] = {
+      {"zavo.gif", true, 2, false},
+      {"zavo.gif", false, 2, false},
+      {"zavo.dat", true, 1, true},  // the recovery's own redraw reads it again: fatal
+      {"zavo.dat", false, 1, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.name) + (c.pipe ? " as a pipe" : " linked to /dev/zero"));
+    resetProgramState();
+    MainLoopHandlers = {recordWindows, recordClick};
+    std::filesystem::remove(dir / c.name);
+    copySample(c.name == std::string("zavo.gif") ? "zavo.dat" : "zavo.gif");
+    if (c.pipe) {
+      ASSERT_EQ(::mkfifo((dir / c.name).c_str(), 0600), 0);
+    } else {
+      std::filesystem::create_symlink("/dev/zero", dir / c.name);
+    }
+    useEvents("key a\nkey b\n");
+    EXPECT_EQ(runWholeProgram(), c.status);
+    const std::string t = transcript();
+    EXPECT_NE(t.find("ZAVO Has Encountered An Error"), std::string::npos) << t;
+    EXPECT_EQ(t.find("\nPath/File access error\nin module ZAVO") != std::string::npos, c.fatal)
+        << t;
+    std::filesystem::remove(dir / c.name);
+    copySample(c.name);
+  }
 }
 
 }  // namespace

@@ -18,6 +18,7 @@ namespace zavo::testing {
 
 namespace {
 std::unique_ptr<HeadlessBackend> TestBackend;
+std::filesystem::path TranscriptPath;
 }
 
 std::filesystem::path sourceDir() {
@@ -43,15 +44,21 @@ void ProgramTest::SetUp() {
   }
   std::filesystem::current_path(dir);
   resetProgramState();
+  // The console keeps nothing of what it prints: the test reads it back from a transcript
+  // file, kept beside the working folder so that the program never sees it.
+  TranscriptPath = dir.string() + ".transcript";
+  ASSERT_TRUE(openTranscript(TranscriptPath.string()));
   useEvents("");
 }
 
 void ProgramTest::TearDown() {
   setBackend(nullptr);
   TestBackend.reset();
+  closeTranscript();
   std::filesystem::current_path(previous_);
   std::error_code ignored;
   std::filesystem::remove_all(dir, ignored);
+  std::filesystem::remove(TranscriptPath, ignored);
 }
 
 void ProgramTest::useEvents(std::string_view eventsText) {
@@ -101,7 +108,10 @@ int ProgramTest::pixel(int x, int y) {
 }
 
 std::string ProgramTest::transcript() {
-  return transcriptText();
+  std::ifstream in(TranscriptPath, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
 }
 
 }  // namespace zavo::testing

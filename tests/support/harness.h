@@ -35,7 +35,7 @@ class ProgramTest : public ::testing::Test {
 
   // The colour index at (x, y) of the current graphics mode's frame buffer.
   static int pixel(int x, int y);
-  // The transcript of everything printed since SetUp.
+  // The transcript of everything printed since SetUp (or since the last resetProgramState).
   static std::string transcript();
 
   std::filesystem::path dir;

@@ -176,6 +176,67 @@ TEST_F(FilesTest, InputTakesCrLfAndLfLines) {
   EXPECT_TRUE(atEnd(4));
 }
 
+// Input is read a piece at a time; what spans the pieces (a long line, a CR LF split between
+// two pieces, a number, a Ctrl-Z far in) reads as it would from a file taken whole.
+TEST_F(FilesTest, InputReadAheadKeepsLinesWholeAcrossPieces) {
+  const size_t piece = 65536;
+  for (size_t split : {piece - 1, piece, piece + 1}) {
+    SCOPED_TRACE(split);
+    // The first line ends exactly around a piece's end: its CR, its LF or its last character.
+    const std::string first(split - 1, 'a');
+    const std::string longLine(3 * piece + 17, 'b');
+    writeFile("LONG.TXT", first + "\r\n" + longLine + "\r\n   12.5  ,7\r\nend");
+    openFile("LONG.TXT", FileMode::input, 2);
+    EXPECT_EQ(fileLength(2), static_cast<int64_t>(fs::file_size(dir / "LONG.TXT")));
+    EXPECT_EQ(readLine(2), first);
+    EXPECT_EQ(readLine(2), longLine);
+    EXPECT_EQ(readNumber(2), 12.5f);
+    EXPECT_EQ(readNumber(2), 7.0f);
+    EXPECT_FALSE(atEnd(2));
+    EXPECT_EQ(readLine(2), "end");
+    EXPECT_TRUE(atEnd(2));
+    EXPECT_EQ(errorOf([] { readLine(2); }), kInputPastEndOfFile);
+    closeFile(2);
+  }
+  writeFile("LATEEOF.TXT", std::string(2 * piece + 5, 'c') + "\x1A" + "dropped\r\n");
+  openFile("LATEEOF.TXT", FileMode::input, 2);
+  EXPECT_EQ(readLine(2), std::string(2 * piece + 5, 'c'));
+  EXPECT_TRUE(atEnd(2));
+  closeFile(2);
+}
+
+// What is not a regular file is refused as DOS refuses what is not a file, before anything is
+// read or waited for: a pipe would hang the program and a link to /dev/zero would fill memory.
+TEST_F(FilesTest, OnlyRegularFilesAreRead) {
+  ASSERT_EQ(::mkfifo((dir / "PIPE.TXT").c_str(), 0600), 0);
+  fs::create_symlink("/dev/zero", dir / "ZERO.GIF");
+  fs::create_directory(dir / "FOLDER.TXT");
+  writeFile("PLAIN.TXT", "plain\r\n");
+  fs::create_symlink(dir / "PLAIN.TXT", dir / "LINK.TXT");
+  const ErrorCase cases[] = {
+      {"pipe, input", [] { openFile("PIPE.TXT", FileMode::input, 1); }, kPathFileAccessError},
+      {"pipe, binary", [] { openFile("pipe.txt", FileMode::binary, 1); }, kPathFileAccessError},
+      {"pipe nobody reads, output", [] { openFile("PIPE.TXT", FileMode::output, 1); },
+       kPathFileAccessError},
+      {"link to /dev/zero, input", [] { openFile("ZERO.GIF", FileMode::input, 1); },
+       kPathFileAccessError},
+      {"link to /dev/zero, binary", [] { openFile("zero.gif", FileMode::binary, 1); },
+       kPathFileAccessError},
+      {"folder, input", [] { openFile("FOLDER.TXT", FileMode::input, 1); }, kPathFileAccessError},
+      {"folder, binary", [] { openFile("FOLDER.TXT", FileMode::binary, 1); },
+       kPathFileAccessError},
+      {"link to a regular file", [] { openFile("LINK.TXT", FileMode::input, 1); }, 0},
+  };
+  for (const ErrorCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(errorOf(c.act), c.error);
+    closeAllFiles();
+  }
+  // A refused open leaves the channel free.
+  openFile("PLAIN.TXT", FileMode::input, 1);
+  EXPECT_EQ(readLine(1), "plain");
+}
+
 TEST_F(FilesTest, OutputEmptiesTheFileAndEndsLinesWithCrLf) {
   writeFile("OUT.TXT", "old content that is longer\r\n");
   openFile("out.txt", FileMode::output, 3);
