@@ -14,6 +14,12 @@ namespace {
 
 class TranscriptTest : public testing::ProgramTest {};
 
+// Bytes the allocator has given out and not had back, large blocks (mapped apart) included.
+size_t heapInUse() {
+  const struct mallinfo2 info = mallinfo2();
+  return info.uordblks + info.hblkhd;
+}
+
 // The bytes reach the file while the run goes on, not at its end, and a reset of the program
 // starts them again.
 TEST_F(TranscriptTest, WrittenAsItIsPrinted) {
@@ -40,9 +46,9 @@ TEST_F(TranscriptTest, PrintingKeepsNothingInMemory) {
   for (bool toFile : {true, false}) {
     SCOPED_TRACE(toFile ? "with a transcript file" : "without one");
     if (!toFile) closeTranscript();
-    const size_t before = mallinfo2().uordblks;
+    const size_t before = heapInUse();
     for (int i = 0; i < 20000; ++i) printLine(line);  // 1.6 MB
-    const size_t after = mallinfo2().uordblks;
+    const size_t after = heapInUse();
     EXPECT_LT(after, before + 64 * 1024) << "held " << after - before << " bytes";
   }
 #endif
