@@ -1,5 +1,6 @@
 // The text viewer: the pages it shows in text mode, its scrolling bounds and its way out.
 #include <string>
+#include <vector>
 
 #include "console/display/vga.h"
 #include "console/error.h"
@@ -117,6 +118,45 @@ INSTANTIATE_TEST_SUITE_P(
                       ScrollCase{30, "type PPPH\n", 3},  // capital H scrolls up
                       ScrollCase{30, keys("down", 2) + "key a\nkey tab\nkey left\n", 3}));
 
+// The lines are found from a start kept for every 64th line: pages that begin on, just before
+// and just after those lines, and the last page of files that end near one.
+INSTANTIATE_TEST_SUITE_P(
+    LineStarts, TextViewerScrollTest,
+    ::testing::Values(ScrollCase{200, keys("down", 62), 63}, ScrollCase{200, keys("down", 63), 64},
+                      ScrollCase{200, keys("down", 64), 65}, ScrollCase{200, keys("down", 128), 129},
+                      ScrollCase{200, keys("down", 250), 179},
+                      ScrollCase{200, keys("down", 250) + keys("up", 51), 128},
+                      ScrollCase{64, keys("down", 50), 43}, ScrollCase{65, keys("down", 50), 44},
+                      ScrollCase{86, keys("down", 70), 65}));
+
+// However its lines end (CR LF, LF, a lone CR, none after the last line, a Ctrl-Z), a file shows
+// the lines that reading it line by line gives.
+TEST_F(TextViewerTest, LinesEndAsTheFileEndsThem) {
+  struct Case {
+    const char* what;
+    std::string file;
+    std::vector<std::string> rows;
+  };
+  const Case cases[] = {
+      {"no line end after the last line", "line 1\r\nline 2", {"line 1", "line 2"}},
+      {"LF, lone CR and CR LF", "a\nb\rc\r\nd\n", {"a", "b", "c", "d"}},
+      {"empty lines", "\r\n\r\nx\r\n\r\n", {"", "", "x", ""}},
+      {"LF CR is two line ends", "a\n\rb", {"a", "", "b"}},
+      {"Ctrl-Z ends the text", "a\r\nb\x1A\r\nnot shown\r\n", {"a", "b"}},
+      {"one empty line", "\r\n", {""}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    resetProgramState();
+    viewUntilEventsRunOut(c.file, keys("down", 2));
+    for (int row = 1; row <= 23; ++row) {
+      const size_t n = static_cast<size_t>(row - 1);
+      EXPECT_EQ(rowText(0, row), n < c.rows.size() ? c.rows[n] : "") << "row " << row;
+    }
+    EXPECT_EQ(rowText(0, 24), kSeparator);
+  }
+}
+
 TEST_F(TextViewerTest, LongFileIsShownToItsLastLine) {
   viewUntilEventsRunOut(numberedLines(2000), keys("down", 2100));
   EXPECT_EQ(topLine(), 1979);
@@ -142,6 +182,19 @@ TEST_F(TextViewerTest, LineLongerThanTheScreenContinuesOnTheNextRow) {
   // Line 23 is pushed onto the separator's row and covers its start.
   EXPECT_EQ(rowText(0, 24), "line 23" + std::string(70, '-'));
   EXPECT_EQ(rowText(0, 25), kHelpLine);
+}
+
+// A line far longer than the screen (and than a piece of the file read at once) is printed
+// whole: it runs over the rows, the page scrolls, and the lines after it follow it up the
+// screen, the last of them ending above an empty bottom row.
+TEST_F(TextViewerTest, VeryLongLineScrollsThePageAndTheLinesFollowIt) {
+  std::string longLine;
+  for (int i = 0; i < 100001; ++i) longLine += static_cast<char>('a' + i % 26);
+  viewUntilEventsRunOut(longLine + "\r\n" + numberedLines(40).substr(8), "");
+  EXPECT_EQ(rowText(0, 1), longLine.substr(99920, 80));
+  EXPECT_EQ(rowText(0, 2), longLine.substr(100000));
+  for (int row = 3; row <= 24; ++row) EXPECT_EQ(rowText(0, row), "line " + std::to_string(row - 1));
+  EXPECT_EQ(rowText(0, 25), "");
 }
 
 TEST_F(TextViewerTest, EscLeavesToTheRedrawnDesktop) {
