@@ -4,7 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <algorithm>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
@@ -236,6 +239,23 @@ TEST_F(ScripterTest, ACountPastTheLastLineRunsTheLinesThenFails) {
   // The run ended by an error leaves its script channel open for the desktop redraw to close.
   const int number = testing::errorRaisedBy([&] { openFile("t.run", FileMode::input, 2); });
   EXPECT_EQ(number, kFileAlreadyOpen);
+}
+
+// The script is read as its lines are run: what follows the counted lines is never read, even
+// 16 GB of it (a sparse file, which costs the disk nothing), and a pipe in a script's place is
+// refused at once rather than waited for.
+TEST_F(ScripterTest, TheScriptIsReadAsItRuns) {
+  writeScript("t.run", "2", {"PRINT \"a\"", "PRINT \"b\""});
+  std::filesystem::resize_file(dir / "t.run", 16ull << 30);
+  useListeningEvents("type t\nkey enter\n");
+  EXPECT_EQ(run(runScripter), -1);
+  EXPECT_EQ(printedByScript(), "a\nb\n");
+
+  fresh();
+  std::filesystem::remove(dir / "t.run");
+  ASSERT_EQ(::mkfifo((dir / "t.run").c_str(), 0600), 0);
+  useListeningEvents("type t\nkey enter\n");
+  EXPECT_EQ(testing::errorRaisedBy([&] { run(runScripter); }), kPathFileAccessError);
 }
 
 TEST_F(ScripterTest, TheEndOfARunClosesEveryChannel) {
