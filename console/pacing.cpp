@@ -22,6 +22,11 @@ struct PacingState {
   double realBase = 0;    // monotonic seconds and emulated seconds that match
   double emulatedBase = 0;
   double lastPresent = 0;
+  // What the last poll left, to tell a pass of a loop that only polls.
+  int64_t chargedAfterPoll = -1;
+  double waitedAfterPoll = 0;
+  bool clockLooked = false;
+  bool quietPass = false;  // the pass that led to the poll being delivered did nothing else
 };
 
 PacingState Pace;
@@ -99,7 +104,26 @@ void charge(int64_t units) {
 
 void pollInput() {
   charge(cost::kPoll);
+  Pace.quietPass = Pace.charged - cost::kPoll == Pace.chargedAfterPoll &&
+                   Pace.waited == Pace.waitedAfterPoll && !Pace.clockLooked;
   backend().deliverInput();
+  Pace.chargedAfterPoll = Pace.charged;
+  Pace.waitedAfterPoll = Pace.waited;
+  Pace.clockLooked = false;
+}
+
+// A pass that only polls changes nothing the next pass sees but the clock, which it did not
+// look at; so the passes until the clock reaches `seconds` would all be the same, and only their
+// charges are made. The clock stays exactly where those polls would have left it.
+void skipQuietPolls(double seconds) {
+  if (backend().realTime() || !Pace.quietPass) return;
+  const double perPoll = static_cast<double>(cost::kPoll) / unitsPerSecond();
+  int64_t polls = static_cast<int64_t>((seconds - emulatedSeconds()) / perPoll);
+  const auto clockAfter = [](int64_t n) {
+    return (Pace.charged + n * cost::kPoll) / unitsPerSecond() + Pace.waited;
+  };
+  while (polls > 0 && clockAfter(polls) >= seconds) --polls;
+  if (polls > 0) Pace.charged += polls * cost::kPoll;
 }
 
 void waitSeconds(double seconds) {
@@ -118,6 +142,7 @@ void waitSeconds(double seconds) {
 }
 
 double clockSeconds() {
+  Pace.clockLooked = true;
   Backend& b = backend();
   if (!b.realTime()) return emulatedSeconds();
   if (!Pace.started) startRealClock(b);

@@ -38,6 +38,11 @@ void charge(int64_t units);
 // Every input poll goes through here: charges a poll, keeps pace and lets the backend deliver
 // input. The keyboard and mouse services call it; nothing else needs to.
 void pollInput();
+// Headless: when the pass of the program's loop that led to this poll did nothing but poll (no
+// charge, no wait, no look at the clock), moves the clock on by whole polls, as that loop
+// would have gone round, to the last poll before the clock reaches `seconds`. The event feed
+// calls it while a wait holds its input back, so that a long virtual wait costs no real time.
+void skipQuietPolls(double seconds);
 // The program waits: headless, the virtual clock moves on by `seconds`; in real time the
 // backend idles that long (input still arrives into the buffer).
 void waitSeconds(double seconds);

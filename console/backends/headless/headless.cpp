@@ -162,7 +162,12 @@ void EventFeed::atPoll() {
           waiting_ = true;
           waitUntil_ = clockSeconds() + event.ms / 1000.0;
         }
-        if (clockSeconds() < waitUntil_) return;
+        if (clockSeconds() < waitUntil_) {
+          // With no key waiting to be taken, a program that only polls sees nothing new
+          // until the wait is over.
+          if (!keyWaiting()) skipQuietPolls(waitUntil_);
+          return;
+        }
         waiting_ = false;
         ++next_;
         break;

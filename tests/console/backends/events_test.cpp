@@ -2,8 +2,10 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 
 #include "console/backends/headless/headless.h"
+#include "console/display/vga.h"
 #include "console/error.h"
 #include "console/input/keyboard.h"
 #include "console/input/mouse.h"
@@ -99,6 +101,55 @@ TEST_F(FeedTest, VirtualClockIsRepeatable) {
     return clockSeconds();
   };
   EXPECT_EQ(measure(), measure());
+}
+
+// A virtual wait jumps the clock over the passes of a loop that only polls, to exactly where
+// polling pass by pass would have brought it; a loop that does anything else between its polls
+// (draws, looks at the clock, takes keys) goes round pass by pass as before.
+TEST_F(FeedTest, AVirtualWaitSkipsOnlyPassesThatOnlyPoll) {
+  struct Run {
+    double clock;
+    int passes;
+  };
+  const auto untilKey = [this](const std::function<void()>& pass) {
+    resetPacing();
+    clearKeyBuffer();
+    useEvents("wait 1000\nkey a\n");
+    int passes = 0;
+    while (pollKey().empty()) {
+      pass();
+      ++passes;
+    }
+    return Run{clockSeconds(), passes};
+  };
+  // Looking at the clock charges nothing, so this loop polls at the same moments as a quiet
+  // one, but one pass at a time.
+  const Run looking = untilKey([] { clockSeconds(); });
+  const Run quiet = untilKey([] {});
+  EXPECT_GT(looking.passes, 40000);
+  EXPECT_LT(quiet.passes, 10);
+  EXPECT_EQ(quiet.clock, looking.clock);
+
+  const Run drawing = untilKey([] { plot(-1, -1, 1); });
+  EXPECT_GT(drawing.passes, 40000);
+
+  // A key waiting in the buffer may be taken by the loop at any pass: nothing is skipped.
+  resetPacing();
+  clearKeyBuffer();
+  pushKey("k");
+  useEvents("wait 1000\nmove 1 1\n");
+  int passes = 0;
+  while (mouseRead().x != 1) ++passes;
+  EXPECT_GT(passes, 40000);
+  EXPECT_TRUE(keyWaiting());
+
+  // A sleep in a wait still ends on time.
+  resetPacing();
+  clearKeyBuffer();
+  useEvents("wait 1000\nkey a\n");
+  sleepSeconds(0.25f);
+  EXPECT_GE(clockSeconds(), 0.25);
+  EXPECT_LT(clockSeconds(), 0.251);
 }
 
 }  // namespace
