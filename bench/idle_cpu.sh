@@ -3,9 +3,7 @@
 # its waiting loops, and the CPU time it uses meanwhile (utime + stime of /proc/<pid>/stat,
 # every thread counted) as a percentage of one core. The loops: the desktop's main loop (which
 # polls the mouse without end), the screen saver (a point and a key poll a pass, without end)
-# and the text viewer waiting for a key. The saver and the viewer are reached by an events
-# file, which a window follows in real time; its last line is a long wait, so nothing ends the
-# loop while it is measured. The main loop and the viewer are measured at the default speed and
+# and the text viewer waiting for a key, reached with the host's mouse and keys. The main loop and the viewer are measured at the default speed and
 # with --speed max, whose pacing differs; the saver at the default speed only, since without
 # pacing it is meant to draw as fast as it can.
 #
@@ -56,15 +54,28 @@ export SDL_RENDER_DRIVER=${SDL_RENDER_DRIVER:-software}
 cpu_ticks() { awk '{ print $14 + $15 }' "/proc/$1/stat"; }
 now() { date +%s.%N; }
 
-# The events that lead into each loop: the splash picture takes 3 s, then the File menu
-# (click 15 8) and its entry; the final wait keeps the loop running.
-events_for() {
-  case $1 in
+# What leads into each loop, done with the host's mouse and keys as a user would (an events
+# file would do too, but its feed looks at the clock at every poll while it waits): the File
+# menu (15, 8 in desktop pixels, which at --scale 1 are the window's) and its entry.
+enter_loop() {
+  local window=$1
+  case $2 in
     desktop) ;;
-    saver) printf 'wait 4000\nclick 15 8\nclick 20 47\nwait 3600000\n' ;;
-    viewer) printf 'wait 4000\nclick 15 8\nclick 20 107\ntype NOTES.TXT\nkey enter\nwait 3600000\n' ;;
+    saver)
+      xdotool mousemove --window "$window" 15 8 click 1
+      sleep 0.5
+      xdotool mousemove --window "$window" 20 47 click 1
+      ;;
+    viewer)
+      xdotool mousemove --window "$window" 15 8 click 1
+      sleep 0.5
+      xdotool mousemove --window "$window" 20 107 click 1
+      sleep 0.5
+      xdotool type --window "$window" --delay 50 NOTES.TXT
+      xdotool key --window "$window" Return
+      ;;
     *)
-      echo "idle_cpu: unknown loop $1 (desktop, saver or viewer)" >&2
+      echo "idle_cpu: unknown loop $2 (desktop, saver or viewer)" >&2
       exit 64
       ;;
   esac
@@ -75,15 +86,13 @@ measure() {
   shift 2
   rm -rf "$work/folder"
   cp -r "$samples" "$work/folder"
-  local events=()
-  if [ "$loop" != desktop ]; then
-    events_for "$loop" >"$work/events.txt"
-    events=(--events "$work/events.txt")
-  fi
-  (cd "$work/folder" && exec "$zavo" --scale 1 "${events[@]}" "$@" >/dev/null 2>"$work/stderr.txt") &
+  (cd "$work/folder" && exec "$zavo" --scale 1 "$@" >/dev/null 2>"$work/stderr.txt") &
   zavo_pid=$!
-  timeout 20 xdotool search --sync --name '^ZAVO$' >/dev/null
-  sleep 6 # the splash picture (3 s), then the desktop is drawn and the loop is entered
+  local window
+  window=$(timeout 20 xdotool search --sync --name '^ZAVO$' | head -n 1)
+  sleep 5 # the splash picture (3 s), then the desktop is drawn and the main loop runs
+  enter_loop "$window" "$loop"
+  sleep 1
   kill -0 "$zavo_pid" 2>/dev/null || {
     echo "idle_cpu: zavo ended early: $(cat "$work/stderr.txt")" >&2
     exit 1
@@ -109,7 +118,6 @@ shift $(($# < 3 ? $# : 3))
 loops=("$@")
 [ ${#loops[@]} -gt 0 ] || loops=(desktop saver viewer)
 for loop in "${loops[@]}"; do
-  events_for "$loop" >/dev/null
   measure "$loop" "$loop, default speed"
   if [ "$loop" != saver ]; then measure "$loop" "$loop, --speed max" --speed max; fi
 done

@@ -8,7 +8,7 @@ namespace {
 
 // How far the program may run ahead of real time before the backend sleeps, and how far it
 // may fall behind (a slow host, a child process) before pacing gives up catching up.
-constexpr double kAheadSlack = 0.004;
+constexpr double kAheadSlack = 0.010;
 constexpr double kBehindLimit = 0.1;
 constexpr double kPresentInterval = 1.0 / 60;
 

@@ -86,8 +86,9 @@ bool offsetsOnScreen(int64_t centre, double r, int64_t limit, int64_t& low, int6
   return low <= high;
 }
 
+// A drawing that set no pixel (all of it off the screen) changed nothing that is shown.
 void drawn(int64_t pixels) {
-  ++Vga.frameVersion;
+  if (pixels > 0) ++Vga.frameVersion;
   charge(cost::kCall + pixels * cost::kPixel);
 }
 
@@ -95,7 +96,9 @@ void drawn(int64_t pixels) {
 
 void plot(float x, float y, int colour) {
   requireGraphics();
-  drawn(setPixel(toPixel(x), toPixel(y), drawingColour(colour)) ? 1 : 0);
+  const bool landed = setPixel(toPixel(x), toPixel(y), drawingColour(colour));
+  if (landed) ++Vga.pointsPlotted;
+  drawn(landed ? 1 : 0);
 }
 
 // A line steps one pixel at a time along its longer axis; at step i of n the shorter axis has

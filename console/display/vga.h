@@ -39,6 +39,9 @@ struct VgaState {
 
   // Bumped on every change to what is shown, so a backend presents only changed frames.
   uint64_t frameVersion;
+  // Bumped with frameVersion by every single point plotted on the screen: a backend may show a
+  // change made only of a few points a little later, and so present less often.
+  uint64_t pointsPlotted;
 };
 
 extern VgaState Vga;

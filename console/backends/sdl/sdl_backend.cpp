@@ -28,6 +28,13 @@ namespace {
 constexpr double kPumpInterval = 0.005;
 constexpr int kPollsPerClockLook = 16;
 constexpr double kPresentInterval = 1.0 / 60;
+// A change made only of a few single points (the screen saver's sprinkle, a script's PSETs) is
+// shown this much later at most: every present repaints the whole window, which on a machine
+// without a GPU costs several milliseconds of a core, and a few new dots need not appear within
+// a sixtieth of a second. More points than kFewPoints, or anything else drawn, is shown as soon
+// as kPresentInterval allows.
+constexpr double kFewPointsInterval = 1.0 / 4;
+constexpr uint64_t kFewPoints = 256;
 // --speed max: polls in a row with nothing new on the screen before the window idles a little.
 constexpr int kIdlePollsBeforeRest = 2000;
 
@@ -59,6 +66,7 @@ class SdlBackend : public Backend {
 
  private:
   bool dirty() const;
+  double presentInterval() const;
   PictureBox shownBox(int outWidth, int outHeight) const;
   void endIfCloseRequested();
   void restWhenUnchanged();
@@ -94,6 +102,7 @@ class SdlBackend : public Backend {
   double lastPresent_ = -1;
   bool forceDraw_ = true;  // the window was exposed, resized or changed its mode
   uint64_t shownFrame_ = 0;
+  uint64_t shownPoints_ = 0;
   int shownX_ = -1, shownY_ = -1;
   bool shownPointer_ = false;
   bool closeRequested_ = false;
@@ -110,6 +119,10 @@ SdlBackend::SdlBackend(const WindowOptions& options, EventFeed feed)
   }
   tick_ = 1.0 / static_cast<double>(SDL_GetPerformanceFrequency());
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
+  // The software renderer draws into the window's own framebuffer. Left to itself, SDL backs
+  // that framebuffer with a GL texture, so every present is drawn a second time, by GL, which on
+  // a machine without a GPU runs on the CPU too: several times the cost of the plain copy.
+  SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_DEFAULT);
 
   int scale = options_.scale;
   if (scale <= 0) {
@@ -176,10 +189,19 @@ bool SdlBackend::dirty() const {
          (pointer && (Mouse.x != shownX_ || Mouse.y != shownY_));
 }
 
+// How long after the last present the change waiting now may be shown.
+double SdlBackend::presentInterval() const {
+  const uint64_t points = Vga.pointsPlotted - shownPoints_;
+  const bool onlyFewPoints = !forceDraw_ && Vga.frameVersion - shownFrame_ == points &&
+                             points < kFewPoints && mousePointerShown() == shownPointer_ &&
+                             (!shownPointer_ || (Mouse.x == shownX_ && Mouse.y == shownY_));
+  return onlyFewPoints ? kFewPointsInterval : kPresentInterval;
+}
+
 void SdlBackend::present() {
   if (!dirty()) return;
   const double now = monotonicSeconds();
-  if (lastPresent_ >= 0 && now - lastPresent_ < kPresentInterval) return;
+  if (lastPresent_ >= 0 && now - lastPresent_ < presentInterval()) return;
   lastPresent_ = now;
   draw();
 }
@@ -191,6 +213,7 @@ PictureBox SdlBackend::shownBox(int outWidth, int outHeight) const {
 void SdlBackend::draw() {
   forceDraw_ = false;
   shownFrame_ = Vga.frameVersion;
+  shownPoints_ = Vga.pointsPlotted;
   shownPointer_ = mousePointerShown();
   shownX_ = Mouse.x;
   shownY_ = Mouse.y;
@@ -215,7 +238,9 @@ void SdlBackend::updatePicture() {
   if (width <= 0 || height <= 0 || width > 640 || height > 480) return;
   if (!picture_ || width != pictureWidth_ || height != pictureHeight_) {
     if (picture_) SDL_DestroyTexture(picture_);
-    picture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB24, SDL_TEXTUREACCESS_STREAMING,
+    // Four bytes a pixel, as the window itself has them, so that no one converts the texture
+    // again at every present.
+    picture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING,
                                  width, height);
     if (!picture_) return;
     pictureWidth_ = width;
@@ -226,10 +251,13 @@ void SdlBackend::updatePicture() {
   void* locked = nullptr;
   int pitch = 0;
   if (SDL_LockTexture(picture_, nullptr, &locked, &pitch) != 0) return;
-  const size_t rowBytes = static_cast<size_t>(width) * sizeof(Rgb);
   for (int y = 0; y < height; ++y) {
-    std::memcpy(static_cast<Uint8*>(locked) + static_cast<ptrdiff_t>(y) * pitch,
-                &pixels_[static_cast<size_t>(y) * width], rowBytes);
+    auto* row = reinterpret_cast<Uint32*>(static_cast<Uint8*>(locked) +
+                                          static_cast<ptrdiff_t>(y) * pitch);
+    const Rgb* from = &pixels_[static_cast<size_t>(y) * width];
+    for (int x = 0; x < width; ++x) {
+      row[x] = 0xFF000000u | Uint32(from[x].r) << 16 | Uint32(from[x].g) << 8 | from[x].b;
+    }
   }
   SDL_UnlockTexture(picture_);
 }
@@ -274,7 +302,7 @@ void SdlBackend::idle(double seconds) {
     endIfCloseRequested();
     if (wait <= 0) return;
     // A change still to be shown wakes the loop when its present is allowed.
-    if (dirty()) wait = std::min(wait, std::max(0.0, lastPresent_ + kPresentInterval - now));
+    if (dirty()) wait = std::min(wait, std::max(0.0, lastPresent_ + presentInterval() - now));
     const int ms = std::max(1, static_cast<int>(std::ceil(wait * 1000)));
     SDL_Event event;
     const bool woken = SDL_WaitEventTimeout(&event, ms) != 0;
