@@ -142,7 +142,7 @@ void fillBox(float x1, float y1, float x2, float y2, int colour) {
   requireGraphics();
   const Corners b = corners(x1, y1, x2, y2);
   const int64_t filled = fillClipped(b.left, b.top, b.right, b.bottom, drawingColour(colour));
-  ++Vga.frameVersion;
+  if (filled > 0) ++Vga.frameVersion;
   charge(cost::kCall + filled / cost::kFillPixels);
 }
 

@@ -318,9 +318,19 @@ TEST_F(VgaTest, DrawingFarOffTheScreenChangesNothing) {
   };
   for (const auto& call : calls) {
     setScreenMode(12);
+    const uint64_t frame = Vga.frameVersion;
     call();
     EXPECT_EQ(extentOf(4).count, 0);
+    EXPECT_EQ(Vga.frameVersion, frame) << "a window would present a frame that did not change";
   }
+  // What lands is a change; a single point is counted as one, which a window may show later.
+  const uint64_t frame = Vga.frameVersion, points = Vga.pointsPlotted;
+  plot(5, 5, 4);
+  EXPECT_EQ(Vga.frameVersion, frame + 1);
+  EXPECT_EQ(Vga.pointsPlotted, points + 1);
+  drawLine(0, 0, 10, 0, 4);
+  EXPECT_EQ(Vga.frameVersion, frame + 2);
+  EXPECT_EQ(Vga.pointsPlotted, points + 1);
 }
 
 TEST_F(VgaTest, LinesIncludeBothEndsAndAreTheSameEitherWay) {
