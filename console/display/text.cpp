@@ -131,6 +131,40 @@ void drawCharacter(uint8_t code) {
   }
 }
 
+// Whether printCharacter acts on the byte rather than drawing its glyph.
+bool isControlCharacter(uint8_t code) {
+  return (code >= 7 && code <= 13) || (code >= 28 && code <= 31);
+}
+
+// A run of characters that are all drawn as glyphs, as drawCharacter would draw them one by
+// one (wrapping included), but a row's part at a time and with their charges made together:
+// a page of text is mostly such runs.
+void drawRun(std::string_view run) {
+  charge(static_cast<int64_t>(run.size()) * cost::kCharacter);
+  while (!run.empty()) {
+    if (wrapPending()) newLine();
+    const int row = Vga.cursorRow, column = Vga.cursorColumn;
+    const size_t count = std::min(run.size(), static_cast<size_t>(Vga.textColumns - column + 1));
+    if (Vga.mode == 0) {
+      const uint8_t attribute = textAttribute();
+      TextCell* cell = activeRow(row) + (column - 1);
+      for (size_t k = 0; k < count; ++k) cell[k] = {static_cast<uint8_t>(run[k]), attribute};
+      ++Vga.frameVersion;
+    } else {
+      for (size_t k = 0; k < count; ++k)
+        putCharacter(row, column + static_cast<int>(k), static_cast<uint8_t>(run[k]));
+    }
+    run.remove_prefix(count);
+    const int last = column + static_cast<int>(count) - 1;
+    if (last < Vga.textColumns) {
+      moveCursor(row, last + 1);
+    } else {
+      moveCursor(row, last);
+      Wrap = {true, row, last};
+    }
+  }
+}
+
 void printCharacter(uint8_t code) {
   charge(cost::kCharacter);
   const int row = Vga.cursorRow, column = Vga.cursorColumn;
@@ -209,7 +243,17 @@ void clearScreen(int kind) {
 
 void printText(std::string_view text) {
   transcriptWrite(text);
-  for (const char c : text) printCharacter(static_cast<uint8_t>(c));
+  while (!text.empty()) {
+    size_t run = 0;
+    while (run < text.size() && !isControlCharacter(static_cast<uint8_t>(text[run]))) ++run;
+    if (run > 0) {
+      drawRun(text.substr(0, run));
+      text.remove_prefix(run);
+    } else {
+      printCharacter(static_cast<uint8_t>(text.front()));
+      text.remove_prefix(1);
+    }
+  }
 }
 
 void printLine(std::string_view text) {

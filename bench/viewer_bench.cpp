@@ -1,0 +1,145 @@
+// The text viewer's page: pages drawn per second while a 2,000-line file is paged through key by
+// key (each key redraws the whole page, as the user sees it), with pacing off, against the peer
+// that bounds it from below: the same 23 lines, separator and help line written straight into
+// the cells of a text page, and the page copied to the one on view.
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "console/backend.h"
+#include "console/backends/headless/headless.h"
+#include "console/display/vga.h"
+#include "console/pacing.h"
+#include "shell/program.h"
+#include "viewer/viewer.h"
+
+namespace zavo {
+namespace {
+
+constexpr int kFileLines = 2000;
+constexpr int kPageLines = 23;
+// Down to the last page and back up: every key moves the page.
+constexpr int kKeysDown = kFileLines - 22, kKeysUp = kFileLines - 22;
+constexpr int kPages = 1 + kKeysDown + kKeysUp + 1;  // the first page, the keys and the Esc
+
+// Lines of ordinary prose length, numbered so that no two pages are alike.
+std::string fileLine(int i) {
+  std::string line = "Line " + std::to_string(i) + " of the viewer's benchmark file:";
+  while (line.size() < 20 + static_cast<size_t>(i * 37 % 55)) line += " words";
+  return line;
+}
+
+struct BenchFolder {
+  BenchFolder() {
+    previous = std::filesystem::current_path();
+    path = std::filesystem::temp_directory_path() / ("zavo-bench-" + std::to_string(getpid()));
+    std::filesystem::create_directories(path);
+    std::filesystem::current_path(path);
+    std::ofstream("zavo.dat", std::ios::binary) << " 1 \r\n 3 \r\n";
+    std::ofstream out("pages.txt", std::ios::binary);
+    for (int i = 1; i <= kFileLines; ++i) {
+      lines.push_back(fileLine(i));
+      out << lines.back() << "\r\n";
+    }
+    events = "type pages.txt\nkey enter\n";
+    for (int i = 0; i < kKeysDown; ++i) events += "key down\n";
+    for (int i = 0; i < kKeysUp; ++i) events += "key up\n";
+    events += "key esc\n";
+  }
+  ~BenchFolder() {
+    std::filesystem::current_path(previous);
+    std::error_code ignored;
+    std::filesystem::remove_all(path, ignored);
+  }
+  std::filesystem::path previous, path;
+  std::vector<std::string> lines;
+  std::string events;
+};
+
+BenchFolder& folder() {
+  static BenchFolder f;
+  return f;
+}
+
+std::unique_ptr<HeadlessBackend> Typist;
+
+void pageThroughTheFile() {
+  resetProgramState();
+  setPacing(PacingSettings{kDefaultSpeed, true});
+  Typist = std::make_unique<HeadlessBackend>(EventFeed(parseEvents(folder().events)));
+  setBackend(Typist.get());
+  viewTextFile();
+}
+
+// The peer: one page written cell by cell, as plainly as it can be.
+void writeCells(TextCell* page, int row, const std::string& text) {
+  for (size_t c = 0; c < text.size() && c < kTextPageColumns; ++c) {
+    page[row * kTextPageColumns + static_cast<int>(c)] = {static_cast<uint8_t>(text[c]), 0x1F};
+  }
+}
+
+void plainPage(int top) {
+  static const std::string separator(77, '-');
+  static const std::string help =
+      "Use arrow keys to move" + std::string(44, ' ') + "Esc to quit";
+  TextCell* page = Vga.pages[1];
+  std::fill(page, page + kTextPageRows * kTextPageColumns, TextCell{' ', 0x1F});
+  writeCells(page, 23, separator);
+  writeCells(page, 24, help);
+  const std::vector<std::string>& lines = folder().lines;
+  for (int row = 0; row < kPageLines; ++row) {
+    const int n = top + row;
+    if (n <= kFileLines) writeCells(page, row, lines[static_cast<size_t>(n - 1)]);
+  }
+  std::copy(page, page + kTextPageRows * kTextPageColumns, Vga.pages[0]);
+  benchmark::DoNotOptimize(Vga.pages);
+}
+
+void plainPaging() {
+  int top = 1;
+  plainPage(top);
+  for (int i = 0; i < kKeysDown; ++i) plainPage(++top);
+  for (int i = 0; i < kKeysUp; ++i) plainPage(--top);
+  plainPage(top);
+}
+
+double secondsFor(void (*work)(), int64_t times) {
+  const auto start = std::chrono::steady_clock::now();
+  for (int64_t i = 0; i < times; ++i) work();
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+void BM_ViewerPages(benchmark::State& state) {
+  folder();
+  const auto start = std::chrono::steady_clock::now();
+  for (auto _ : state) pageThroughTheFile();
+  const double viewerSeconds =
+      std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  state.SetItemsProcessed(state.iterations() * kPages);
+  state.counters["us_per_page"] = 1e6 * viewerSeconds / double(state.iterations() * kPages);
+
+  // The peer, timed over as many passes in this same run.
+  const double plainSeconds = secondsFor(plainPaging, state.iterations());
+  state.counters["times_plain"] = viewerSeconds / plainSeconds;
+  setBackend(nullptr);
+}
+BENCHMARK(BM_ViewerPages)->Unit(benchmark::kMillisecond);
+
+void BM_PlainPages(benchmark::State& state) {
+  folder();
+  for (auto _ : state) plainPaging();
+  state.SetItemsProcessed(state.iterations() * kPages);
+}
+BENCHMARK(BM_PlainPages)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+}  // namespace zavo
+
+BENCHMARK_MAIN();
