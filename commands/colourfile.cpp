@@ -21,8 +21,8 @@ constexpr int kChannel = 1;
 // kill, a full disk or a stray file beside it never costs the scheme; and a redraw that finds
 // the very same bytes in the file, as nearly every one does, writes nothing.
 std::string schemeText() {
-  return numberText(ColourScheme.titleColour) + "\r\n" +
-         numberText(ColourScheme.backgroundColour) + "\r\n";
+  return numberText(ColourScheme.titleColour) + "\r\n" + numberText(ColourScheme.backgroundColour) +
+         "\r\n";
 }
 
 }  // namespace

@@ -101,8 +101,8 @@ bool holdsAlready(const Target& target, std::string_view bytes) {
 // that exists (a file, a folder, a link), so nothing of the user's is ever opened or replaced.
 int createReplacement(const Target& target, fs::path& created) {
   static unsigned serial = 0;
-  const std::string stem = "." + target.path.filename().string() + "." +
-                           std::to_string(::getpid()) + "-";
+  const std::string stem =
+      "." + target.path.filename().string() + "." + std::to_string(::getpid()) + "-";
   for (int attempt = 0; attempt < kReplacementTries; ++attempt) {
     created = target.path.parent_path() / (stem + std::to_string(++serial));
     const int fd = ::open(created.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
