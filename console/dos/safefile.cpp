@@ -85,6 +85,8 @@ bool holdsAlready(const Target& target, std::string_view bytes) {
   if (size_t(target.info.st_size) != bytes.size()) return false;
   const int fd = ::open(target.path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) return false;
+  // One byte more is asked for, so that a file that grew since it was looked at tells; a
+  // regular file that gives less than asked has ended, with no read needed to confirm it.
   std::string held(bytes.size() + 1, '\0');
   size_t got = 0;
   while (got < held.size()) {
@@ -92,6 +94,7 @@ bool holdsAlready(const Target& target, std::string_view bytes) {
     if (done < 0 && errno == EINTR) continue;
     if (done <= 0) break;
     got += size_t(done);
+    if (got == bytes.size()) break;
   }
   ::close(fd);
   return got == bytes.size() && std::string_view(held).substr(0, got) == bytes;
