@@ -1,5 +1,5 @@
 // What the file channels and the command interpreter need of the name resolution beyond
-// console/dosnames.h.
+// console/dos/dosnames.h.
 #pragma once
 
 #include <filesystem>

@@ -1,4 +1,4 @@
-// File channels 1-255, each open in one mode, on DOS names resolved by console/dosnames.
+// File channels 1-255, each open in one mode, on DOS names resolved by console/dos/dosnames.
 #pragma once
 
 #include <cstdint>
