@@ -166,7 +166,12 @@ void skipLineEnd(Channel& c) {
 void openFile(std::string_view name, FileMode mode, int channel) {
   if (channel < 1 || channel > kChannels) raiseError(kBadFileNameOrNumber);
   if (Channels[size_t(channel)]) raiseError(kFileAlreadyOpen);
-  fs::path path = resolveDosName(name);
+  openFoundFile(resolveDosName(name), mode, channel);
+}
+
+void openFoundFile(const fs::path& path, FileMode mode, int channel) {
+  if (channel < 1 || channel > kChannels) raiseError(kBadFileNameOrNumber);
+  if (Channels[size_t(channel)]) raiseError(kFileAlreadyOpen);
   auto c = std::make_unique<Channel>();
   c->mode = mode;
   switch (mode) {
@@ -186,6 +191,12 @@ void openFile(std::string_view name, FileMode mode, int channel) {
     }
   }
   Channels[size_t(channel)] = std::move(c);
+}
+
+int freeChannel() {
+  for (int channel = 1; channel <= kChannels; ++channel)
+    if (!Channels[size_t(channel)]) return channel;
+  raiseError(kTooManyFiles);
 }
 
 void closeFile(int channel) {
@@ -271,6 +282,14 @@ int readWord(int channel) {
   return bytes[0] | (bytes[1] << 8);
 }
 
+std::string readRest(int channel) {
+  Channel& c = channelFor(channel);
+  if (c.mode == FileMode::output) raiseError(kBadFileMode);
+  std::string rest = c.position < c.data.size() ? c.data.substr(c.position) : std::string();
+  c.position = c.data.size();
+  return rest;
+}
+
 void writeNumber(int channel, float value) {
   Channel& c = channelIn(channel, FileMode::output);
   writeAll(c, numberText(value) + "\r\n");
@@ -281,6 +300,10 @@ void writeLine(int channel, std::string_view text) {
   std::string line(text);
   line += "\r\n";
   writeAll(c, line);
+}
+
+void writeText(int channel, std::string_view text) {
+  writeAll(channelIn(channel, FileMode::output), text);
 }
 
 void deleteFiles(std::string_view pattern) {

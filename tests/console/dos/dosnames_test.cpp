@@ -28,10 +28,26 @@ TEST(Wildcards, MatchAsDosDoes) {
       {"*.BAK", "BAK", false},      {"*", "README", true},           {"*", "READ.ME", false},
       {"README", "readme", true},   {"README", "README.TXT", false}, {"?.TXT", "A.TXT", true},
       {"?.TXT", "AB.TXT", false},   {"??.TXT", "A.TXT", true},       {"A*.TXT", "ABC.TXT", true},
-      {"A*.TXT", "BAC.TXT", false}, {"*C.TXT", "ABC.TXT", true},     {"A*C*E", "ABCDE", true},
-      {"A*C*E", "ABCDF", false},    {"*.T?T", "X.TXT", true},        {"*.T?T", "X.TT", false},
-      {"*.?", "X.A", true},         {"*.?", "X.AB", false},          {"DATA.*", "DATA", true},
-      {"DATA.*", "DATA.GIF", true}, {"DATA.*", "DATAX.GIF", false},  {"a.txt&rm", "A.TXT&RM", true},
+      {"A*.TXT", "BAC.TXT", false}, {"*C.TXT", "ABC.TXT", true},     {"*.T?T", "X.TXT", true},
+      {"*.T?T", "X.TT", false},     {"*.?", "X.A", true},            {"*.?", "X.AB", false},
+      {"DATA.*", "DATA", true},     {"DATA.*", "DATA.GIF", true},    {"DATA.*", "DATAX.GIF", false},
+      {"a.txt&rm", "A.TXT&RM", true},
+      // Whatever follows a "*" in its part is ignored: "A*B.TXT" is "A*.TXT".
+      {"A*B.TXT", "AB.TXT", true},  {"A*B.TXT", "A.TXT", true},      {"A*B.TXT", "AXY.TXT", true},
+      {"A*B.TXT", "XAB.TXT", false}, {"A*B.TXT", "AB.DAT", false},   {"*C.TXT", "ABD.TXT", true},
+      {"A*C*E", "ABCDF", true},     {"A*C*E", "XBCDE", false},       {"A*C*E", "ABCDE.X", false},
+      {"*.T*X", "X.TOO", true},     {"*.T*X", "X.T", true},          {"*.T*X", "X.DAT", false},
+      {"A*?.TXT", "A.TXT", true},   {"*X.*", "ANY.GIF", true},
+      // "?" takes one character, or the padding after the end of the name's part only.
+      {"AB??.TXT", "AB.TXT", true}, {"A?C.TXT", "AC.TXT", false},    {"??.TXT", "ABC.TXT", false},
+      {"*.??", "X", true},          {"?", "AB", false},
+      // Host names longer than DOS's fields.
+      {"*.TXT", "a long name.txt", true}, {"LONG*.*", "longfilename.text", true},
+      {"*.TXT", "notes.text", false},     {"NOTES.T*", "notes.text", true},
+      // Hidden host names: only a pattern that spells their dot out matches them.
+      {"*.*", ".profile", false},   {"*", ".profile", false},        {"????????.???", ".x", false},
+      {".*", ".profile", true},     {".PROFILE", ".profile", true},  {"*.*", ".", true},
+      {"*.*", "..", true},
   };
   for (const WildcardCase& c : cases) {
     SCOPED_TRACE(std::string(c.pattern) + " / " + c.name);
