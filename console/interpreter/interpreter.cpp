@@ -183,6 +183,8 @@ Place placeOf(std::string_view name, bool wildcards) {
     place.folders = walkFolders(dos, 0);
     return place;
   }
+  // "NOTES.TXT\\" names no file; the callers have taken the names of folders already.
+  if (dos.trailingSeparator) raiseError(kFileNotFound);
   place.folders = walkFolders(dos, dos.parts.size() - 1);
   place.last = dos.parts.back();
   return place;
@@ -201,12 +203,10 @@ bool namesFolder(std::string_view name) {
 
 // The place a name that stands for a folder leads to, as its folders.
 Place folderPlace(std::string_view name) {
-  Place place = placeOf(name, false);
-  if (!place.last.empty()) {
-    DosName dos = splitDosName(withFolder(name), false);
-    place.folders = walkFolders(dos, dos.parts.size());
-    place.last.clear();
-  }
+  DosName dos = splitDosName(withFolder(name), false);
+  Place place;
+  place.drive = dos.drive;
+  place.folders = walkFolders(dos, dos.parts.size());
   return place;
 }
 
@@ -390,7 +390,7 @@ void renameCommand(std::string_view rest) {
   try {
     place = placeOf(parameters.names[0], true);
   } catch (const RuntimeError& error) {
-    if (error.number() != kBadFileName) throw;
+    if (error.number() != kBadFileName && error.number() != kFileNotFound) throw;
     say("Duplicate file name or file not found");
     return;
   }
@@ -587,8 +587,9 @@ void copyCommand(std::string_view rest) {
   try {
     from = namesFolder(source) ? folderPlace(source) : placeOf(source, true);
   } catch (const RuntimeError& error) {
-    if (error.number() != kBadFileName) throw;
-    say(readFailure(source, kBadFileName));
+    if (error.number() != kBadFileName && error.number() != kFileNotFound) throw;
+    say(readFailure(source, error.number()));
+    if (error.number() == kFileNotFound) say(fileCount("%9zu file(s) copied", 0));
     return;
   }
   bool several = from.last.empty() || hasWildcards(from.last);
@@ -614,6 +615,8 @@ void copyCommand(std::string_view rest) {
     try {
       to = placeOf(target, true);
     } catch (const RuntimeError& error) {
+      // A target that ends in a separator asks for a folder that is not there.
+      if (error.number() == kFileNotFound) raiseError(kPathNotFound);
       if (error.number() != kBadFileName) throw;
       say(refusedName(target, "Invalid filename"));
       return;
