@@ -10,9 +10,9 @@
 
 namespace zavo {
 
-// A DOS name taken apart: its drive (the current one when none is given), whether it starts at the drive's
-// root, and its components as typed. "Bad file name" for refused characters; the wildcards
-// are allowed in the last component only when `wildcards`.
+// A DOS name taken apart: its drive (the current one when none is given), whether it starts
+// at the drive's root, and its components as typed. "Bad file name" for refused characters;
+// the wildcards are allowed in the last component only when `wildcards`.
 struct DosName {
   char drive = 'C';
   bool absolute = false;

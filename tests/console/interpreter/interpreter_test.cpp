@@ -324,7 +324,8 @@ TEST_F(InterpreterTest, DirSortsWithoutCaseKeepsItsColumnsAndHidesDotFiles) {
     // The size ends in column 26 (or <DIR> starts in 14), the date starts in 28 and the time
     // ends in 43, for every name.
     ASSERT_GE(line.size(), 43u);
-    EXPECT_TRUE(std::isdigit(static_cast<unsigned char>(line[25])) || line.substr(13, 5) == "<DIR>");
+    EXPECT_TRUE(std::isdigit(static_cast<unsigned char>(line[25])) ||
+                line.substr(13, 5) == "<DIR>");
     EXPECT_EQ(line[29], '-');
     EXPECT_EQ(line[32], '-');
     EXPECT_TRUE(line[42] == 'a' || line[42] == 'p');
@@ -332,8 +333,7 @@ TEST_F(InterpreterTest, DirSortsWithoutCaseKeepsItsColumnsAndHidesDotFiles) {
   EXPECT_EQ(lines[5].substr(43), " a very long name.text");
   EXPECT_EQ(lines[4].size(), 43u) << "a DOS name is written once";
   EXPECT_EQ(listing.find("HIDDEN"), std::string::npos) << listing;
-  EXPECT_NE(listing.find("        6 file(s)             12 bytes\n"), std::string::npos)
-      << listing;
+  EXPECT_NE(listing.find("        6 file(s)             12 bytes\n"), std::string::npos) << listing;
   EXPECT_NE(output("DIR .hidden").find(".HIDDEN"), std::string::npos) << "spelled out";
 }
 
