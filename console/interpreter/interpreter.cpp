@@ -183,7 +183,7 @@ Place placeOf(std::string_view name, bool wildcards) {
     place.folders = walkFolders(dos, 0);
     return place;
   }
-  // "NOTES.TXT\\" names no file; the callers have taken the names of folders already.
+  // "NOTES.TXT\" names no file; the callers have taken the names of folders already.
   if (dos.trailingSeparator) raiseError(kFileNotFound);
   place.folders = walkFolders(dos, dos.parts.size() - 1);
   place.last = dos.parts.back();
@@ -298,9 +298,17 @@ std::string applyNamePattern(std::string_view pattern, std::string_view old) {
   return ext.empty() ? base : base + "." + ext;
 }
 
+// DOS asks before a pattern that, laid out in its fields, is all "?": "*.*", but also "*X.*"
+// and "????????.???".
 bool isEveryFile(std::string_view pattern) {
-  std::string text = upperCase(pattern);
-  return text == "*.*" || text == "????????.???";
+  auto fillsField = [](std::string_view part, size_t width) {
+    const size_t star = part.find('*');
+    const std::string_view head = part.substr(0, star);
+    return head.find_first_not_of('?') == std::string_view::npos &&
+           (star != std::string_view::npos || head.size() >= width);
+  };
+  auto [base, ext] = splitExtension(pattern);
+  return fillsField(base, 8) && fillsField(ext, 3);
 }
 
 bool confirmEveryFile() {

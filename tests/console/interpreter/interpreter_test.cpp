@@ -215,6 +215,12 @@ TEST_F(InterpreterTest, StarTakesTheRestOfItsPartInEveryCommand) {
   for (const auto& name : matching) EXPECT_FALSE(fileExists(name)) << name;
   for (const auto& name : others) EXPECT_TRUE(fileExists(name)) << name;
 
+  // "*X.*" is "*.*", so DEL asks first.
+  useEvents("type n\nkey enter\n");
+  EXPECT_EQ(output("DEL *X.*"),
+            "All files in directory will be deleted!\nAre you sure (Y/N)?n\n");
+  EXPECT_TRUE(fileExists("B.TXT"));
+
   // DEL *.* keeps what DIR does not show; a name spelled out still reaches it.
   useEvents("type y\nkey enter\n");
   output("DEL *.*");
