@@ -217,8 +217,7 @@ TEST_F(InterpreterTest, StarTakesTheRestOfItsPartInEveryCommand) {
 
   // "*X.*" is "*.*", so DEL asks first.
   useEvents("type n\nkey enter\n");
-  EXPECT_EQ(output("DEL *X.*"),
-            "All files in directory will be deleted!\nAre you sure (Y/N)?n\n");
+  EXPECT_EQ(output("DEL *X.*"), "All files in directory will be deleted!\nAre you sure (Y/N)?n\n");
   EXPECT_TRUE(fileExists("B.TXT"));
 
   // DEL *.* keeps what DIR does not show; a name spelled out still reaches it.
