@@ -163,13 +163,11 @@ void skipLineEnd(Channel& c) {
 
 }  // namespace
 
-void openFile(std::string_view name, FileMode mode, int channel) {
-  if (channel < 1 || channel > kChannels) raiseError(kBadFileNameOrNumber);
-  if (Channels[size_t(channel)]) raiseError(kFileAlreadyOpen);
-  openFoundFile(resolveDosName(name), mode, channel);
-}
+namespace {
 
-void openFoundFile(const fs::path& path, FileMode mode, int channel) {
+// A binary channel on a name creates the file, as BASIC's does; one on a file that the caller
+// found must not create it again if it has gone meanwhile.
+void openPath(const fs::path& path, FileMode mode, int channel, bool createBinary) {
   if (channel < 1 || channel > kChannels) raiseError(kBadFileNameOrNumber);
   if (Channels[size_t(channel)]) raiseError(kFileAlreadyOpen);
   auto c = std::make_unique<Channel>();
@@ -180,7 +178,7 @@ void openFoundFile(const fs::path& path, FileMode mode, int channel) {
       if (size_t end = c->data.find(kEndOfText); end != std::string::npos) c->data.resize(end);
       break;
     case FileMode::binary:
-      readWholeFile(*c, path, O_RDONLY | O_CREAT);
+      readWholeFile(*c, path, createBinary ? O_RDONLY | O_CREAT : O_RDONLY);
       break;
     case FileMode::output: {
       if (isOpen(path)) raiseError(kFileAlreadyOpen);
@@ -191,6 +189,18 @@ void openFoundFile(const fs::path& path, FileMode mode, int channel) {
     }
   }
   Channels[size_t(channel)] = std::move(c);
+}
+
+}  // namespace
+
+void openFile(std::string_view name, FileMode mode, int channel) {
+  if (channel < 1 || channel > kChannels) raiseError(kBadFileNameOrNumber);
+  if (Channels[size_t(channel)]) raiseError(kFileAlreadyOpen);
+  openPath(resolveDosName(name), mode, channel, true);
+}
+
+void openFoundFile(const fs::path& path, FileMode mode, int channel) {
+  openPath(path, mode, channel, false);
 }
 
 int freeChannel() {

@@ -15,6 +15,7 @@ enum class FileMode { input, output, binary };
 // resolveDosName. Output creates or empties the file; binary creates a missing file empty.
 void openFile(std::string_view name, FileMode mode, int channel);
 // openFile for a host file that the caller found in a folder, whose host name DOS may refuse.
+// Binary does not create it: a file that has gone meanwhile is "File not found".
 void openFoundFile(const std::filesystem::path& path, FileMode mode, int channel);
 // The lowest channel that is not open; "Too many files" when every one is.
 int freeChannel();

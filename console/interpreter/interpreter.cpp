@@ -795,7 +795,11 @@ struct WorkingFolderKept {
     } catch (const RuntimeError&) {
       // The folder went away meanwhile; the next name that needs it reports that.
     }
-    setCurrentDrive(drive);  // it was current, so it is mapped
+    try {
+      setCurrentDrive(drive);
+    } catch (const RuntimeError&) {
+      // The drive's mapping was reset meanwhile, which makes C: current again.
+    }
   }
 };
 
