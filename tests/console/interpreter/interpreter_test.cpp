@@ -285,7 +285,8 @@ TEST_F(InterpreterTest, TypeAndCopyGoThroughTheFileChannels) {
   EXPECT_EQ(output("COPY NOTE.TXT NOPE\\X.TXT"), "Path not found\n");
 
   // A target that cannot be written whole is removed, as DOS removes it.
-  ::signal(SIGXFSZ, SIG_IGN);
+  // A file size limit makes the write fail as a full disk does (EFBIG), in this process only.
+  auto* previousHandler = ::signal(SIGXFSZ, SIG_IGN);
   rlimit saved{};
   ::getrlimit(RLIMIT_FSIZE, &saved);
   writeFile("BIG.DAT", std::string(200000, 'b'));
@@ -294,7 +295,7 @@ TEST_F(InterpreterTest, TypeAndCopyGoThroughTheFileChannels) {
   ::setrlimit(RLIMIT_FSIZE, &small);
   std::string full = output("COPY BIG.DAT COPY.DAT");
   ::setrlimit(RLIMIT_FSIZE, &saved);
-  ::signal(SIGXFSZ, SIG_DFL);
+  ::signal(SIGXFSZ, previousHandler);
   EXPECT_EQ(full, "Insufficient disk space\n        0 file(s) copied\n");
   EXPECT_FALSE(fileExists("COPY.DAT"));
   EXPECT_EQ(readFile("BIG.DAT").size(), 200000u);
