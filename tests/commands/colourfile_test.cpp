@@ -7,6 +7,7 @@
 #include <sys/ioctl.h>
 #include <sys/mount.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <csignal>
@@ -126,6 +127,38 @@ TEST_F(ColourFileTest, ReloadReadsTheSchemeAndWritesItBack) {
     EXPECT_EQ(readFile("zavo.dat"), c.rewritten);
   }
   EXPECT_EQ(snapshotBut(dir, {"zavo.dat"}).size(), 0u) << "nothing is left beside the colour file";
+}
+
+TEST_F(ColourFileTest, AFileThatHoldsTheSchemeAlreadyIsLeftAlone) {
+  struct stat before {
+  }, after{};
+  const auto look = [&](struct stat& info) { ASSERT_EQ(::stat("zavo.dat", &info), 0); };
+  const timespec old[2] = {{978307200, 0}, {978307200, 0}};  // 2001-01-01
+  const struct {
+    const char* name;
+    const char* file;
+    bool rewritten;
+  } cases[] = {
+      {"the written form", " 9 \r\n 1 \r\n", false},
+      {"both on one line", "9 1", true},
+      {"the same numbers and a third line", " 9 \r\n 1 \r\n 7 \r\n", true},
+      {"the written form cut short of its last line end", " 9 \r\n 1 \r", true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    writeFile("zavo.dat", c.file);
+    ASSERT_EQ(::utimensat(AT_FDCWD, "zavo.dat", old, 0), 0);
+    look(before);
+    // A redraw with two windows reloads twice: at most the first writes.
+    setScreenMode(12);
+    resetWindowTable();
+    createWindow(105, 105, 400, 200, 0);
+    createWindow(100, 100, 400, 200, 1);
+    look(after);
+    EXPECT_EQ(readFile("zavo.dat"), " 9 \r\n 1 \r\n");
+    EXPECT_EQ(after.st_ino != before.st_ino, c.rewritten);
+    EXPECT_EQ(after.st_mtim.tv_sec != before.st_mtim.tv_sec, c.rewritten);
+  }
 }
 
 TEST_F(ColourFileTest, ReloadClosesEveryChannel) {
