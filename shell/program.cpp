@@ -37,14 +37,11 @@ void createDesktop() {
 
 namespace {
 
-// Armed at start; the first trapped error disarms it for the rest of the run.
-bool ErrorTrappingArmed = false;
 // Whether start-up came as far as the desktop. An error before it (a damaged splash picture)
 // leaves no captured font and no windows, so the recovery has to make them.
 bool DesktopStarted = false;
 
 void startUp() {
-  ErrorTrappingArmed = true;
   fillHotZoneTable();
   resetWindowTable();
   resetCapturedFont();
@@ -136,10 +133,11 @@ void startProgram() {
     startUp();
     mainLoop();
   } catch (const RuntimeError&) {
-    // Trapping is armed from the first line of start-up, so this error is always salvaged.
+    // The error trapping: armed from the first line of start-up, so the first error of a run
+    // always lands here and is salvaged.
   }
-  // The error is never resumed: recovery, then the main loop from its start, unarmed.
-  ErrorTrappingArmed = false;
+  // The error is never resumed: recovery, then the main loop from its start, unarmed, so that
+  // the next error is fatal.
   try {
     recoverFromError();
     mainLoop();
@@ -168,7 +166,6 @@ void resetProgramState() {
   resetDrives();
   StatusText.clear();
   MouseState = MouseStateRecord{};
-  ErrorTrappingArmed = false;
   DesktopStarted = false;
   MainLoopHandlers = {hitTestWindows, dispatchClick};
   resetCapturedFont();
