@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "console/pacing.h"
+#include "console/recorder.h"
 #include "console/text.h"
 
 namespace zavo {
@@ -52,6 +53,7 @@ std::optional<std::string> fieldOf(std::string_view line) {
 }  // namespace
 
 bool pushKey(std::string_view key) {
+  if (!key.empty()) recordKey(key);
   if (key.empty() || KeyBuffer.size() >= kKeyBufferSize) return false;
   KeyBuffer.emplace_back(key);
   return true;

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "console/pacing.h"
+#include "console/recorder.h"
 
 namespace zavo {
 
@@ -36,9 +37,11 @@ MouseReading mouseRead() {
 void mouseMoveTo(int x, int y) {
   Mouse.x = std::clamp(x, 0, 639);
   Mouse.y = std::clamp(y, 0, 479);
+  recordPointer(Mouse.x, Mouse.y);
 }
 
 void mouseSetButtons(int buttons) {
+  recordButtons(Mouse.buttons, buttons & 3);
   Mouse.buttons = buttons & 3;
 }
 

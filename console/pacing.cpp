@@ -27,6 +27,7 @@ struct PacingState {
   double lastPresent = 0;
   uint64_t lastFrame = 0;
   int idlePolls = 0;
+  int64_t polls = 0;
 };
 
 PacingState Pace;
@@ -116,7 +117,12 @@ void pollInput() {
       b.idle(0.002);
     }
   }
+  ++Pace.polls;
   b.deliverInput();
+}
+
+int64_t pollCount() {
+  return Pace.polls;
 }
 
 void waitSeconds(double seconds) {
@@ -136,7 +142,7 @@ void waitSeconds(double seconds) {
 
 double clockSeconds() {
   Backend& b = backend();
-  if (!b.realTime()) return emulatedSeconds();
+  if (!b.realTime() || Pace.settings.emulatedClock) return emulatedSeconds();
   if (!Pace.started) startRealClock(b);
   return b.monotonicSeconds() - Pace.realStart;
 }

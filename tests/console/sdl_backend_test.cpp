@@ -370,7 +370,23 @@ TEST_F(SdlWindowTest, EventsFileFeedsTheWindowToo) {
   open(std::move(feed));
   EXPECT_EQ(pollKey(), "x");
   EXPECT_EQ(mouseRead().x, 100);
-  EXPECT_EQ(run([] { pollKey(); }), 2);
+  // Once the file is done the user has the desktop: the run goes on, the host's keys count.
+  settle();
+  key(SDLK_TAB);
+  settle();
+  EXPECT_EQ(pollKey(), "\t");
+}
+
+TEST_F(SdlWindowTest, AltWithALetterGivesItsScanCodeAndNotItsText) {
+  open();
+  key(SDLK_x, KMOD_LALT);
+  text("x");  // the host sends the letter as text too
+  key(SDLK_c, KMOD_LCTRL);
+  key(SDLK_y);
+  text("y");
+  settle();
+  const std::string expected[] = {extendedKey(45), "\x03", "y", ""};
+  for (const std::string& pc : expected) EXPECT_EQ(pollKey(), pc);
 }
 
 }  // namespace
