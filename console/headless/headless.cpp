@@ -11,6 +11,7 @@
 #include "console/keynames.h"
 #include "console/mouse.h"
 #include "console/pacing.h"
+#include "console/recorder.h"
 #include "console/screenshot.h"
 
 namespace zavo {
@@ -193,6 +194,7 @@ void EventFeed::atPoll() {
         std::filesystem::path file = event.file;
         if (file.is_relative()) file = shotFolder / file;
         saveScreenshot(file);
+        recordShot(event.file);
         ++next_;
         break;
       }
