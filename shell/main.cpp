@@ -14,16 +14,16 @@
 #include <vector>
 
 #include "console/backend.h"
-#include "console/dosnames.h"
-#include "console/headless/headless.h"
+#include "console/backends/headless/headless.h"
+#include "console/dos/dosnames.h"
+#include "console/dos/workfolder.h"
+#include "console/input/recorder.h"
 #include "console/pacing.h"
-#include "console/recorder.h"
 #include "console/services.h"
 #include "console/transcript.h"
-#include "console/workfolder.h"
 #include "shell/program.h"
 #ifdef ZAVO_HAVE_SDL
-#include "console/sdl/sdl_backend.h"
+#include "console/backends/sdl/sdl_backend.h"
 #endif
 
 namespace {
@@ -113,8 +113,8 @@ std::optional<int64_t> parseSpeed(const std::string& text) {
 }
 
 std::string speedProblem(const std::string& text) {
-  return "--speed wants a number from 1 to " + std::to_string(zavo::kMaxSpeed) + ", or max, not \"" +
-         text + "\"";
+  return "--speed wants a number from 1 to " + std::to_string(zavo::kMaxSpeed) +
+         ", or max, not \"" + text + "\"";
 }
 
 // ---- The config file -----------------------------------------------------------------------
@@ -191,8 +191,8 @@ std::optional<std::string> configFileProblem(const fs::path& file) {
     if (line[0] == '[' || equals == std::string::npos) {
       return where + "not a \"name = value\" setting: " + line;
     }
-    if (auto problem = configLineProblem(trimmed(line.substr(0, equals)),
-                                         trimmed(line.substr(equals + 1)))) {
+    if (auto problem =
+            configLineProblem(trimmed(line.substr(0, equals)), trimmed(line.substr(equals + 1)))) {
       return where + *problem;
     }
   }
@@ -217,8 +217,8 @@ std::string configText(const Settings& s, const std::string& where) {
   text += std::string("fullscreen=") + (s.fullscreen ? "true" : "false") + "\n";
   text += std::string("integer-scaling=") + (s.integerScaling ? "true" : "false") + "\n";
   text += "speed=" + (s.speed.empty() ? std::to_string(zavo::kDefaultSpeed) : s.speed) + "\n";
-  text += "contact=" + quotedForConfig(s.contact.empty() ? zavo::Settings.contact : s.contact) +
-          "\n";
+  text +=
+      "contact=" + quotedForConfig(s.contact.empty() ? zavo::Settings.contact : s.contact) + "\n";
   if (s.drives.empty()) {
     text += "# drive=[\"A=/path/to/folder\"]\n";
   } else {
@@ -279,7 +279,8 @@ std::optional<int> enterWorkingFolder(const std::string& dir) {
   }
   if (zavo::hasColourFile(".")) return std::nullopt;
   const auto folder = zavo::userWorkingFolder();
-  if (!folder) return usageError(std::string("no zavo.dat here and no home folder; ") + kHowToStart);
+  if (!folder)
+    return usageError(std::string("no zavo.dat here and no home folder; ") + kHowToStart);
   std::error_code error;
   if (!fs::is_directory(*folder, error)) {
     const auto samples = zavo::installedSamples();
@@ -313,8 +314,8 @@ int initFolder(const std::string& dir) {
     std::fprintf(stderr, "zavo: --init: %s\n", problem->c_str());
     return 1;
   }
-  std::fprintf(stderr, "zavo: made %s from the samples; start it with zavo --dir %s\n",
-               dir.c_str(), dir.c_str());
+  std::fprintf(stderr, "zavo: made %s from the samples; start it with zavo --dir %s\n", dir.c_str(),
+               dir.c_str());
   return 0;
 }
 
@@ -332,8 +333,8 @@ int main(int argc, char** argv) {
 
   app.add_flag("--headless", headless, "no window and no audio device; input from --events")
       ->configurable(false);
-  auto* events = app.add_option("--events", eventsPath, "feed input from an events file")
-                     ->configurable(false);
+  auto* events =
+      app.add_option("--events", eventsPath, "feed input from an events file")->configurable(false);
   app.add_option("--transcript", transcriptPath, "write every text the console prints")
       ->configurable(false);
   app.add_option("--dir", dir, "change to DIR before starting (the working folder)")
