@@ -76,6 +76,7 @@ std::vector<InputEvent> parseEvents(std::string_view text) {
     if (word != "type") args = trimmedRight(args);
     InputEvent event{};
     event.line = lineNumber;
+    event.together = together;
     if (word == "move" || word == "click") {
       event.kind = InputEvent::Kind::move;
       parsePoint(args, lineNumber, event);
@@ -84,6 +85,7 @@ std::vector<InputEvent> parseEvents(std::string_view text) {
         InputEvent press{InputEvent::Kind::down};
         press.button = 1;
         press.line = lineNumber;
+        press.together = together;
         events.push_back(press);
         press.kind = InputEvent::Kind::up;
         events.push_back(press);
@@ -100,7 +102,6 @@ std::vector<InputEvent> parseEvents(std::string_view text) {
         malformed(lineNumber,
                   "unknown key \"" + std::string(args) + "\"; keys are " + validKeyNames());
       }
-      event.together = together;
       events.push_back(event);
     } else if (word == "type") {
       for (char c : args) {
