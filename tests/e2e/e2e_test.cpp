@@ -223,7 +223,7 @@ TEST_F(ZavoCommand, ARecordedSessionReplaysExactly) {
       // Text Viewer, a name typed, the viewer, back
       "click 20 107\nwait 200\ntype NOSUCH.TXT\nkey enter\nwait 1500\nkey esc\nwait 800\n"
       // the Status window dragged by its title bar
-      "move 350 300\ndown left\nwait 50\nmove 200 250\nwait 50\nmove 100 120\nup left\n"
+      "move 300 110\ndown left\nwait 50\nmove 250 200\nwait 50\nmove 200 250\nup left\n"
       "wait 500\nshot dragged.png\n"
       "key x\nmove 5 5\nwait 700\nshot end.png\n";
   ASSERT_EQ(zavo("--headless --record rec.txt --transcript t1.txt", session), 2)
