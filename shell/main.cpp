@@ -235,7 +235,7 @@ std::string helpFooter(const std::string& configWhere) {
   return "\nKeys in the window:\n"
          "  F12          save a screenshot (zavo0001.png, ... in the working folder)\n"
          "  Alt+Enter    full screen on and off\n"
-         "  Ctrl+C       to the program as a PC gives it (3); ends a running host program\n"
+         "  Ctrl+C       reaches the program as on a PC (code 3)\n"
          "\n"
          "Events file (--events), one line each; '#' starts a comment:\n"
          "  move X Y | down left|right | up left|right | click X Y\n"
