@@ -114,6 +114,18 @@ TEST_F(ZavoCommand, KeyNamesInAnyCaseWithAliasesAndModifiers) {
   EXPECT_NE(readFile("t.txt").find("File To View? NO"), std::string::npos) << readFile("t.txt");
 }
 
+TEST_F(ZavoCommand, HelpListsKeysEventLinesAndTheConfigFile) {
+  const std::string command = std::string("XDG_CONFIG_HOME=/nowhere/cfg '") + ZAVO_EXE +
+                              "' --help >stdout.txt 2>stderr.txt";
+  ASSERT_EQ(std::system(command.c_str()), 0);
+  const std::string help = readFile("stdout.txt");
+  for (const char* part : {"F12", "Alt+Enter", "Ctrl+C", "move X Y", "key NAME", "type TEXT",
+                           "wait MS", "shot FILE", "poll N", "/nowhere/cfg/zavo/zavo.ini",
+                           "--record", "--init", "--write-config", "3 a --transcript"}) {
+    EXPECT_NE(help.find(part), std::string::npos) << part;
+  }
+}
+
 TEST_F(ZavoCommand, LeapDaysAndTheFastestSpeedAreAccepted) {
   EXPECT_EQ(zavo("--headless --clock '2000-02-29 23:59:59' --speed 1000000000", "wait 10\n"), 2)
       << readFile("stderr.txt");
