@@ -381,6 +381,9 @@ bool SdlBackend::handleEvent(const SDL_Event& event) {
       break;
     case SDL_KEYDOWN: {
       const SDL_Keysym& key = event.key.keysym;
+      // A key's text comes after it and before the next key: a host that sends none for Alt
+      // must not lose the next key's text.
+      dropText_ = false;
       if ((key.sym == SDLK_RETURN || key.sym == SDLK_KP_ENTER) && (key.mod & KMOD_ALT)) {
         if (!event.key.repeat) toggleFullscreen();
       } else if (key.sym == SDLK_F12) {
