@@ -18,6 +18,7 @@
 #include "console/error.h"
 #include "console/input/keyboard.h"
 #include "console/input/mouse.h"
+#include "console/pacing.h"
 #include "tests/support/harness.h"
 
 namespace zavo {
@@ -375,6 +376,28 @@ TEST_F(SdlWindowTest, EventsFileFeedsTheWindowToo) {
   key(SDLK_TAB);
   settle();
   EXPECT_EQ(pollKey(), "\t");
+}
+
+// A recorded session reads the emulated clock in the window too, tunes included, so that what
+// the program does depends only on its polls, as in the headless replay.
+TEST_F(SdlWindowTest, ARecordedSessionRunsOnTheEmulatedClock) {
+  const PacingSettings before = pacing();
+  PacingSettings recorded;
+  recorded.emulatedClock = true;
+  setPacing(recorded);
+  resetPacing();
+  open();
+  charge(kDefaultSpeed / 100);  // a hundredth of a second of work
+  const double now = clockSeconds();
+  const Tone tone{440, 0.5};
+  backend().queueTones({&tone, 1});
+  const double queued = backend().queuedSoundSeconds();
+  charge(kDefaultSpeed / 10);
+  const double later = backend().queuedSoundSeconds();
+  setPacing(before);
+  EXPECT_DOUBLE_EQ(now, 0.01);
+  EXPECT_DOUBLE_EQ(queued, 0.5);
+  EXPECT_DOUBLE_EQ(later, 0.4);
 }
 
 TEST_F(SdlWindowTest, AltWithALetterGivesItsScanCodeAndNotItsText) {
