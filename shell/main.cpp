@@ -161,10 +161,17 @@ std::optional<std::string> configLineProblem(const std::string& name, const std:
     if (value == "max" || parseSpeed(value)) return std::nullopt;
     return "speed wants a number from 1 to " + std::to_string(zavo::kMaxSpeed) + ", or max";
   }
+  // CLI11 splits a value at its blanks unless it is quoted.
+  if (raw.find_first_of(" \t") != std::string::npos && raw.front() != '"' && raw.front() != '\'' &&
+      raw.front() != '[') {
+    return name + ": a value with blanks wants double quotes";
+  }
   if (name == "contact") return std::nullopt;
   if (name == "drive") {
     if (raw.size() >= 2 && raw.front() == '[' && raw.back() == ']') {
-      std::stringstream items(raw.substr(1, raw.size() - 2));
+      const std::string inside = trimmed(raw.substr(1, raw.size() - 2));
+      if (inside.empty()) return "drive wants at least one L=DIR";
+      std::stringstream items(inside);
       for (std::string item; std::getline(items, item, ',');) {
         if (!isDriveValue(unquoted(trimmed(item)))) return "drive wants L=DIR";
       }

@@ -214,6 +214,8 @@ TEST_F(ZavoCommand, ABadConfigLineIsAUsageErrorNamingIt) {
       {"headless = true\n", "bad.ini line 1: unknown setting \"headless\""},
       {"[window]\n", "bad.ini line 1: not a \"name = value\" setting"},
       {"drive = Q\n", "bad.ini line 1: drive wants"},
+      {"drive = []\n", "bad.ini line 1: drive wants at least one"},
+      {"contact = a b c\n", "bad.ini line 1: contact: a value with blanks wants double quotes"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.file);
