@@ -67,8 +67,12 @@ xdotool type --delay 60 'NOTES.TXT'
 xdotool key Return
 sleep 1.5
 xdotool key F12
-sleep 0.3
-title=$(xdotool getwindowname "$window")
+title=""
+for _ in $(seq 20); do
+  title=$(xdotool getwindowname "$window")
+  [ "$title" = "ZAVO - saved zavo0001.png" ] && break
+  sleep 0.05
+done
 [ "$title" = "ZAVO - saved zavo0001.png" ] || fail "the title after F12 is \"$title\""
 xdotool key Escape
 sleep 1.5
