@@ -340,32 +340,45 @@ int main(int argc, char** argv) {
 
   app.add_flag("--headless", headless, "no window and no audio device; input from --events")
       ->configurable(false);
-  auto* events =
-      app.add_option("--events", eventsPath, "feed input from an events file")->configurable(false);
+  auto* events = app.add_option("--events", eventsPath, "feed input from an events file")
+                     ->type_name("FILE")
+                     ->configurable(false);
   app.add_option("--transcript", transcriptPath, "write every text the console prints")
+      ->type_name("FILE")
       ->configurable(false);
   app.add_option("--dir", dir, "change to DIR before starting (the working folder)")
+      ->type_name("DIR")
       ->configurable(false);
   app.add_option("--speed", s.speed,
                  "pacing in work units a second (1 to " + std::to_string(zavo::kMaxSpeed) +
-                     "), or max (default " + std::to_string(zavo::kDefaultSpeed) + ")");
+                     "), or max (default " + std::to_string(zavo::kDefaultSpeed) + ")")
+      ->type_name("N|max");
   app.add_option("--clock", clock, "the clock's start, \"YYYY-MM-DD HH:MM:SS\"")
+      ->type_name("\"DATE TIME\"")
       ->configurable(false);
-  app.add_option("--wav", wavPath, "render all sound to a WAV file")->configurable(false);
+  app.add_option("--wav", wavPath, "render all sound to a WAV file")
+      ->type_name("FILE")
+      ->configurable(false);
   app.add_option("--record", recordPath, "write the session's input as an exact events file")
+      ->type_name("FILE")
       ->configurable(false);
-  app.add_option("--drive", s.drives, "map drive letter L: to a host folder (L=DIR)");
-  app.add_option("--contact", s.contact, "the contact address on the error screen and welcome");
+  app.add_option("--drive", s.drives, "map drive letter L: to a host folder (L=DIR)")
+      ->type_name("L=DIR");
+  app.add_option("--contact", s.contact, "the contact address on the error screen and welcome")
+      ->type_name("TEXT");
   app.add_option("--scale", s.scale, "window size as a multiple of 640x480 (1 to 8)")
+      ->type_name("N")
       ->check(CLI::Range(1, kMaxScale));
   app.add_flag("--fullscreen", s.fullscreen, "start in full screen (Alt+Enter toggles)");
   app.add_flag("--integer-scaling", s.integerScaling, "scale the picture by whole numbers only");
   app.add_option("--init", initDir, "make a working folder DIR from the samples, and end")
+      ->type_name("DIR")
       ->configurable(false);
   app.add_flag("--write-config", writeConfig, "print the current settings as a config file")
       ->configurable(false);
   auto* config = app.set_config("--config", configFile ? configFile->string() : "",
                                 "read settings from this file (default " + configWhere + ")");
+  config->type_name("FILE");
   app.footer(helpFooter(configWhere));
 
   // The config file is looked at before CLI11 reads it, so that a bad line is named.
@@ -394,7 +407,6 @@ int main(int argc, char** argv) {
   } catch (const CLI::ParseError& error) {
     return usageError(error.what());
   }
-  (void)config;
 
   if (writeConfig) {
     std::fputs(configText(s, configWhere).c_str(), stdout);
