@@ -35,9 +35,11 @@ MouseReading mouseRead() {
 }
 
 void mouseMoveTo(int x, int y) {
+  const int beforeX = Mouse.x, beforeY = Mouse.y;
   Mouse.x = std::clamp(x, 0, 639);
   Mouse.y = std::clamp(y, 0, 479);
-  recordPointer(Mouse.x, Mouse.y);
+  // Against the driver's own position, which a reset also moves: a replay is in the same state.
+  if (Mouse.x != beforeX || Mouse.y != beforeY) recordPointer(Mouse.x, Mouse.y);
 }
 
 void mouseSetButtons(int buttons) {

@@ -13,7 +13,6 @@ struct Recording {
   std::FILE* file = nullptr;
   bool failed = false;
   int64_t lastPoll = 0;
-  int x = -1, y = -1;
 };
 
 Recording Rec;
@@ -52,9 +51,7 @@ bool recordingInput() {
 }
 
 void recordPointer(int x, int y) {
-  if (!Rec.file || (x == Rec.x && y == Rec.y)) return;
-  Rec.x = x;
-  Rec.y = y;
+  if (!Rec.file) return;
   notePoll();
   writeLine("move " + std::to_string(x) + " " + std::to_string(y));
 }

@@ -12,7 +12,8 @@ namespace zavo {
 // Starts the file with the run's clock start and speed; false when it cannot be written.
 bool startRecording(const std::string& path, const std::string& clockText, int64_t speed);
 bool recordingInput();
-// What the mouse driver and the keyboard buffer were given (they call these themselves).
+// What the mouse driver and the keyboard buffer were given (they call these themselves, the
+// driver only for moves that changed its position).
 void recordPointer(int x, int y);
 void recordButtons(int before, int after);
 void recordKey(std::string_view keyText);

@@ -60,7 +60,7 @@ $sudo dpkg -r zavo >"$work/dpkg-r.txt" 2>&1 || fail "dpkg -r"
 installed=0
 dpkg-query -W -f='${Status}' zavo 2>/dev/null | grep -q "install ok installed" &&
   fail "zavo is still installed"
-for f in /usr/bin/zavo /usr/share/zavo /usr/share/man/man6/zavo.6.gz \
+for f in /usr/bin/zavo /usr/share/zavo /usr/share/doc/zavo /usr/share/man/man6/zavo.6.gz \
   /usr/share/applications/zavo.desktop /usr/share/icons/hicolor/48x48/apps/zavo.png; do
   [ ! -e "$f" ] || fail "$f is left after dpkg -r"
 done
