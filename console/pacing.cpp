@@ -22,6 +22,7 @@ struct PacingState {
   double realBase = 0;    // monotonic seconds and emulated seconds that match
   double emulatedBase = 0;
   double lastPresent = 0;
+  int64_t polls = 0;
   // What the last poll left, to tell a pass of a loop that only polls.
   int64_t chargedAfterPoll = -1;
   double waitedAfterPoll = 0;
@@ -104,6 +105,7 @@ void charge(int64_t units) {
 
 void pollInput() {
   charge(cost::kPoll);
+  ++Pace.polls;
   Pace.quietPass = Pace.charged - cost::kPoll == Pace.chargedAfterPoll &&
                    Pace.waited == Pace.waitedAfterPoll && !Pace.clockLooked;
   backend().deliverInput();
@@ -114,7 +116,8 @@ void pollInput() {
 
 // A pass that only polls changes nothing the next pass sees but the clock, which it did not
 // look at; so the passes until the clock reaches `seconds` would all be the same, and only their
-// charges are made. The clock stays exactly where those polls would have left it.
+// charges are made and counted. The clock and the count of polls stay exactly where those
+// polls would have left them.
 void skipQuietPolls(double seconds) {
   if (backend().realTime() || !Pace.quietPass) return;
   const double perPoll = static_cast<double>(cost::kPoll) / unitsPerSecond();
@@ -123,7 +126,13 @@ void skipQuietPolls(double seconds) {
     return (Pace.charged + n * cost::kPoll) / unitsPerSecond() + Pace.waited;
   };
   while (polls > 0 && clockAfter(polls) >= seconds) --polls;
-  if (polls > 0) Pace.charged += polls * cost::kPoll;
+  if (polls <= 0) return;
+  Pace.charged += polls * cost::kPoll;
+  Pace.polls += polls;
+}
+
+int64_t pollCount() {
+  return Pace.polls;
 }
 
 void waitSeconds(double seconds) {
@@ -144,7 +153,7 @@ void waitSeconds(double seconds) {
 double clockSeconds() {
   Pace.clockLooked = true;
   Backend& b = backend();
-  if (!b.realTime()) return emulatedSeconds();
+  if (!b.realTime() || Pace.settings.emulatedClock) return emulatedSeconds();
   if (!Pace.started) startRealClock(b);
   return b.monotonicSeconds() - Pace.realStart;
 }

@@ -10,9 +10,13 @@ namespace zavo {
 // Starts writing the transcript to a file; false when the file cannot be written. Without an
 // open transcript what is printed goes nowhere.
 bool openTranscript(const std::string& path);
-void closeTranscript();
+// False when some of the transcript could not be written.
+bool closeTranscript();
 void transcriptWrite(std::string_view text);
 // A run starts over: the open transcript is emptied and written again from its start.
 void resetTranscript();
+// For tests that run programs in-process: every byte written is appended to `into` too, and
+// a reset empties it; nullptr ends that. The console itself keeps nothing.
+void captureTranscript(std::string* into);
 
 }  // namespace zavo

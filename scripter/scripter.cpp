@@ -20,10 +20,6 @@ namespace {
 constexpr int kScriptChannel = 2;
 constexpr int kPutvarChannel = 3;
 
-bool hasPrefix(const ScriptRun& run, std::string_view word) {
-  return run.currentLine.starts_with(word);
-}
-
 bool isWholeLine(const ScriptRun& run, std::string_view word) {
   return run.currentLine == word;
 }
@@ -51,6 +47,10 @@ void putVariable(ScriptRun& run) {
 }
 
 }  // namespace
+
+bool hasPrefix(const ScriptRun& run, std::string_view word) {
+  return run.currentLine.starts_with(word);
+}
 
 // Every row is tested for every line, in this order; only END stops early. So PRINTVAR also
 // passes the PRINT test and prints its empty argument first.

@@ -57,12 +57,6 @@ constexpr MenuEntry kCommandsEntries[] = {{"Delete", 55, 20},
                                           {"Format", 55, 100}};
 constexpr MenuEntry kHelpEntries[] = {{"Manual", 135, 20}};
 
-// Menu text is black (colour 512 keeps 0 in its low byte), never wrapped and never cut.
-void drawMenuText(const char* text, int16_t x, int16_t y) {
-  int16_t colour = 512, width = 1000, heightLimit = 1000;
-  drawFontText(text, x, y, colour, width, heightLimit);
-}
-
 // Redraws the desktop (which closes every menu), marks `flag` open and unrolls the panel.
 template <size_t N>
 void openMenu(int16_t MenuStateRecord::*flag, float left, float top, float right, float bottom,

@@ -3,6 +3,9 @@
 
 #include <malloc.h>
 
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 
 #include "console/display/text.h"
@@ -12,7 +15,24 @@
 namespace zavo {
 namespace {
 
-class TranscriptTest : public testing::ProgramTest {};
+class TranscriptTest : public testing::ProgramTest {
+ protected:
+  void SetUp() override {
+    ProgramTest::SetUp();
+    file = dir.string() + ".transcript";  // beside the working folder
+    ASSERT_TRUE(openTranscript(file));
+  }
+  void TearDown() override {
+    closeTranscript();
+    std::filesystem::remove(file);
+    ProgramTest::TearDown();
+  }
+  std::string written() const {
+    std::ifstream in(file, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  }
+  std::string file;
+};
 
 // Bytes the allocator has given out and not had back, large blocks (mapped apart) included.
 size_t heapInUse() {
@@ -26,12 +46,13 @@ TEST_F(TranscriptTest, WrittenAsItIsPrinted) {
   setScreenMode(0);
   printText("ab");
   printLine("c");
-  EXPECT_EQ(transcript(), "abc\n");
+  EXPECT_EQ(written(), "abc\n");
   printLine(std::string(100, 'x'));  // wraps at the right edge without a line end
-  EXPECT_EQ(transcript(), "abc\n" + std::string(100, 'x') + "\n");
+  EXPECT_EQ(written(), "abc\n" + std::string(100, 'x') + "\n");
   resetTranscript();
   printText("d");
-  EXPECT_EQ(transcript(), "d");
+  EXPECT_EQ(written(), "d");
+  EXPECT_EQ(transcript(), "d") << "the test's own capture sees the same bytes";
 }
 
 // However much is printed, the console's memory stays as it was, with a transcript file or
@@ -42,7 +63,8 @@ TEST_F(TranscriptTest, PrintingKeepsNothingInMemory) {
 #else
   setScreenMode(0);
   const std::string line(79, 'y');
-  printLine(line);  // the first print may set up what printing needs
+  captureTranscript(nullptr);  // the test's own capture would hold it all
+  printLine(line);             // the first print may set up what printing needs
   for (bool toFile : {true, false}) {
     SCOPED_TRACE(toFile ? "with a transcript file" : "without one");
     if (!toFile) closeTranscript();

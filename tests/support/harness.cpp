@@ -18,7 +18,7 @@ namespace zavo::testing {
 
 namespace {
 std::unique_ptr<HeadlessBackend> TestBackend;
-std::filesystem::path TranscriptPath;
+std::string Transcript;  // what the program printed, as the console's capture gives it
 }
 
 std::filesystem::path sourceDir() {
@@ -44,21 +44,19 @@ void ProgramTest::SetUp() {
   }
   std::filesystem::current_path(dir);
   resetProgramState();
-  // The console keeps nothing of what it prints: the test reads it back from a transcript
-  // file, kept beside the working folder so that the program never sees it.
-  TranscriptPath = dir.string() + ".transcript";
-  ASSERT_TRUE(openTranscript(TranscriptPath.string()));
+  Transcript.clear();
+  captureTranscript(&Transcript);
   useEvents("");
 }
 
 void ProgramTest::TearDown() {
   setBackend(nullptr);
   TestBackend.reset();
+  captureTranscript(nullptr);
   closeTranscript();
   std::filesystem::current_path(previous_);
   std::error_code ignored;
   std::filesystem::remove_all(dir, ignored);
-  std::filesystem::remove(TranscriptPath, ignored);
 }
 
 void ProgramTest::useEvents(std::string_view eventsText) {
@@ -108,10 +106,7 @@ int ProgramTest::pixel(int x, int y) {
 }
 
 std::string ProgramTest::transcript() {
-  std::ifstream in(TranscriptPath, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
+  return Transcript;
 }
 
 }  // namespace zavo::testing
