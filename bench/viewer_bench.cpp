@@ -87,8 +87,7 @@ void writeCells(TextCell* page, int row, const std::string& text) {
 
 void plainPage(int top) {
   static const std::string separator(77, '-');
-  static const std::string help =
-      "Use arrow keys to move" + std::string(44, ' ') + "Esc to quit";
+  static const std::string help = "Use arrow keys to move" + std::string(44, ' ') + "Esc to quit";
   TextCell* page = Vga.pages[1];
   std::fill(page, page + kTextPageRows * kTextPageColumns, TextCell{' ', 0x1F});
   writeCells(page, 23, separator);

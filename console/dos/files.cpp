@@ -130,8 +130,8 @@ void readWholeFile(Channel& c, int fd) {
   for (;;) {
     // A regular file gives less than asked only at its end: once it has given all that fstat
     // counted, the read that would confirm the end is saved. A file that grew is read on.
-    const size_t want = c.data.size() < size_t(c.length) ? size_t(c.length) - c.data.size() + 1
-                                                          : kReadAhead;
+    const size_t want =
+        c.data.size() < size_t(c.length) ? size_t(c.length) - c.data.size() + 1 : kReadAhead;
     ssize_t got = readSome(fd, c.data, want);
     if (got < 0) {
       int error = errno;
@@ -152,8 +152,8 @@ bool readAhead(Channel& c) {
   const size_t had = c.data.size();
   // Asking one byte more than the file still holds lets a short read tell its end, saving the
   // read that would confirm it; a file that grew is read on.
-  const size_t want = c.unread > 0 && size_t(c.unread) < kReadAhead ? size_t(c.unread) + 1
-                                                                     : kReadAhead;
+  const size_t want =
+      c.unread > 0 && size_t(c.unread) < kReadAhead ? size_t(c.unread) + 1 : kReadAhead;
   ssize_t got = readSome(c.descriptor, c.data, want);
   if (got < 0) {
     int error = errno;

@@ -3,7 +3,6 @@
 #include "scripter/scripter.h"
 
 #include <gtest/gtest.h>
-
 #include <sys/stat.h>
 
 #include <algorithm>

@@ -2,7 +2,6 @@
 #include "shell/program.h"
 
 #include <gtest/gtest.h>
-
 #include <sys/stat.h>
 
 #include <filesystem>

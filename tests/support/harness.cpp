@@ -19,7 +19,7 @@ namespace zavo::testing {
 namespace {
 std::unique_ptr<HeadlessBackend> TestBackend;
 std::string Transcript;  // what the program printed, as the console's capture gives it
-}
+}  // namespace
 
 std::filesystem::path sourceDir() {
   return ZAVO_TEST_SOURCE_DIR;

@@ -120,14 +120,16 @@ INSTANTIATE_TEST_SUITE_P(
 
 // The lines are found from a start kept for every 64th line: pages that begin on, just before
 // and just after those lines, and the last page of files that end near one.
-INSTANTIATE_TEST_SUITE_P(
-    LineStarts, TextViewerScrollTest,
-    ::testing::Values(ScrollCase{200, keys("down", 62), 63}, ScrollCase{200, keys("down", 63), 64},
-                      ScrollCase{200, keys("down", 64), 65}, ScrollCase{200, keys("down", 128), 129},
-                      ScrollCase{200, keys("down", 250), 179},
-                      ScrollCase{200, keys("down", 250) + keys("up", 51), 128},
-                      ScrollCase{64, keys("down", 50), 43}, ScrollCase{65, keys("down", 50), 44},
-                      ScrollCase{86, keys("down", 70), 65}));
+INSTANTIATE_TEST_SUITE_P(LineStarts, TextViewerScrollTest,
+                         ::testing::Values(ScrollCase{200, keys("down", 62), 63},
+                                           ScrollCase{200, keys("down", 63), 64},
+                                           ScrollCase{200, keys("down", 64), 65},
+                                           ScrollCase{200, keys("down", 128), 129},
+                                           ScrollCase{200, keys("down", 250), 179},
+                                           ScrollCase{200, keys("down", 250) + keys("up", 51), 128},
+                                           ScrollCase{64, keys("down", 50), 43},
+                                           ScrollCase{65, keys("down", 50), 44},
+                                           ScrollCase{86, keys("down", 70), 65}));
 
 // However its lines end (CR LF, LF, a lone CR, none after the last line, a Ctrl-Z), a file shows
 // the lines that reading it line by line gives.

@@ -264,8 +264,8 @@ void SdlBackend::updatePicture() {
   int pitch = 0;
   if (SDL_LockTexture(picture_, nullptr, &locked, &pitch) != 0) return;
   for (int y = 0; y < height; ++y) {
-    auto* row = reinterpret_cast<Uint32*>(static_cast<Uint8*>(locked) +
-                                          static_cast<ptrdiff_t>(y) * pitch);
+    auto* row =
+        reinterpret_cast<Uint32*>(static_cast<Uint8*>(locked) + static_cast<ptrdiff_t>(y) * pitch);
     const Rgb* from = &pixels_[static_cast<size_t>(y) * width];
     for (int x = 0; x < width; ++x) {
       row[x] = 0xFF000000u | Uint32(from[x].r) << 16 | Uint32(from[x].g) << 8 | from[x].b;

@@ -223,8 +223,7 @@ TEST_F(FilesTest, OnlyRegularFilesAreRead) {
       {"link to /dev/zero, binary", [] { openFile("zero.gif", FileMode::binary, 1); },
        kPathFileAccessError},
       {"folder, input", [] { openFile("FOLDER.TXT", FileMode::input, 1); }, kPathFileAccessError},
-      {"folder, binary", [] { openFile("FOLDER.TXT", FileMode::binary, 1); },
-       kPathFileAccessError},
+      {"folder, binary", [] { openFile("FOLDER.TXT", FileMode::binary, 1); }, kPathFileAccessError},
       {"link to a regular file", [] { openFile("LINK.TXT", FileMode::input, 1); }, 0},
   };
   for (const ErrorCase& c : cases) {
