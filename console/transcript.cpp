@@ -27,6 +27,7 @@ bool closeTranscript() {
 
 // Flushed at once, so that the file holds everything printed even when the run is killed.
 void transcriptWrite(std::string_view text) {
+  if (text.empty()) return;  // an empty view may have no bytes behind it at all
   if (Capture) Capture->append(text);
   if (!TranscriptFile) return;
   if (std::fwrite(text.data(), 1, text.size(), TranscriptFile) != text.size() ||
