@@ -1,19 +1,23 @@
-// Host programs for the command interpreter. A program is started with posix_spawn on the path
-// found here, so its arguments reach it exactly as split, with no host shell to read them.
-// Its standard output and standard error share one pipe, read as the program writes.
+// Host programs for the command interpreter. A program is started with forkpty on the path
+// found here and exec'd with its arguments exactly as split, with no host shell to read them.
+// Its standard input, output and error are the pseudo-terminal, whose other side is the
+// console's terminal.
 #include "console/interpreter/hostprogram.h"
 
 #include <fcntl.h>
 #include <poll.h>
+#include <pty.h>
 #include <signal.h>
-#include <spawn.h>
-#include <sys/socket.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cstdlib>
+#include <cstring>
 
 #include "console/backend.h"
 #include "console/display/text.h"
@@ -21,6 +25,9 @@
 #include "console/dos/dosnames.h"
 #include "console/error.h"
 #include "console/input/keyboard.h"
+#include "console/pacing.h"
+#include "console/terminal/terminal.h"
+#include "console/terminal/terminal_keys.h"
 
 namespace zavo {
 
@@ -28,10 +35,19 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// How long a conversing program may stay silent before it is taken to wait for a line.
-constexpr int kQuietMilliseconds = 150;
-// How often a silent program is checked for its end.
-constexpr int kCheckMilliseconds = 50;
+// How long the loop sleeps at most while the program is silent: the time a key, the close
+// button or an events line may wait to be seen. Waking this often costs no measurable CPU.
+constexpr int kLookMilliseconds = 10;
+// Output taken in one go before input and the picture get their turn, so that a program that
+// never stops printing still leaves the user in control.
+constexpr size_t kOutputPerLook = 256 * 1024;
+constexpr double kOutputSecondsPerLook = 0.02;
+// Input polls in each look: the window backend pumps the host's events only every so many polls.
+constexpr int kPollsPerLook = 16;
+// Between Ctrl+Break's interrupt and its kill.
+constexpr double kStopGraceSeconds = 1.0;
+// What is still in the pseudo-terminal when the program has ended is shown for at most this long.
+constexpr double kDrainSeconds = 0.1;
 
 bool isProgramFile(const fs::path& path) {
   struct stat info {};
@@ -46,26 +62,85 @@ std::string lowerCase(std::string_view text) {
   return lower;
 }
 
-void closeDescriptor(int& fd) {
-  if (fd >= 0) ::close(fd);
-  fd = -1;
+double secondsNow() {
+  using namespace std::chrono;
+  return duration<double>(steady_clock::now().time_since_epoch()).count();
 }
 
-// A started program. Leaving the scope early (the run ended while it ran) kills and reaps
-// it, so no program outlives the interpreter's call unseen.
+// The environment of a program on the terminal: TERM says what the terminal is, and COLUMNS
+// and LINES go, since the terminal's size is the one the pseudo-terminal reports.
+std::vector<std::string> terminalEnvironment() {
+  std::vector<std::string> variables;
+  for (char** entry = environ; entry && *entry; ++entry) {
+    std::string_view variable(*entry);
+    if (variable.starts_with("TERM=") || variable.starts_with("COLUMNS=") ||
+        variable.starts_with("LINES="))
+      continue;
+    variables.emplace_back(variable);
+  }
+  variables.push_back(std::string("TERM=") + kTerminalType);
+  return variables;
+}
+
+std::vector<char*> pointers(std::vector<std::string>& texts) {
+  std::vector<char*> result;
+  for (std::string& text : texts) result.push_back(text.data());
+  result.push_back(nullptr);
+  return result;
+}
+
+winsize terminalWindowSize() {
+  winsize size{};
+  size.ws_row = static_cast<unsigned short>(Vga.textRows);
+  size.ws_col = static_cast<unsigned short>(Vga.textColumns);
+  size.ws_xpixel = static_cast<unsigned short>(Vga.textColumns * 8);
+  size.ws_ypixel = static_cast<unsigned short>(Vga.textRows * (Vga.mode == 13 ? 8 : 16));
+  return size;
+}
+
+// Between fork and exec only calls that are safe in a child of a threaded process.
+[[noreturn]] void becomeProgram(const char* path, char* const* argv, char* const* envp,
+                                int reportFd) {
+  sigset_t none;
+  sigemptyset(&none);
+  sigprocmask(SIG_SETMASK, &none, nullptr);
+  struct sigaction plain {};
+  plain.sa_handler = SIG_DFL;
+  for (int signal : {SIGINT, SIGQUIT, SIGPIPE, SIGTSTP, SIGTTIN, SIGTTOU, SIGCHLD, SIGHUP, SIGTERM})
+    sigaction(signal, &plain, nullptr);
+  termios settings{};
+  if (tcgetattr(0, &settings) == 0) {
+    settings.c_iflag |= IUTF8;  // Backspace takes back a whole UTF-8 character
+    tcsetattr(0, TCSANOW, &settings);
+  }
+  // Nothing the program did not open is left open for it.
+  close_range(3, ~0U, CLOSE_RANGE_CLOEXEC);
+  execve(path, argv, envp);
+  int error = errno;
+  ssize_t ignored = write(reportFd, &error, sizeof error);
+  (void)ignored;
+  _exit(127);
+}
+
+// A started program. Leaving the scope early (the run ended while it ran) kills its whole
+// process group and reaps it, so no program outlives the interpreter's call unseen.
 struct Child {
   pid_t pid = -1;
-  int output = -1;  // read end of its standard output and error
-  int input = -1;   // our end of its standard input, when it takes typed lines
+  int terminal = -1;  // the pseudo-terminal's master side
+  bool outputOpen = true;
   bool ended = false;
+  double killAt = 0;  // after Ctrl+Break: when the grace is over
 
+  Child() = default;
+  Child(const Child&) = delete;
+  Child& operator=(const Child&) = delete;
   ~Child() {
-    if (!ended) {
+    if (!ended && pid > 0) {
+      ::kill(-pid, SIGKILL);
       ::kill(pid, SIGKILL);
       reap(true);
     }
-    closeDescriptor(output);
-    closeDescriptor(input);
+    if (terminal >= 0) ::close(terminal);
   }
 
   bool reap(bool wait) {
@@ -79,69 +154,80 @@ struct Child {
     return ended;
   }
 
-  // What is still in the pipe once the program has ended (a program it left behind may hold
-  // the pipe open, so this does not wait for the pipe's end).
-  void drainOutput() {
-    if (output < 0) return;
-    ::fcntl(output, F_SETFL, ::fcntl(output, F_GETFL) | O_NONBLOCK);
-    char buffer[4096];
-    for (;;) {
-      ssize_t got = ::read(output, buffer, sizeof buffer);
-      if (got < 0 && errno == EINTR) continue;
-      if (got <= 0) break;
-      showHostText(std::string_view(buffer, size_t(got)));
-    }
-    closeDescriptor(output);
+  // Ctrl+Break: an interrupt to the program and to whatever it runs in the foreground, then a
+  // kill if it is still there when the grace is over.
+  void stop() {
+    const pid_t foreground = ::tcgetpgrp(terminal);
+    if (foreground > 0) ::kill(-foreground, SIGINT);
+    ::kill(-pid, SIGINT);
+    if (killAt == 0) killAt = secondsNow() + kStopGraceSeconds;
+  }
+
+  void killWhenGraceIsOver() {
+    if (killAt == 0 || secondsNow() < killAt) return;
+    const pid_t foreground = ::tcgetpgrp(terminal);
+    if (foreground > 0) ::kill(-foreground, SIGKILL);
+    ::kill(-pid, SIGKILL);
   }
 };
 
-// Shows the program's output as it comes. Returns true once the program has ended; with
-// `untilQuiet`, returns false as soon as a running program has been silent for a while.
-bool pumpOutput(Child& child, bool untilQuiet) {
-  char buffer[4096];
-  for (;;) {
-    if (child.output < 0) {
-      if (!untilQuiet) return child.reap(true);
-      // The pipe's end comes a moment before the program's: give it that moment before
-      // taking it to wait for a line with its output closed.
-      for (int waited = 0; waited < kQuietMilliseconds; waited += 5) {
-        if (child.reap(false)) return true;
-        ::poll(nullptr, 0, 5);
-      }
-      return false;
+// The program's output as it comes, up to a share of a look.
+void readOutput(Child& child, int waitMilliseconds) {
+  if (!child.outputOpen) {
+    if (waitMilliseconds > 0) ::poll(nullptr, 0, waitMilliseconds);
+    return;
+  }
+  pollfd ready{child.terminal, POLLIN, 0};
+  int count = ::poll(&ready, 1, waitMilliseconds);
+  if (count <= 0) return;
+  static char buffer[64 * 1024];
+  const double until = secondsNow() + kOutputSecondsPerLook;
+  size_t taken = 0;
+  while (taken < kOutputPerLook) {
+    ssize_t got = ::read(child.terminal, buffer, sizeof buffer);
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0 && errno == EAGAIN) break;
+    if (got <= 0) {
+      // EIO: every holder of the program's side has closed it.
+      child.outputOpen = false;
+      break;
     }
-    pollfd ready{child.output, POLLIN, 0};
-    int count = ::poll(&ready, 1, untilQuiet ? kQuietMilliseconds : kCheckMilliseconds);
-    if (count < 0 && errno == EINTR) continue;
-    if (count > 0) {
-      ssize_t got = ::read(child.output, buffer, sizeof buffer);
-      if (got < 0 && (errno == EINTR || errno == EAGAIN)) continue;
-      if (got > 0) {
-        showHostText(std::string_view(buffer, size_t(got)));
-        backend().present();
-      } else {
-        closeDescriptor(child.output);
-      }
-      continue;
-    }
-    if (child.reap(false)) {
-      child.drainOutput();
-      backend().present();
-      return true;
-    }
-    if (untilQuiet) return false;
+    terminalOutput(std::string_view(buffer, size_t(got)));
+    taken += size_t(got);
+    if (secondsNow() >= until) break;
   }
 }
 
-void sendLine(Child& child, const std::string& line) {
-  std::string_view rest = line;
-  while (!rest.empty()) {
-    ssize_t sent = ::send(child.input, rest.data(), rest.size(), MSG_NOSIGNAL);
+// What the terminal has for the program: keys typed and its answers. A program that does not
+// read keeps the rest for the next look.
+void sendInput(Child& child, std::string& pending) {
+  pending += takeTerminalInput();
+  while (!pending.empty()) {
+    ssize_t sent = ::write(child.terminal, pending.data(), pending.size());
     if (sent < 0 && errno == EINTR) continue;
-    if (sent <= 0) return;  // the program no longer reads: its end shows at the next pump
-    rest.remove_prefix(size_t(sent));
+    if (sent <= 0) return;
+    pending.erase(0, size_t(sent));
   }
 }
+
+// Keys, mouse and events lines at each look; Ctrl+Break is the interpreter's own.
+void takeKeys(Child& child) {
+  for (int poll = 0; poll < kPollsPerLook; ++poll) {
+    std::string key = pollKey();
+    if (key.empty()) continue;
+    if (key == ctrlBreakKey())
+      child.stop();
+    else
+      terminalKey(key);
+  }
+}
+
+struct TerminalOpened {
+  TerminalOpened() { openTerminal(); }
+  ~TerminalOpened() { closeTerminal(); }
+  TerminalOpened(const TerminalOpened&) = delete;
+  TerminalOpened& operator=(const TerminalOpened&) = delete;
+};
 
 }  // namespace
 
@@ -181,51 +267,76 @@ std::optional<fs::path> findCommandInterpreter(std::string_view comspec) {
   return findHostProgram(comspec);
 }
 
-int runHostProgram(const fs::path& program, const std::vector<std::string>& arguments,
-                   ProgramInput input) {
-  int output[2];
-  if (::pipe2(output, O_CLOEXEC) != 0) return errno;
-  int feed[2] = {-1, -1};
-  // A socket rather than a pipe for the typed lines: a send to a program that has gone
-  // raises no SIGPIPE.
-  if (input == ProgramInput::typedLines &&
-      ::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, feed) != 0) {
-    int error = errno;
-    ::close(output[0]);
-    ::close(output[1]);
-    return error;
-  }
+int runHostProgram(const fs::path& program, const std::vector<std::string>& arguments) {
+  std::vector<std::string> argumentTexts = arguments;
+  std::vector<std::string> environmentTexts = terminalEnvironment();
+  std::vector<char*> argv = pointers(argumentTexts);
+  std::vector<char*> envp = pointers(environmentTexts);
+  const std::string path = program.string();
+  winsize size = terminalWindowSize();
 
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  if (input == ProgramInput::typedLines)
-    posix_spawn_file_actions_adddup2(&actions, feed[1], 0);
-  else
-    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-  posix_spawn_file_actions_adddup2(&actions, output[1], 1);
-  posix_spawn_file_actions_adddup2(&actions, output[1], 2);
-
-  std::vector<char*> argv;
-  for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
-  argv.push_back(nullptr);
-
+  // The child reports a failed exec through this pipe, which a successful one closes.
+  int report[2];
+  if (::pipe2(report, O_CLOEXEC) != 0) return errno;
   Child child;
-  int failed = ::posix_spawn(&child.pid, program.c_str(), &actions, nullptr, argv.data(), environ);
-  posix_spawn_file_actions_destroy(&actions);
-  ::close(output[1]);
-  if (feed[1] >= 0) ::close(feed[1]);
-  child.output = output[0];
-  child.input = feed[0];
-  if (failed) {
+  child.pid = ::forkpty(&child.terminal, nullptr, nullptr, &size);
+  if (child.pid == 0) becomeProgram(path.c_str(), argv.data(), envp.data(), report[1]);
+  const int forkError = errno;
+  ::close(report[1]);
+  if (child.pid < 0) {
+    ::close(report[0]);
     child.ended = true;
-    return failed;
+    return forkError;
   }
+  int execError = 0;
+  ssize_t got;
+  do {
+    got = ::read(report[0], &execError, sizeof execError);
+  } while (got < 0 && errno == EINTR);
+  ::close(report[0]);
+  if (got == sizeof execError) {
+    child.reap(true);
+    return execError;
+  }
+  ::fcntl(child.terminal, F_SETFL, ::fcntl(child.terminal, F_GETFL) | O_NONBLOCK | O_CLOEXEC);
+  ::fcntl(child.terminal, F_SETFD, FD_CLOEXEC);
 
-  if (input == ProgramInput::none) {
-    pumpOutput(child, false);
-    return 0;
+  TerminalOpened opened;
+  std::string pending;
+  const bool realTime = backend().realTime();
+  double last = secondsNow();
+  for (;;) {
+    // A window sleeps in the backend, which wakes for input; headless, on the program's output.
+    if (realTime) {
+      readOutput(child, 0);
+      if (!child.ended) backend().idle(kLookMilliseconds / 1000.0);
+    } else {
+      readOutput(child, kLookMilliseconds);
+    }
+    // The run's clock follows real time while a program runs, so that an events file's waits
+    // give it time to print.
+    const double now = secondsNow();
+    if (!realTime) waitSeconds(now - last);
+    last = now;
+    takeKeys(child);
+    sendInput(child, pending);
+    backend().present();
+    // The size stays the text grid's, whatever the program asks of its side.
+    winsize current{};
+    if (::ioctl(child.terminal, TIOCGWINSZ, &current) == 0 &&
+        (current.ws_row != size.ws_row || current.ws_col != size.ws_col))
+      ::ioctl(child.terminal, TIOCSWINSZ, &size);
+    if (child.reap(false)) break;
+    child.killWhenGraceIsOver();
   }
-  while (!pumpOutput(child, true)) sendLine(child, readConsoleLine() + "\n");
+  // What it printed just before its end (briefly: something it left behind may go on).
+  const double drainUntil = secondsNow() + kDrainSeconds;
+  while (child.outputOpen && secondsNow() < drainUntil) {
+    pollfd ready{child.terminal, POLLIN, 0};
+    if (::poll(&ready, 1, 0) <= 0 || !(ready.revents & POLLIN)) break;
+    readOutput(child, 0);
+  }
+  backend().present();
   return 0;
 }
 
