@@ -105,6 +105,8 @@ std::string pcKeyOfHostKey(int32_t sym, uint16_t mod) {
         break;
     }
   }
+  // Ctrl+Break (the Pause key with Ctrl) is the two zeros the BIOS puts in the buffer.
+  if (sym == SDLK_PAUSE && (mod & KMOD_CTRL)) return extendedKey(0);
   // Ctrl with a letter gives the control codes 1-26; SDL sends no text for those.
   if ((mod & KMOD_CTRL) && !(mod & KMOD_ALT) && sym >= SDLK_a && sym <= SDLK_z) {
     return std::string(1, static_cast<char>(sym - SDLK_a + 1));
