@@ -259,7 +259,8 @@ void moveTextCells(int toRow, int toColumn, int fromRow, int fromColumn, int row
   const int height = cellHeight();
   for (int i = 0; i < rows * height; ++i) {
     const int y = upward ? i : rows * height - 1 - i;
-    const uint8_t* from = Vga.pixels + ((fromRow - 1) * height + y) * Vga.width + (fromColumn - 1) * 8;
+    const uint8_t* from =
+        Vga.pixels + ((fromRow - 1) * height + y) * Vga.width + (fromColumn - 1) * 8;
     uint8_t* to = Vga.pixels + ((toRow - 1) * height + y) * Vga.width + (toColumn - 1) * 8;
     std::memmove(to, from, static_cast<size_t>(columns) * 8);
   }

@@ -171,15 +171,15 @@ struct Child {
   }
 };
 
-// The program's output as it comes, up to a share of a look.
-void readOutput(Child& child, int waitMilliseconds) {
+// The program's output as it comes, up to a share of a look; how much came.
+size_t readOutput(Child& child, int waitMilliseconds) {
   if (!child.outputOpen) {
     if (waitMilliseconds > 0) ::poll(nullptr, 0, waitMilliseconds);
-    return;
+    return 0;
   }
   pollfd ready{child.terminal, POLLIN, 0};
   int count = ::poll(&ready, 1, waitMilliseconds);
-  if (count <= 0) return;
+  if (count <= 0) return 0;
   static char buffer[64 * 1024];
   const double until = secondsNow() + kOutputSecondsPerLook;
   size_t taken = 0;
@@ -196,6 +196,7 @@ void readOutput(Child& child, int waitMilliseconds) {
     taken += size_t(got);
     if (secondsNow() >= until) break;
   }
+  return taken;
 }
 
 // What the terminal has for the program: keys typed and its answers. A program that does not
@@ -306,10 +307,10 @@ int runHostProgram(const fs::path& program, const std::vector<std::string>& argu
   const bool realTime = backend().realTime();
   double last = secondsNow();
   for (;;) {
-    // A window sleeps in the backend, which wakes for input; headless, on the program's output.
+    // A silent program: a window sleeps in the backend, which wakes for input; headless sleeps
+    // on the program's output.
     if (realTime) {
-      readOutput(child, 0);
-      if (!child.ended) backend().idle(kLookMilliseconds / 1000.0);
+      if (readOutput(child, 0) == 0) backend().idle(kLookMilliseconds / 1000.0);
     } else {
       readOutput(child, kLookMilliseconds);
     }

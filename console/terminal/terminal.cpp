@@ -47,7 +47,7 @@ struct TerminalState {
   bool markShown = false;
   VTermPos markAt{0, 0};
   std::array<uint8_t, 8 * 2> underMark{};
-  std::string input;          // to the program
+  std::string input;            // to the program
   bool carriageReturn = false;  // the transcript: a CR not yet known to end a line
 };
 
@@ -318,7 +318,7 @@ void openTerminal() {
   Terminal = TerminalState{};
   Terminal.rows = Vga.textRows;
   Terminal.columns = Vga.textColumns;
-  Terminal.foreground = Vga.mode == 0 ? (Vga.foreground & 15)
+  Terminal.foreground = Vga.mode == 0                 ? (Vga.foreground & 15)
                         : (Vga.foreground & 255) > 15 ? 15
                                                       : Vga.foreground;
   Terminal.background = Vga.mode == 0 ? (Vga.background & 7) : 0;

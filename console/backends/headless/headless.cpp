@@ -118,7 +118,8 @@ std::vector<InputEvent> parseEvents(std::string_view text) {
         event.key = named->second;
       } else if (args == "ctrl+break") {
         event.key = extendedKey(0);  // as the BIOS puts Ctrl+Break in the buffer
-      } else if (args.size() == 6 && args.starts_with("ctrl+") && args[5] >= 'a' && args[5] <= 'z') {
+      } else if (args.size() == 6 && args.starts_with("ctrl+") && args[5] >= 'a' &&
+                 args[5] <= 'z') {
         event.key = std::string(1, static_cast<char>(args[5] - 'a' + 1));
       } else {
         malformed(lineNumber, "unknown key \"" + std::string(args) + "\"");

@@ -224,7 +224,8 @@ TEST_F(InterpreterTest, InjectionAttemptsAreOnlyNames) {
 
   // A host program gets the words as its arguments, unread by any shell.
   writeProgram("args.sh", "#!/bin/sh\nfor a in \"$@\"; do printf '[%s]' \"$a\"; done\necho\n");
-  EXPECT_EQ(programOutput("./args.sh $(touch pwned) `id` a;b &"), "[$(touch][pwned)][`id`][a;b][&]\n");
+  EXPECT_EQ(programOutput("./args.sh $(touch pwned) `id` a;b &"),
+            "[$(touch][pwned)][`id`][a;b][&]\n");
   EXPECT_FALSE(anywhere("pwned"));
 }
 

@@ -118,16 +118,16 @@ TEST_F(TerminalTest, ColoursBecomeThePalettes) {
     const char* sequence;
     int foreground, background;
   } const cases[] = {
-      {"\x1b[31m", 4, 0},                 // red
-      {"\x1b[33m", 6, 0},                 // yellow is the PC's brown
-      {"\x1b[34;43m", 1, 6},              // blue on yellow
-      {"\x1b[1;34m", 9, 0},               // bold as bright
-      {"\x1b[91m", 12, 0},                // bright red
-      {"\x1b[7;32m", 0, 2},               // reverse video
-      {"\x1b[38;5;196m", 4, 0},           // 256 colours: pure red is nearest the PC's red
-      {"\x1b[38;5;18m", 1, 0},            // a dark blue of the cube
-      {"\x1b[38;5;240m", 8, 0},           // a dark grey
-      {"\x1b[38;2;250;250;80m", 14, 0},   // true colour: near yellow
+      {"\x1b[31m", 4, 0},                // red
+      {"\x1b[33m", 6, 0},                // yellow is the PC's brown
+      {"\x1b[34;43m", 1, 6},             // blue on yellow
+      {"\x1b[1;34m", 9, 0},              // bold as bright
+      {"\x1b[91m", 12, 0},               // bright red
+      {"\x1b[7;32m", 0, 2},              // reverse video
+      {"\x1b[38;5;196m", 4, 0},          // 256 colours: pure red is nearest the PC's red
+      {"\x1b[38;5;18m", 1, 0},           // a dark blue of the cube
+      {"\x1b[38;5;240m", 8, 0},          // a dark grey
+      {"\x1b[38;2;250;250;80m", 14, 0},  // true colour: near yellow
       {"\x1b[38;2;0;160;0;48;2;0;0;160m", 2, 1},
   };
   int row = 1;
@@ -179,10 +179,10 @@ TEST_F(TerminalTest, KeysAreSentAsATerminalSendsThem) {
       {extendedKey(68), "\x1b[21~"},
       {extendedKey(133), "\x1b[23~"},
       {extendedKey(134), "\x1b[24~"},
-      {extendedKey(15), "\x1b[Z"},   // Shift+Tab
-      {extendedKey(45), "\x1bx"},    // Alt+X
+      {extendedKey(15), "\x1b[Z"},      // Shift+Tab
+      {extendedKey(45), "\x1bx"},       // Alt+X
       {extendedKey(115), "\x1b[1;5D"},  // Ctrl+Left
-      {ctrlBreakKey(), ""},          // the interpreter's, not the program's
+      {ctrlBreakKey(), ""},             // the interpreter's, not the program's
       {extendedKey(200), ""},
   };
   for (const Case& c : cases) {
