@@ -140,6 +140,33 @@ TEST_F(TerminalTest, ColoursBecomeThePalettes) {
   }
 }
 
+// The grid is the mode's: 40x25 cells of 8x8 in mode 13, the active page's cells in mode 0.
+TEST_F(TerminalTest, OtherModesHaveTheirOwnGrids) {
+  setScreenMode(13);
+  openTerminal();
+  EXPECT_EQ(terminalRows(), 25);
+  EXPECT_EQ(terminalColumns(), 40);
+  terminalOutput("\x1b[25;40H\x1b[32mZ");
+  const uint8_t* glyph = glyph8x8('Z');
+  for (int y = 0; y < 8; ++y)
+    for (int x = 0; x < 8; ++x)
+      EXPECT_EQ(pixel(39 * 8 + x, 24 * 8 + y), (glyph[y] & (0x80 >> x)) ? 2 : 0);
+  closeTerminal();
+
+  setScreenMode(0, 1, 1);
+  Vga.pages[0][kTextPageColumns + 2] = TextCell{'q', 7};
+  openTerminal();
+  EXPECT_EQ(terminalRows(), 25);
+  EXPECT_EQ(terminalColumns(), 80);
+  terminalOutput("\x1b[2;3H\x1b[1;33;44mA\x1b[0;7mB");
+  const TextCell* row = Vga.pages[1] + kTextPageColumns;
+  EXPECT_EQ(row[2].character, 'A');
+  EXPECT_EQ(row[2].attribute, 0x1E) << "yellow (bright brown) on blue";
+  EXPECT_EQ(row[3].character, 'B');
+  EXPECT_EQ(row[3].attribute, (Vga.foreground & 15) << 4) << "reverse: the text colour behind";
+  EXPECT_EQ(Vga.pages[0][kTextPageColumns + 2].character, 'q') << "only the active page";
+}
+
 TEST_F(TerminalTest, TranscriptHasTheProgramsBytesWithLineEnds) {
   const size_t before = transcript().size();
   openTerminal();
