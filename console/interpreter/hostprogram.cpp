@@ -35,9 +35,14 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// How long the loop sleeps at most while the program is silent: the time a key, the close
-// button or an events line may wait to be seen. Waking this often costs no measurable CPU.
+// How long the loop sleeps at most while the program is silent: headless, the time an events
+// line may wait to be seen; in a window (which wakes for input), the time new output may wait
+// to be drawn, longer once the program has been silent for a while.
 constexpr int kLookMilliseconds = 10;
+constexpr double kQuietLookSeconds = 0.05;
+constexpr double kQuietAfterSeconds = 1.0;
+// After a key, how long its echo or answer is waited for before the loop sleeps.
+constexpr int kAnswerMilliseconds = 3;
 // Output taken in one go before input and the picture get their turn, so that a program that
 // never stops printing still leaves the user in control.
 constexpr size_t kOutputPerLook = 256 * 1024;
@@ -200,15 +205,18 @@ size_t readOutput(Child& child, int waitMilliseconds) {
 }
 
 // What the terminal has for the program: keys typed and its answers. A program that does not
-// read keeps the rest for the next look.
-void sendInput(Child& child, std::string& pending) {
+// read keeps the rest for the next look. True when something was sent.
+bool sendInput(Child& child, std::string& pending) {
   pending += takeTerminalInput();
+  bool sentAny = false;
   while (!pending.empty()) {
     ssize_t sent = ::write(child.terminal, pending.data(), pending.size());
     if (sent < 0 && errno == EINTR) continue;
-    if (sent <= 0) return;
+    if (sent <= 0) break;
     pending.erase(0, size_t(sent));
+    sentAny = true;
   }
+  return sentAny;
 }
 
 // Keys, mouse and events lines at each look; Ctrl+Break is the interpreter's own.
@@ -305,12 +313,17 @@ int runHostProgram(const fs::path& program, const std::vector<std::string>& argu
   TerminalOpened opened;
   std::string pending;
   const bool realTime = backend().realTime();
-  double last = secondsNow();
+  double last = secondsNow(), active = last;
+  bool answerDue = false;
   for (;;) {
     // A silent program: a window sleeps in the backend, which wakes for input; headless sleeps
     // on the program's output.
     if (realTime) {
-      if (readOutput(child, 0) == 0) backend().idle(kLookMilliseconds / 1000.0);
+      if (readOutput(child, answerDue ? kAnswerMilliseconds : 0) > 0)
+        active = secondsNow();
+      else
+        backend().idle(secondsNow() - active < kQuietAfterSeconds ? kLookMilliseconds / 1000.0
+                                                                  : kQuietLookSeconds);
     } else {
       readOutput(child, kLookMilliseconds);
     }
@@ -320,7 +333,8 @@ int runHostProgram(const fs::path& program, const std::vector<std::string>& argu
     if (!realTime) waitSeconds(now - last);
     last = now;
     takeKeys(child);
-    sendInput(child, pending);
+    answerDue = sendInput(child, pending);
+    if (answerDue) active = now;
     backend().present();
     // The size stays the text grid's, whatever the program asks of its side.
     winsize current{};

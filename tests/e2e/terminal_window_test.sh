@@ -110,6 +110,7 @@ xdotool key space
 sleep 1
 xdotool key F12
 await_file "$work/window/folder/zavo0001.png" 10
+sleep 0.5 # the file is there before it is written whole
 same_pixels "$work/headless/second.png" "$work/window/folder/zavo0001.png" \
   "Space from the host did not page on (or F12 saved something else)"
 xdotool key q

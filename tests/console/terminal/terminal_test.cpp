@@ -146,7 +146,7 @@ TEST_F(TerminalTest, OtherModesHaveTheirOwnGrids) {
   openTerminal();
   EXPECT_EQ(terminalRows(), 25);
   EXPECT_EQ(terminalColumns(), 40);
-  terminalOutput("\x1b[25;40H\x1b[32mZ");
+  terminalOutput("\x1b[25;40H\x1b[32mZ\x1b[H");
   const uint8_t* glyph = glyph8x8('Z');
   for (int y = 0; y < 8; ++y)
     for (int x = 0; x < 8; ++x)
