@@ -103,6 +103,29 @@ TEST_F(TerminalCommand, FullScreenPagerPagesAndGivesTheScreenBack) {
   EXPECT_EQ(testing::cellText(after, 4, 1, 7), "       ");
 }
 
+TEST_F(TerminalCommand, RunAndExitBringTheDesktopBack) {
+  writeScript("draw.sh", "printf '\\033[2J\\033[10;10HOVER'\nsleep 1\n");
+  ASSERT_EQ(zavo("--headless",
+                 "wait 4000\nclick 80 8\nwait 500\nclick 60 45\nwait 500\n"
+                 "type ./draw.sh\nkey enter\nwait 700\nshot run.png\n"
+                 "wait 1500\nshot after-run.png\n" +
+                     std::string(kOpenPrompt).substr(10) +
+                     "type ./draw.sh\nkey enter\nwait 1500\n"
+                     "type exit\nkey enter\nwait 500\nshot after-exit.png\n"),
+            2)
+      << readFile("stderr.txt");
+  const testing::PngPicture running = shot("run.png");
+  EXPECT_EQ(testing::cellText(running, 10, 10, 4), "OVER");
+  EXPECT_EQ(running.at(600, 8), 0u) << "the program's clear covered the desktop";
+  for (const char* name : {"after-run.png", "after-exit.png"}) {
+    SCOPED_TRACE(name);
+    const testing::PngPicture after = shot(name);
+    EXPECT_EQ(after.at(600, 8), 0xAAAAAAu) << "the menu bar is back";
+    EXPECT_EQ(after.at(300, 445), 0xFFFFFFu) << "and the desktop's bottom lines";
+    EXPECT_NE(testing::cellText(after, 10, 10, 4), "OVER");
+  }
+}
+
 TEST_F(TerminalCommand, InterruptAndBreakEndPrograms) {
   writeScript("stubborn.sh", "trap '' INT\nsleep 30\n");
   struct Case {
