@@ -10,6 +10,8 @@ packages=(
   libvterm-dev less
   # tests: real-window runs, external encoders, sound checks
   xvfb xauth xdotool x11-apps imagemagick netpbm sox
+  # packaging: the .deb checked by its own tools
+  dpkg-dev file lintian
   # fuzzing
   clang libclang-rt-14-dev clang-16 libclang-rt-16-dev
 )

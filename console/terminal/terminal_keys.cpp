@@ -75,6 +75,8 @@ std::optional<TerminalKeyPress> extendedKeyOf(int scanCode) {
   }
   if (scanCode >= 59 && scanCode <= 68) return named(VTermKey(VTERM_KEY_FUNCTION(scanCode - 58)));
   if (auto letter = altLetter(scanCode)) return character(uint32_t(*letter), VTERM_MOD_ALT);
+  if (scanCode >= 120 && scanCode <= 129)  // Alt with a digit
+    return character(uint32_t(scanCode == 129 ? '0' : '1' + (scanCode - 120)), VTERM_MOD_ALT);
   return std::nullopt;
 }
 
@@ -87,7 +89,7 @@ std::string ctrlBreakKey() {
 std::optional<TerminalKeyPress> terminalKeyOf(std::string_view pcKey) {
   if (pcKey.size() == 2 && pcKey[0] == '\0') return extendedKeyOf(static_cast<uint8_t>(pcKey[1]));
   if (pcKey.size() != 1) return std::nullopt;
-  const uint8_t code = static_cast<uint8_t>(pcKey[0]);
+  uint8_t code = static_cast<uint8_t>(pcKey[0]);
   switch (code) {
     case 13:
       return named(VTERM_KEY_ENTER);
@@ -100,6 +102,8 @@ std::optional<TerminalKeyPress> terminalKeyOf(std::string_view pcKey) {
     default:
       break;
   }
+  // Ctrl+Backspace, which the PC gives as 127, is ^H on a terminal (Backspace alone is ^?).
+  if (code == 127) code = 8;
   if (code < 32) {
     TerminalKeyPress press;
     press.bytes = std::string(1, static_cast<char>(code));

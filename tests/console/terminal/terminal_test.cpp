@@ -206,8 +206,12 @@ TEST_F(TerminalTest, KeysAreSentAsATerminalSendsThem) {
       {extendedKey(68), "\x1b[21~"},
       {extendedKey(133), "\x1b[23~"},
       {extendedKey(134), "\x1b[24~"},
-      {extendedKey(15), "\x1b[Z"},      // Shift+Tab
-      {extendedKey(45), "\x1bx"},       // Alt+X
+      {extendedKey(15), "\x1b[Z"},  // Shift+Tab
+      {extendedKey(45), "\x1bx"},   // Alt+X
+      {extendedKey(121),
+       "\x1b"
+       "2"},                            // Alt+2
+      {"\x7f", "\b"},                   // Ctrl+Backspace
       {extendedKey(115), "\x1b[1;5D"},  // Ctrl+Left
       {ctrlBreakKey(), ""},             // the interpreter's, not the program's
       {extendedKey(200), ""},
