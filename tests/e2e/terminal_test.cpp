@@ -80,6 +80,21 @@ TEST_F(TerminalCommand, TypedLinesReachTheProgram) {
   EXPECT_EQ(testing::cellText(a, 5, 1, 4), "C:\\>") << "the prompt after the program's end";
 }
 
+// Even a program that asks for mouse reports gets none: clicks stay with the desktop.
+TEST_F(TerminalCommand, ClicksAreNotSent) {
+  writeScript("mouse.sh",
+              "printf '\\033[?1000h'\nstty raw -echo\n"
+              "c=$(dd bs=1 count=1 2>/dev/null | od -An -tx1)\nstty sane\necho \"read:$c\"\n");
+  ASSERT_EQ(zavo("--headless --transcript transcript.txt",
+                 std::string(kOpenPrompt) +
+                     "type ./mouse.sh\nkey enter\nwait 700\nclick 100 100\nwait 300\nkey x\n"
+                     "wait 1000\n"),
+            2)
+      << readFile("stderr.txt");
+  EXPECT_NE(readFile("transcript.txt").find("read: 78\n"), std::string::npos)
+      << readFile("transcript.txt");
+}
+
 TEST_F(TerminalCommand, FullScreenPagerPagesAndGivesTheScreenBack) {
   std::string lines;
   for (int n = 1; n <= 200; ++n) lines += "line " + std::to_string(n) + "\n";
