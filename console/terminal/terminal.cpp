@@ -140,6 +140,12 @@ void drawFromTerminal(int row, int column) {
   if (cell.attrs.bold) fg |= 8;
   if (cell.attrs.reverse) std::swap(fg, bg);
   drawTextCell(row + 1, column + 1, pcCharacter(cell.chars[0]), fg, bg);
+  // Underlined text as the monochrome adapter underlined it: the cell's last line lit.
+  if (cell.attrs.underline && Vga.mode != 0) {
+    const int height = cellHeight();
+    uint8_t* line = Vga.pixels + size_t((row + 1) * height - 1) * Vga.width + size_t(column) * 8;
+    std::fill(line, line + 8, static_cast<uint8_t>(fg));
+  }
 }
 
 // A cell of the main screen as it was when the alternate screen came.

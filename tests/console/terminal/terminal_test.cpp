@@ -130,6 +130,10 @@ TEST_F(TerminalTest, ColoursBecomeThePalettes) {
       {"\x1b[38;2;250;250;80m", 14, 0},  // true colour: near yellow
       {"\x1b[38;2;0;160;0;48;2;0;0;160m", 2, 1},
   };
+  // Underlined: the cell's last line in the text's colour.
+  terminalOutput("\x1b[20;1H\x1b[4;36m \x1b[0m\x1b[H");
+  for (int x = 0; x < 8; ++x) EXPECT_EQ(pixel(x, 19 * 16 + 15), 3);
+  EXPECT_EQ(pixel(0, 19 * 16 + 14), 0);
   int row = 1;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.sequence + 1);
