@@ -307,7 +307,7 @@ int runHostProgram(const fs::path& program, const std::vector<std::string>& argu
     child.reap(true);
     return execError;
   }
-  ::fcntl(child.terminal, F_SETFL, ::fcntl(child.terminal, F_GETFL) | O_NONBLOCK | O_CLOEXEC);
+  ::fcntl(child.terminal, F_SETFL, ::fcntl(child.terminal, F_GETFL) | O_NONBLOCK);
   ::fcntl(child.terminal, F_SETFD, FD_CLOEXEC);
 
   TerminalOpened opened;
