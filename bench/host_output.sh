@@ -55,8 +55,14 @@ start_zavo() {
   timeout 20 xdotool search --sync --name '^ZAVO$' >/dev/null
 }
 
+# A build that cannot take the close while a program runs is killed after a few seconds.
 stop_zavo() {
   kill -TERM "$zavo_pid" 2>/dev/null || true
+  for _ in $(seq 50); do
+    kill -0 "$zavo_pid" 2>/dev/null || break
+    sleep 0.1
+  done
+  kill -KILL "$zavo_pid" 2>/dev/null || true
   wait "$zavo_pid" 2>/dev/null || true
   zavo_pid=""
 }
