@@ -53,6 +53,7 @@ constexpr int kPollsPerLook = 16;
 constexpr double kStopGraceSeconds = 1.0;
 // What is still in the pseudo-terminal when the program has ended is shown for at most this long.
 constexpr double kDrainSeconds = 0.1;
+constexpr double kKeysSettleSeconds = 0.01;
 
 bool isProgramFile(const fs::path& path) {
   struct stat info {};
@@ -131,10 +132,12 @@ winsize terminalWindowSize() {
 // process group and reaps it, so no program outlives the interpreter's call unseen.
 struct Child {
   pid_t pid = -1;
-  int terminal = -1;  // the pseudo-terminal's master side
+  int terminal = -1;     // the pseudo-terminal's master side
+  int programSide = -1;  // its other side, held to take back what the program left unread
   bool outputOpen = true;
   bool ended = false;
-  double killAt = 0;  // after Ctrl+Break: when the grace is over
+  double killAt = 0;     // after Ctrl+Break: when the grace is over
+  double lastInput = 0;  // when keys were last sent
 
   Child() = default;
   Child(const Child&) = delete;
@@ -145,6 +148,7 @@ struct Child {
       ::kill(pid, SIGKILL);
       reap(true);
     }
+    if (programSide >= 0) ::close(programSide);
     if (terminal >= 0) ::close(terminal);
   }
 
@@ -204,6 +208,29 @@ size_t readOutput(Child& child, int waitMilliseconds) {
   return taken;
 }
 
+// The keys typed while the program ran that it never read: as on a PC, where they wait in the
+// keyboard buffer, and on a terminal, where they wait for the next program, they go to the
+// interpreter. Taken with the line discipline switched to raw, which makes a line still being
+// edited readable too.
+void returnUnreadKeys(Child& child) {
+  if (child.programSide < 0) return;
+  // Keys sent a moment ago may still be on their way to the line discipline.
+  const double sinceInput = secondsNow() - child.lastInput;
+  if (sinceInput < kKeysSettleSeconds)
+    ::poll(nullptr, 0, int((kKeysSettleSeconds - sinceInput) * 1000) + 1);
+  termios settings{};
+  if (::tcgetattr(child.programSide, &settings) != 0) return;
+  settings.c_lflag &= ~tcflag_t(ICANON | ECHO | ISIG | IEXTEN);
+  settings.c_cc[VMIN] = 0;
+  settings.c_cc[VTIME] = 0;
+  if (::tcsetattr(child.programSide, TCSANOW, &settings) != 0) return;
+  std::string unread;
+  char buffer[1024];
+  for (ssize_t got; (got = ::read(child.programSide, buffer, sizeof buffer)) > 0;)
+    unread.append(buffer, size_t(got));
+  for (const std::string& key : pcKeysOfTerminalInput(unread)) pushKey(key);
+}
+
 // What the terminal has for the program: keys typed and its answers. A program that does not
 // read keeps the rest for the next look. True when something was sent.
 bool sendInput(Child& child, std::string& pending) {
@@ -215,6 +242,7 @@ bool sendInput(Child& child, std::string& pending) {
     if (sent <= 0) break;
     pending.erase(0, size_t(sent));
     sentAny = true;
+    child.lastInput = secondsNow();
   }
   return sentAny;
 }
@@ -309,6 +337,9 @@ int runHostProgram(const fs::path& program, const std::vector<std::string>& argu
   }
   ::fcntl(child.terminal, F_SETFL, ::fcntl(child.terminal, F_GETFL) | O_NONBLOCK);
   ::fcntl(child.terminal, F_SETFD, FD_CLOEXEC);
+  char sideName[128];
+  if (::ptsname_r(child.terminal, sideName, sizeof sideName) == 0)
+    child.programSide = ::open(sideName, O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
 
   TerminalOpened opened;
   std::string pending;
@@ -351,6 +382,7 @@ int runHostProgram(const fs::path& program, const std::vector<std::string>& argu
     if (::poll(&ready, 1, 0) <= 0 || !(ready.revents & POLLIN)) break;
     readOutput(child, 0);
   }
+  returnUnreadKeys(child);
   backend().present();
   return 0;
 }

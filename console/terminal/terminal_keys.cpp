@@ -1,5 +1,7 @@
 #include "console/terminal/terminal_keys.h"
 
+#include <algorithm>
+
 #include "console/display/codepage.h"
 #include "console/input/keyboard.h"
 
@@ -81,6 +83,54 @@ std::optional<TerminalKeyPress> extendedKeyOf(int scanCode) {
 }
 
 }  // namespace
+
+std::vector<std::string> pcKeysOfTerminalInput(std::string_view bytes) {
+  std::vector<std::string> keys;
+  for (size_t i = 0; i < bytes.size();) {
+    const uint8_t c = static_cast<uint8_t>(bytes[i]);
+    if (c == 0x1b) {
+      // An escape sequence: ESC, then either a CSI or SS3 form up to its final byte, or one
+      // character. A lone ESC at the end is the Esc key.
+      if (++i >= bytes.size()) {
+        keys.emplace_back("\x1b");
+        break;
+      }
+      const char kind = bytes[i++];
+      if (kind == '[') {
+        while (i < bytes.size() && (static_cast<uint8_t>(bytes[i]) < 0x40 || bytes[i] == '[')) ++i;
+        ++i;
+      } else if (kind == 'O') {
+        ++i;
+      }
+      continue;
+    }
+    if (c == '\r' || c == '\n') {
+      keys.emplace_back("\r");
+      ++i;
+      continue;
+    }
+    if (c == 0x7f) {
+      keys.emplace_back("\b");
+      ++i;
+      continue;
+    }
+    if (c < 0x80) {
+      keys.emplace_back(1, static_cast<char>(c));
+      ++i;
+      continue;
+    }
+    // UTF-8: the length its first byte says, and the character if the PC has it.
+    const int length = c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : c >= 0xC0 ? 2 : 1;
+    char32_t point = length == 1 ? 0 : c & (0x7F >> length);
+    size_t end = std::min(bytes.size(), i + size_t(length));
+    for (size_t k = i + 1; k < end; ++k)
+      point = (point << 6) | (static_cast<uint8_t>(bytes[k]) & 0x3F);
+    i = end;
+    if (const int code = codePage437Of(point); code > 0)
+      keys.emplace_back(1, static_cast<char>(code));
+  }
+  return keys;
+}
 
 std::string ctrlBreakKey() {
   return extendedKey(0);

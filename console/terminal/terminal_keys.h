@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace zavo {
 
@@ -25,6 +26,11 @@ struct TerminalKeyPress {
 // its Unicode character. Nothing for keys a terminal has none for (Ctrl+Break among them: it is
 // not a character but the interpreter's own stop).
 std::optional<TerminalKeyPress> terminalKeyOf(std::string_view pcKey);
+
+// Bytes a terminal sent, as the PC keys that would send them: characters (UTF-8) in code page
+// 437, Enter for CR or LF, Backspace for DEL, control characters as they are; escape sequences
+// and characters the PC does not have give nothing.
+std::vector<std::string> pcKeysOfTerminalInput(std::string_view bytes);
 
 // The key text of Ctrl+Break in the keyboard buffer, as the PC's BIOS puts it: two zeros.
 std::string ctrlBreakKey();

@@ -501,6 +501,25 @@ TEST_F(InterpreterTest, InteractiveShellPromptsUntilExit) {
   EXPECT_EQ(output("EXIT"), "");
 }
 
+// Keys typed while a program runs that it never reads are the interpreter's afterwards, as
+// they would be on a PC (in its keyboard buffer) or on a terminal (in its input queue).
+TEST_F(InterpreterTest, KeysAProgramLeavesUnreadGoToTheInterpreter) {
+  writeProgram("half.sh", "#!/bin/sh\nread first\necho \"took $first\"\nsleep 0.3\n");
+  useEvents(
+      "type .\\half.sh\nkey enter\nwait 100\ntype one\nkey enter\ntype ver\nkey enter\n"
+      "type exit\nkey enter\nwait 5000\n");
+  EXPECT_EQ(run(runInteractiveShell), -1) << transcript();
+  EXPECT_NE(transcript().find("took one\n"), std::string::npos) << transcript();
+  EXPECT_NE(transcript().find("C:\\>ver\n\nZAVO DOS Version 1.4"), std::string::npos)
+      << transcript();
+
+  // Typed ahead of a quick program that reads nothing.
+  useEvents("type seq 2\nkey enter\ntype ver\nkey enter\ntype exit\nkey enter\nwait 5000\n");
+  const size_t before = transcript().size();
+  EXPECT_EQ(run(runInteractiveShell), -1) << transcript();
+  EXPECT_NE(transcript().find("ZAVO DOS Version 1.4", before), std::string::npos) << transcript();
+}
+
 TEST_F(InterpreterTest, ComspecRunsTheLineWithSlashC) {
   writeProgram("shell.sh", "#!/bin/sh\nfor a in \"$@\"; do printf '[%s]' \"$a\"; done\necho\n");
   ::setenv("COMSPEC", (dir / "shell.sh").c_str(), 1);

@@ -234,5 +234,13 @@ TEST_F(TerminalTest, KeysAreSentAsATerminalSendsThem) {
   EXPECT_EQ(takeTerminalInput(), "\x1b[3;7R");
 }
 
+// What a terminal sent, back as PC keys (for what a program left unread).
+TEST(TerminalKeys, TerminalInputBackAsPcKeys) {
+  const std::vector<std::string> keys =
+      pcKeysOfTerminalInput("ab\r\n\x7f\x1b[A\x1b[15~\x1bOP\xc3\xa9\xe2\x82\xac\x04\x1b");
+  const std::vector<std::string> expected = {"a", "b", "\r", "\r", "\b", "\x82", "\x04", "\x1b"};
+  EXPECT_EQ(keys, expected) << "arrows and function keys, and the euro sign the PC lacks, go";
+}
+
 }  // namespace
 }  // namespace zavo
