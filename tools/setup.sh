@@ -10,6 +10,8 @@ packages=(
   xvfb xauth xdotool x11-apps imagemagick netpbm sox
   # fuzzing
   clang libclang-rt-14-dev clang-16 libclang-rt-16-dev
+  # the page: its compiler, and the browser its test runs it in
+  emscripten node-acorn chromium
 )
 
 missing=()

@@ -171,6 +171,7 @@ void EventFeed::atPoll() {
         if (file.is_relative()) file = shotFolder / file;
         saveScreenshot(file);
         ++next_;
+        if (afterShot) afterShot(event.file, file);
         break;
       }
       case InputEvent::Kind::move:

@@ -1,7 +1,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "console/sdl/sdl_backend.h"
+#include "console/speaker.h"
 
 namespace zavo {
 
