@@ -277,6 +277,7 @@ Module.zavoPage = (function () {
 
   // The kept folder is written to IndexedDB shortly after each change, one save at a time.
   function folderChanged(path) {
+    if (path.charAt(0) !== '/') path = FS.cwd() + '/' + path;
     if (!saving.kept || path.indexOf(kKeptFolder + '/') !== 0) return;
     saving.dirty = true;
     window.zavoSaved = false;
@@ -313,18 +314,33 @@ Module.zavoPage = (function () {
     });
   }
 
+  // Every change of the file system goes through these; each is told to folderChanged.
   function watchFolder() {
-    var delegate = FS.trackingDelegate;
-    delegate['onWriteToFile'] = folderChanged;
-    delegate['onMakeDirectory'] = folderChanged;
-    delegate['onDeletePath'] = folderChanged;
-    delegate['onMovePath'] = function (from, to) {
-      folderChanged(from);
-      folderChanged(to);
+    var watch = function (name, changed) {
+      var original = FS[name];
+      FS[name] = function () {
+        var result = original.apply(FS, arguments);
+        var paths = changed.apply(null, arguments);
+        for (var i = 0; i < paths.length; ++i) {
+          if (typeof paths[i] === 'string') folderChanged(paths[i]);
+        }
+        return result;
+      };
     };
-    delegate['onOpenFile'] = function (path, flags) {
-      if (flags & FS.tracking.openFlags.WRITE) folderChanged(path);
-    };
+    var kWriting = 3 | 512;  // O_WRONLY, O_RDWR, O_TRUNC
+    watch('write', function (stream) { return [stream.path]; });
+    watch('open', function (path, flags) {
+      return typeof flags === 'number' && (flags & kWriting) ? [path] : [];
+    });
+    watch('truncate', function (path) { return [path]; });
+    watch('ftruncate', function (fd) {
+      var stream = FS.getStream(fd);
+      return stream ? [stream.path] : [];
+    });
+    watch('rename', function (from, to) { return [from, to]; });
+    watch('unlink', function (path) { return [path]; });
+    watch('rmdir', function (path) { return [path]; });
+    watch('mkdir', function (path) { return [path]; });
   }
 
   // At the start of main: the run's folder. The kept one is read back from IndexedDB, and
