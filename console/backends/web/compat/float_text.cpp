@@ -1,4 +1,4 @@
-#include "console/backends/web/compat/float_charconv.h"
+#include "console/backends/web/compat/float_text.h"
 
 #include <cerrno>
 #include <cmath>
@@ -7,7 +7,9 @@
 #include <cstring>
 #include <string>
 
-namespace std {
+namespace zavo::compat {
+
+using namespace std;
 
 namespace {
 
@@ -61,7 +63,7 @@ string shortestScientific(float value) {
 
 }  // namespace
 
-to_chars_result to_chars(char* first, char* last, float value, chars_format) {
+to_chars_result floatToChars(char* first, char* last, float value) {
   string text;
   if (isnan(value)) {
     text = signbit(value) ? "-nan" : "nan";
@@ -77,7 +79,7 @@ to_chars_result to_chars(char* first, char* last, float value, chars_format) {
   return {first + text.size(), errc{}};
 }
 
-from_chars_result from_chars(const char* first, const char* last, float& value, chars_format) {
+from_chars_result floatFromChars(const char* first, const char* last, float& value) {
   // Only what the plain decimal form allows; strtof would also skip blanks and take hex.
   const char* p = first;
   if (p < last && *p == '-') ++p;
@@ -105,4 +107,4 @@ from_chars_result from_chars(const char* first, const char* last, float& value, 
   return {p, errc{}};
 }
 
-}  // namespace std
+}  // namespace zavo::compat
