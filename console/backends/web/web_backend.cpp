@@ -68,6 +68,10 @@ namespace zavo {
 namespace {
 
 constexpr double kPresentInterval = 1.0 / 60;
+// A browser's timer costs far more to wake than the host's (a quarter of a millisecond of the
+// page's CPU each time): the page sleeps a frame at the least, and the pacing catches up on
+// what it owes in one stretch after it. Input still wakes it at once.
+constexpr double kShortestSleep = 1.0 / 60;
 constexpr const char* kScreenshotFile = "/tmp/zavo-screenshot.png";
 
 double nowSeconds() {
@@ -175,7 +179,7 @@ class WebBackend : public Backend {
       // A change still to be shown wakes the loop when its present is allowed.
       if (canvas_.dirty(true))
         wait = std::min(wait, std::max(0.0, lastPresent_ + kPresentInterval - now));
-      zavoPageSleep(std::max(1, static_cast<int>(std::ceil(wait * 1000))));
+      zavoPageSleep(static_cast<int>(std::ceil(std::max(wait, kShortestSleep) * 1000)));
       if (!pending_.empty()) return;  // input wakes the program early; its next poll takes it
     }
   }
