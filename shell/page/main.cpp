@@ -8,7 +8,7 @@
 
 #include "console/backend.h"
 #include "console/backends/web/web_backend.h"
-#include "console/headless/headless.h"
+#include "console/backends/headless/headless.h"
 #include "console/pacing.h"
 #include "shell/program.h"
 

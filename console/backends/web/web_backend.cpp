@@ -13,13 +13,13 @@
 
 #include "console/backends/web/web_keys.h"
 #include "console/error.h"
-#include "console/files.h"
-#include "console/keyboard.h"
-#include "console/mouse.h"
-#include "console/pointer.h"
-#include "console/screenshot.h"
-#include "console/speaker.h"
-#include "console/vga.h"
+#include "console/dos/files.h"
+#include "console/input/keyboard.h"
+#include "console/input/mouse.h"
+#include "console/input/pointer.h"
+#include "console/display/screenshot.h"
+#include "console/sound/speaker.h"
+#include "console/display/vga.h"
 
 // The page's half of the backend is in web_page.js (Module.zavoPage); these are its doors.
 

@@ -4,8 +4,8 @@
 #include <cmath>
 #include <utility>
 
-#include "console/codepage437.h"
-#include "console/keyboard.h"
+#include "console/input/codepage437.h"
+#include "console/input/keyboard.h"
 
 namespace zavo {
 

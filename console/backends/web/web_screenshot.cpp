@@ -4,8 +4,8 @@
 #include <stdexcept>
 #include <vector>
 
-#include "console/screenshot.h"
-#include "console/vga.h"
+#include "console/display/screenshot.h"
+#include "console/display/vga.h"
 
 #define STB_IMAGE_WRITE_IMPLEMENTATION
 #define STBI_WRITE_NO_STDIO
