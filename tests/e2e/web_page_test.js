@@ -3,11 +3,13 @@
 //   node web_page_test.js run PAGE EVENTS OUTDIR
 //     opens PAGE#events=<EVENTS, URL-encoded>, waits for window.zavoExit, and writes each of
 //     window.zavoShots as OUTDIR/NAME and the exit status as OUTDIR/exit-status.
-//   node web_page_test.js desktop PAGE DESKTOP KEPT
+//   node web_page_test.js desktop PAGE DESKTOP KEPT OUTDIR
 //     opens PAGE as a user does and, with the browser's own mouse and keys, chooses a colour
-//     scheme; reloads the page and expects the desktop in the new colours (the canvas equal,
-//     pixel for pixel, to the PNG KEPT, as it is to DESKTOP before the change); measures the
-//     idle CPU of the page's renderer; ends with File > Exit and expects the page to say so.
+//     scheme and makes a folder at the Command Prompt; reloads the page and expects the desktop
+//     in the new colours (the canvas equal, pixel for pixel, to the PNG KEPT, as it is to
+//     DESKTOP before the change) and the folder; saves a screenshot with F12 (the download goes
+//     to OUTDIR); measures the idle CPU of the page's renderer; ends with File > Exit and
+//     expects the page to say so.
 'use strict';
 
 const fs = require('fs');
@@ -96,7 +98,7 @@ async function click(tab, x, y) {
                  {type: 'mouseReleased', x: at.x, y: at.y, button: 'left', buttons: 0, clickCount: 1});
 }
 
-const kKeyCodes = {ArrowRight: 39, ArrowLeft: 37, Enter: 13, Escape: 27};
+const kKeyCodes = {ArrowRight: 39, ArrowLeft: 37, Enter: 13, Escape: 27, F12: 123};
 
 async function press(tab, key) {
   const code = kKeyCodes[key];
@@ -104,6 +106,14 @@ async function press(tab, key) {
   if (key === 'Enter') down.text = '\r';
   await tab.send('Input.dispatchKeyEvent', down);
   await tab.send('Input.dispatchKeyEvent', {type: 'keyUp', key, code: key, windowsVirtualKeyCode: code});
+}
+
+async function typeText(tab, text) {
+  for (const c of text) {
+    await tab.send('Input.dispatchKeyEvent', {type: 'keyDown', key: c, text: c});
+    await tab.send('Input.dispatchKeyEvent', {type: 'keyUp', key: c});
+    await pause(30);
+  }
 }
 
 const pause = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
@@ -121,9 +131,10 @@ async function idleCpu(browser, seconds) {
   return 100 * used / ((Date.now() - start) / 1000);
 }
 
-async function useTheDesktop(page, desktopPng, keptPng) {
+async function useTheDesktop(page, desktopPng, keptPng, outDir) {
   const browser = await Browser.launch(chromium);
   try {
+    await browser.send('Browser.setDownloadBehavior', {behavior: 'allow', downloadPath: outDir});
     const tab = await browser.open(pageUrl(page));
     await awaitCanvas(tab, desktopPng, 30, 'start-up');
 
@@ -137,13 +148,35 @@ async function useTheDesktop(page, desktopPng, keptPng) {
       await press(tab, key);
       await pause(100);
     }
+    // File > Command Prompt: a folder made.
+    await pause(500);
+    await click(tab, 15, 8);
+    await pause(500);
+    await click(tab, 40, 27);
+    await pause(1000);
+    await typeText(tab, 'md kept');
+    await press(tab, 'Enter');
+    await pause(300);
+    await typeText(tab, 'exit');
+    await press(tab, 'Enter');
+    const kept = 'FS.readdir("/zavo").some((name) => /^kept$/i.test(name))';
     await tab.waitFor(
-        'window.zavoSaved && FS.readFile("/zavo/zavo.dat", {encoding: "utf8"}).startsWith(" 4 ")',
-        20, 'colour file saved in the browser');
+        'window.zavoSaved && FS.readFile("/zavo/zavo.dat", {encoding: "utf8"}).startsWith(" 4 ") && ' +
+        kept, 20, 'colour file and folder saved in the browser');
 
     await tab.reload();
     await awaitCanvas(tab, keptPng, 30, 'after the reload');
     console.log('page: the colour scheme chosen before the reload is in force after it');
+    if (!await tab.evaluate(kept)) throw new Error('the folder made before the reload is gone');
+    console.log('page: the folder made before the reload is there after it');
+
+    // F12: the screen as a PNG download.
+    await press(tab, 'F12');
+    const download = path.join(outDir, 'zavo0001.png');
+    for (let tries = 0; !fs.existsSync(download); ++tries) {
+      if (tries > 100) throw new Error('F12 gave no zavo0001.png download');
+      await pause(100);
+    }
 
     const percent = await idleCpu(browser, 10);
     console.log('page: idle CPU of the renderer on the desktop: ' + percent.toFixed(1) +
@@ -166,10 +199,10 @@ async function main() {
   const [what, ...args] = process.argv.slice(2);
   if (what === 'run' && args.length === 3) {
     await runWithEvents(...args);
-  } else if (what === 'desktop' && args.length === 3) {
+  } else if (what === 'desktop' && args.length === 4) {
     await useTheDesktop(...args);
   } else {
-    console.error('usage: web_page_test.js run PAGE EVENTS OUTDIR | desktop PAGE DESKTOP KEPT');
+    console.error('usage: web_page_test.js run PAGE EVENTS OUTDIR | desktop PAGE DESKTOP KEPT OUTDIR');
     process.exit(64);
   }
 }

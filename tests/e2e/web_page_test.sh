@@ -3,7 +3,8 @@
 # file headless natively and in headless Chromium, and compares the screenshots pixel for pixel
 # (after start-up, the File menu open, a Scripter drawing in mode 13, the text viewer in mode 0,
 # the Command Prompt's answer to a host program); then uses the page as a person does: a colour
-# scheme chosen, the page reloaded, the scheme still there, File > Exit (web_page_test.js).
+# scheme chosen and a folder made, the page reloaded, both still there, an F12 screenshot,
+# File > Exit (web_page_test.js).
 #
 # Usage: web_page_test.sh ZAVO SOURCE
 # Exit status 77 (skipped) when emscripten, node or Chromium is missing outside CI.
@@ -133,5 +134,10 @@ cmp -s <(raw "$work/native/desktop.png") <(raw "$work/native/kept.png") &&
   fail "the chosen colour scheme does not change the desktop"
 
 echo "--- the page as a person uses it"
-node "$here/web_page_test.js" desktop "$page" "$work/native/desktop.png" "$work/native/kept.png"
+mkdir "$work/downloads"
+node "$here/web_page_test.js" desktop "$page" "$work/native/desktop.png" "$work/native/kept.png" \
+  "$work/downloads"
+cmp -s <(raw "$work/native/kept.png") <(raw "$work/downloads/zavo0001.png") ||
+  fail "the F12 screenshot is not the desktop shown"
+echo "same pixels: the F12 download and the native desktop"
 echo "web page test passed"
