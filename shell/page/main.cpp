@@ -7,8 +7,8 @@
 #include <string>
 
 #include "console/backend.h"
-#include "console/backends/web/web_backend.h"
 #include "console/backends/headless/headless.h"
+#include "console/backends/web/web_backend.h"
 #include "console/pacing.h"
 #include "shell/program.h"
 

@@ -12,16 +12,17 @@
 #include <vector>
 
 #include "console/backends/web/web_keys.h"
-#include "console/error.h"
+#include "console/display/screenshot.h"
+#include "console/display/vga.h"
 #include "console/dos/files.h"
+#include "console/error.h"
 #include "console/input/keyboard.h"
 #include "console/input/mouse.h"
 #include "console/input/pointer.h"
-#include "console/display/screenshot.h"
 #include "console/sound/speaker.h"
-#include "console/display/vga.h"
 
 // The page's half of the backend is in web_page.js (Module.zavoPage); these are its doors.
+// clang-format off
 
 // A string made by the page, handed over in memory that the caller frees.
 EM_JS(char*, zavoPageText, (const char* what), {
@@ -62,6 +63,7 @@ EM_JS(void, zavoPagePrepareFolder, (), {
 EM_JS(void, zavoPageSleep, (int ms), {
   Asyncify.handleSleep(function(wakeUp) { Module.zavoPage.sleep(ms, wakeUp); });
 });
+// clang-format on
 
 namespace zavo {
 

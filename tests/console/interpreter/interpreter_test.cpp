@@ -8,10 +8,10 @@
 #include <string>
 
 #include "console/backend.h"
+#include "console/backends/headless/headless.h"
 #include "console/dos/dosnames.h"
 #include "console/dos/dosnames_internal.h"
 #include "console/error.h"
-#include "console/backends/headless/headless.h"
 #include "tests/support/harness.h"
 
 namespace zavo {

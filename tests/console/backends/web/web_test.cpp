@@ -62,9 +62,9 @@ TEST(WebKeys, CanvasFractionsAsDesktopCoordinates) {
     int size, coordinate;
   };
   const Case cases[] = {
-      {0.0, 640, 0},         {0.5 / 640, 640, 0},  {1.5 / 640, 640, 1}, {0.5, 640, 320},
-      {639.9 / 640, 640, 639}, {1.0, 640, 639},    {1.7, 480, 479},     {-0.2, 480, 0},
-      {NAN, 480, 0},
+      {0.0, 640, 0},   {0.5 / 640, 640, 0},     {1.5 / 640, 640, 1},
+      {0.5, 640, 320}, {639.9 / 640, 640, 639}, {1.0, 640, 639},
+      {1.7, 480, 479}, {-0.2, 480, 0},          {NAN, 480, 0},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(desktopCoordinate(c.fraction, c.size), c.coordinate) << c.fraction;
@@ -73,8 +73,8 @@ TEST(WebKeys, CanvasFractionsAsDesktopCoordinates) {
 
 std::string hostShortest(float value) {
   char buffer[64];
-  auto [end, error] = std::to_chars(buffer, buffer + sizeof buffer, value,
-                                    std::chars_format::scientific);
+  auto [end, error] =
+      std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::scientific);
   return std::string(buffer, end);
 }
 
@@ -88,8 +88,9 @@ std::string pageShortest(float value) {
 // Every binade's edges (where the rounding interval is lopsided), the smallest values, and
 // many values at random: the same shortest digits as the host library.
 TEST(WebFloatText, ShortestDigitsAsTheHostGivesThem) {
-  std::vector<float> values = {1.0f, 0.1f, 1e-5f, 1.5e-7f, 3.4028235e38f, 1.17549435e-38f,
-                               1e-45f, 123456789.0f, 0.3f, 16777216.0f, 9.999999e-10f};
+  std::vector<float> values = {
+      1.0f,   0.1f,         1e-5f, 1.5e-7f,     3.4028235e38f, 1.17549435e-38f,
+      1e-45f, 123456789.0f, 0.3f,  16777216.0f, 9.999999e-10f};
   for (int power = -149; power <= 127; ++power) {
     const float edge = std::ldexp(1.0f, power);
     values.insert(values.end(), {edge, std::nextafter(edge, 0.0f), std::nextafter(edge, INFINITY)});
@@ -110,10 +111,31 @@ TEST(WebFloatText, ShortestDigitsAsTheHostGivesThem) {
 }
 
 TEST(WebFloatText, ReadingAsTheHostReads) {
-  const char* texts[] = {"1",     "0.5",    ".5",      "5.",     "-2.25",  "1e10",  "1E+10",
-                         "1e-5",  "3.4e38", "3.5e38",  "1e39",   "1e-40",  "1e-46", "1e-50",
-                         "0",     "0.000",  "12345678901234567890", "1e",    "1e+",   "7x",
-                         "-",     ".",      "",        "abc",    "-.5e-3"};
+  const char* texts[] = {"1",
+                         "0.5",
+                         ".5",
+                         "5.",
+                         "-2.25",
+                         "1e10",
+                         "1E+10",
+                         "1e-5",
+                         "3.4e38",
+                         "3.5e38",
+                         "1e39",
+                         "1e-40",
+                         "1e-46",
+                         "1e-50",
+                         "0",
+                         "0.000",
+                         "12345678901234567890",
+                         "1e",
+                         "1e+",
+                         "7x",
+                         "-",
+                         ".",
+                         "",
+                         "abc",
+                         "-.5e-3"};
   for (const char* text : texts) {
     const std::string s = text;
     float host = -7, page = -7;
