@@ -88,7 +88,7 @@ struct PageInput {
   int buttons = 0;
 };
 
-// The canvas, kept up to date by both backends.
+// The canvas (and the pointer over it), kept up to date by both of the page's backends.
 struct Canvas {
   std::vector<Rgb> rgb;
   std::vector<uint8_t> rgba;
@@ -181,8 +181,9 @@ class WebBackend : public Backend {
       // A change still to be shown wakes the loop when its present is allowed.
       if (canvas_.dirty(true))
         wait = std::min(wait, std::max(0.0, lastPresent_ + kPresentInterval - now));
+      const uint64_t heard = inputsHeard_;
       zavoPageSleep(static_cast<int>(std::ceil(std::max(wait, kShortestSleep) * 1000)));
-      if (!pending_.empty()) return;  // input wakes the program early; its next poll takes it
+      if (inputsHeard_ != heard) return;  // input wakes the program early; its next poll takes it
     }
   }
 
@@ -207,7 +208,10 @@ class WebBackend : public Backend {
 
   double queuedSoundSeconds() override { return std::max(0.0, soundEnds_ - nowSeconds()); }
 
-  void take(PageInput input) { pending_.push_back(std::move(input)); }
+  void take(PageInput input) {
+    pending_.push_back(std::move(input));
+    ++inputsHeard_;
+  }
 
  private:
   // Each change of the buttons waits for a poll of its own, so that a quick click is seen.
@@ -250,6 +254,7 @@ class WebBackend : public Backend {
   Canvas canvas_;
   double lastPresent_ = -1;
   std::deque<PageInput> pending_;
+  uint64_t inputsHeard_ = 0;
   SpeakerQueue speaker_;
   std::vector<int16_t> samples_;
   double soundEnds_ = 0;
