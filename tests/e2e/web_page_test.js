@@ -178,6 +178,7 @@ async function useTheDesktop(page, desktopPng, keptPng, outDir) {
       await pause(100);
     }
 
+    await pause(2000);  // the start-up's own saves of the kept folder done
     const percent = await idleCpu(browser, 10);
     console.log('page: idle CPU of the renderer on the desktop: ' + percent.toFixed(1) +
                 '% of one core');
