@@ -34,6 +34,7 @@ Module.zavoPage = (function () {
   var box = {width: 640, height: 480};
   var pointer = {shown: false, x: 0, y: 0};
   var waker = null;
+  var ready = false;  // the program's code is there to be called
   var audio = null;
   var soundEnds = 0;
   var audioRest = null;
@@ -159,7 +160,7 @@ Module.zavoPage = (function () {
   }
 
   function onKey(event) {
-    if (event.isComposing) return;
+    if (!ready || event.isComposing) return;
     startAudio();
     if (event.key === 'Enter' && event.altKey) {
       if (!event.repeat) toggleFullscreen();
@@ -187,6 +188,7 @@ Module.zavoPage = (function () {
   // A button change is a pointerdown or pointerup for the first and last button, and a
   // pointermove with `button` set for the ones in between.
   function onPointer(event) {
+    if (!ready) return;
     var rect = canvas.getBoundingClientRect();
     if (rect.width <= 0 || rect.height <= 0) return;
     var change = event.type !== 'pointermove' || event.button !== -1;
@@ -419,6 +421,7 @@ Module.zavoPage = (function () {
   say('');
   layout();
   listen();
+  Module.onRuntimeInitialized = function () { ready = true; };
   Module.print = function (line) { console.log(line); };
   Module.printErr = function (line) { console.warn(line); };
 
