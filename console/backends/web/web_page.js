@@ -235,6 +235,16 @@ Module.zavoPage = (function () {
         audio = null;
       }
     }
+    if (audio) restAudioSoon();
+  }
+
+  // An output left running costs CPU while the desktop sits idle: it is suspended a while after
+  // the last sound, and play() resumes it.
+  function restAudioSoon() {
+    clearTimeout(audioRest);
+    audioRest = setTimeout(function () {
+      if (audio && audio.state === 'running' && audio.currentTime >= soundEnds) audio.suspend();
+    }, Math.max(0, soundEnds - audio.currentTime) * 1000 + kAudioRest);
   }
 
   // One stretch of the square wave, played after the stretches already given.
@@ -251,11 +261,7 @@ Module.zavoPage = (function () {
     var start = Math.max(audio.currentTime + 0.02, soundEnds);
     source.start(start);
     soundEnds = start + count / rate;
-    // An output left running costs CPU while the desktop sits idle.
-    clearTimeout(audioRest);
-    audioRest = setTimeout(function () {
-      if (audio && audio.currentTime >= soundEnds) audio.suspend();
-    }, (soundEnds - audio.currentTime) * 1000 + kAudioRest);
+    restAudioSoon();
   }
 
   // ---- Files ---------------------------------------------------------------------------
