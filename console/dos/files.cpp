@@ -163,10 +163,13 @@ void skipLineEnd(Channel& c) {
 
 }  // namespace
 
-void openFile(std::string_view name, FileMode mode, int channel) {
+namespace {
+
+// A binary channel on a name creates the file, as BASIC's does; one on a file that the caller
+// found must not create it again if it has gone meanwhile.
+void openPath(const fs::path& path, FileMode mode, int channel, bool createBinary) {
   if (channel < 1 || channel > kChannels) raiseError(kBadFileNameOrNumber);
   if (Channels[size_t(channel)]) raiseError(kFileAlreadyOpen);
-  fs::path path = resolveDosName(name);
   auto c = std::make_unique<Channel>();
   c->mode = mode;
   switch (mode) {
@@ -175,7 +178,7 @@ void openFile(std::string_view name, FileMode mode, int channel) {
       if (size_t end = c->data.find(kEndOfText); end != std::string::npos) c->data.resize(end);
       break;
     case FileMode::binary:
-      readWholeFile(*c, path, O_RDONLY | O_CREAT);
+      readWholeFile(*c, path, createBinary ? O_RDONLY | O_CREAT : O_RDONLY);
       break;
     case FileMode::output: {
       if (isOpen(path)) raiseError(kFileAlreadyOpen);
@@ -186,6 +189,24 @@ void openFile(std::string_view name, FileMode mode, int channel) {
     }
   }
   Channels[size_t(channel)] = std::move(c);
+}
+
+}  // namespace
+
+void openFile(std::string_view name, FileMode mode, int channel) {
+  if (channel < 1 || channel > kChannels) raiseError(kBadFileNameOrNumber);
+  if (Channels[size_t(channel)]) raiseError(kFileAlreadyOpen);
+  openPath(resolveDosName(name), mode, channel, true);
+}
+
+void openFoundFile(const fs::path& path, FileMode mode, int channel) {
+  openPath(path, mode, channel, false);
+}
+
+int freeChannel() {
+  for (int channel = 1; channel <= kChannels; ++channel)
+    if (!Channels[size_t(channel)]) return channel;
+  raiseError(kTooManyFiles);
 }
 
 void closeFile(int channel) {
@@ -271,6 +292,14 @@ int readWord(int channel) {
   return bytes[0] | (bytes[1] << 8);
 }
 
+std::string readRest(int channel) {
+  Channel& c = channelFor(channel);
+  if (c.mode == FileMode::output) raiseError(kBadFileMode);
+  std::string rest = c.position < c.data.size() ? c.data.substr(c.position) : std::string();
+  c.position = c.data.size();
+  return rest;
+}
+
 void writeNumber(int channel, float value) {
   Channel& c = channelIn(channel, FileMode::output);
   writeAll(c, numberText(value) + "\r\n");
@@ -281,6 +310,10 @@ void writeLine(int channel, std::string_view text) {
   std::string line(text);
   line += "\r\n";
   writeAll(c, line);
+}
+
+void writeText(int channel, std::string_view text) {
+  writeAll(channelIn(channel, FileMode::output), text);
 }
 
 void deleteFiles(std::string_view pattern) {
