@@ -4,78 +4,89 @@
 
 #include "console/backends/sdl/sdl_backend.h"
 #include "console/input/keyboard.h"
+#include "console/input/keynames.h"
 
 namespace zavo {
 
 std::string pcKeyOfHostKey(int32_t sym, uint16_t mod) {
   const bool numLock = (mod & KMOD_NUM) != 0;
+  // One modifier at a time, as the events file names them; Ctrl wins over Alt over Shift.
+  const KeyModifier modifier = (mod & KMOD_CTRL)    ? KeyModifier::ctrl
+                               : (mod & KMOD_ALT)   ? KeyModifier::alt
+                               : (mod & KMOD_SHIFT) ? KeyModifier::shift
+                                                    : KeyModifier::none;
+  const auto named = [&](const char* name) {
+    const char* prefix[] = {"", "shift+", "ctrl+", "alt+"};
+    return keyTextOfName(std::string(prefix[static_cast<int>(modifier)]) + name).value_or("");
+  };
   switch (sym) {
     case SDLK_RETURN:
     case SDLK_KP_ENTER:
-      return "\r";
+      return named("enter");
     case SDLK_ESCAPE:
-      return "\x1b";
+      return named("esc");
     case SDLK_BACKSPACE:
-      return "\b";
+      return named("backspace");
     case SDLK_TAB:
-      return "\t";
+      return named("tab");
     case SDLK_UP:
-      return extendedKey(72);
+      return named("up");
     case SDLK_DOWN:
-      return extendedKey(80);
+      return named("down");
     case SDLK_LEFT:
-      return extendedKey(75);
+      return named("left");
     case SDLK_RIGHT:
-      return extendedKey(77);
+      return named("right");
     case SDLK_HOME:
-      return extendedKey(71);
+      return named("home");
     case SDLK_END:
-      return extendedKey(79);
+      return named("end");
     case SDLK_PAGEUP:
-      return extendedKey(73);
+      return named("pgup");
     case SDLK_PAGEDOWN:
-      return extendedKey(81);
+      return named("pgdn");
     case SDLK_INSERT:
-      return extendedKey(82);
+      return named("ins");
     case SDLK_DELETE:
-      return extendedKey(83);
+      return named("del");
     case SDLK_F11:
-      return extendedKey(133);
+      return functionKey(11, modifier);
     default:
       break;
   }
-  if (sym >= SDLK_F1 && sym <= SDLK_F10) return extendedKey(59 + (sym - SDLK_F1));
+  if (sym >= SDLK_F1 && sym <= SDLK_F10) return functionKey(1 + (sym - SDLK_F1), modifier);
   // The keypad without Num Lock is the cursor block, as on a PC; with it, it types digits
   // (which arrive as text).
   if (!numLock) {
     switch (sym) {
       case SDLK_KP_8:
-        return extendedKey(72);
+        return named("up");
       case SDLK_KP_2:
-        return extendedKey(80);
+        return named("down");
       case SDLK_KP_4:
-        return extendedKey(75);
+        return named("left");
       case SDLK_KP_6:
-        return extendedKey(77);
+        return named("right");
       case SDLK_KP_7:
-        return extendedKey(71);
+        return named("home");
       case SDLK_KP_1:
-        return extendedKey(79);
+        return named("end");
       case SDLK_KP_9:
-        return extendedKey(73);
+        return named("pgup");
       case SDLK_KP_3:
-        return extendedKey(81);
+        return named("pgdn");
       case SDLK_KP_0:
-        return extendedKey(82);
+        return named("ins");
       case SDLK_KP_PERIOD:
-        return extendedKey(83);
+        return named("del");
       default:
         break;
     }
   }
-  // Ctrl with a letter gives the control codes 1-26; SDL sends no text for those.
-  if ((mod & KMOD_CTRL) && !(mod & KMOD_ALT) && sym >= SDLK_a && sym <= SDLK_z) {
-    return std::string(1, static_cast<char>(sym - SDLK_a + 1));
+  // Ctrl or Alt with a character key gives its PC code (Ctrl+C is 3, Alt+X the extended 45);
+  // SDL sends no text for Ctrl, and the text it sends for Alt is dropped.
+  if ((modifier == KeyModifier::ctrl && !(mod & KMOD_ALT)) || modifier == KeyModifier::alt) {
+    if (sym >= 32 && sym < 127) return modifiedCharacterKey(static_cast<char>(sym), modifier);
   }
   return {};
 }
