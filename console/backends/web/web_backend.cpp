@@ -333,14 +333,16 @@ void pageEnded(int status, const std::string& message) {
 // The page's listeners. Each returns 1 when the program takes the input, so that the page
 // keeps the browser from acting on it too (Tab, Backspace, the function keys).
 
-extern "C" EMSCRIPTEN_KEEPALIVE int zavo_web_key(const char* key, int ctrl, int alt, int meta) {
+extern "C" EMSCRIPTEN_KEEPALIVE int zavo_web_key(const char* key, const char* code, int ctrl,
+                                                 int alt, int shift, int meta) {
   if (!zavo::Listening) return 0;
   const std::string_view name(key);
   if (name == "F12") {
     zavo::Listening->take({zavo::PageInput::Kind::screenshot});
     return 1;
   }
-  std::string pc = zavo::pcKeyOfBrowserKey(name, ctrl != 0, alt != 0, meta != 0);
+  const zavo::BrowserModifiers held{ctrl != 0, alt != 0, shift != 0, meta != 0};
+  std::string pc = zavo::pcKeyOfBrowserKey(name, code, held);
   if (pc.empty()) return 0;
   zavo::Listening->take({zavo::PageInput::Kind::key, std::move(pc)});
   return 1;

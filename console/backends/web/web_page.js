@@ -172,8 +172,10 @@ Module.zavoPage = (function () {
       return;
     }
     var taken = withText(event.key, function (key) {
-      return Module._zavo_web_key(key, event.ctrlKey ? 1 : 0, event.altKey ? 1 : 0,
-                                  event.metaKey ? 1 : 0);
+      return withText(event.code || '', function (code) {
+        return Module._zavo_web_key(key, code, event.ctrlKey ? 1 : 0, event.altKey ? 1 : 0,
+                                    event.shiftKey ? 1 : 0, event.metaKey ? 1 : 0);
+      });
     });
     if (taken) {
       event.preventDefault();

@@ -13,47 +13,64 @@
 #include "console/backends/web/compat/float_text.h"
 #include "console/backends/web/web_keys.h"
 #include "console/input/keyboard.h"
+#include "console/input/keynames.h"
 
 namespace zavo {
 namespace {
 
+// The browser's keys by the window's rules: the same PC key texts as the events file's names.
 TEST(WebKeys, BrowserKeysAsPcKeys) {
+  constexpr BrowserModifiers none{}, ctrl{true}, alt{false, true}, shift{false, false, true};
+  constexpr BrowserModifiers altGr{true, true}, meta{false, false, false, true};
   struct Case {
     const char* key;
-    bool ctrl, alt, meta;
-    std::string pc;
+    const char* code;
+    BrowserModifiers held;
+    const char* eventsName;  // what the events file calls the same key; "" for none
   };
   const Case cases[] = {
-      {"a", false, false, false, "a"},
-      {"A", false, false, false, "A"},
-      {" ", false, false, false, " "},
-      {"\xC3\xA9", false, false, false, "\x82"},  // e acute, code 130
-      {"\xE2\x82\xAC", false, false, false, ""},  // the euro sign has no code
-      {"Enter", false, false, false, "\r"},
-      {"Escape", false, false, false, "\x1b"},
-      {"Backspace", false, false, false, "\b"},
-      {"Tab", false, false, false, "\t"},
-      {"ArrowUp", false, false, false, extendedKey(72)},
-      {"ArrowLeft", false, false, false, extendedKey(75)},
-      {"PageDown", false, false, false, extendedKey(81)},
-      {"Delete", false, false, false, extendedKey(83)},
-      {"F1", false, false, false, extendedKey(59)},
-      {"F10", false, false, false, extendedKey(68)},
-      {"F11", false, false, false, extendedKey(133)},
-      {"c", true, false, false, "\x03"},
-      {"Z", true, false, false, "\x1a"},
-      {"1", true, false, false, ""},
-      {"@", true, true, false, "@"},  // AltGr types
-      {"a", false, false, true, ""},  // the system's own shortcuts
-      {"Shift", false, false, false, ""},
-      {"Dead", false, false, false, ""},
-      {"F13", false, false, false, ""},
-      {"Fx", false, false, false, ""},
-      {"Unidentified", false, false, false, ""},
+      {"a", "KeyA", none, "a"},
+      {"A", "KeyA", shift, "A"},
+      {" ", "Space", none, "space"},
+      {"Enter", "Enter", none, "enter"},
+      {"Enter", "NumpadEnter", none, "enter"},
+      {"Escape", "Escape", none, "esc"},
+      {"Backspace", "Backspace", none, "backspace"},
+      {"Tab", "Tab", none, "tab"},
+      {"Tab", "Tab", shift, "shift+tab"},
+      {"ArrowUp", "ArrowUp", none, "up"},
+      {"ArrowUp", "Numpad8", none, "up"},  // the keypad without Num Lock
+      {"ArrowLeft", "ArrowLeft", ctrl, "ctrl+left"},
+      {"PageDown", "PageDown", none, "pgdn"},
+      {"Delete", "Delete", none, "del"},
+      {"F1", "F1", none, "f1"},
+      {"F1", "F1", shift, "shift+f1"},
+      {"F10", "F10", alt, "alt+f10"},
+      {"F11", "F11", none, "f11"},
+      {"c", "KeyC", ctrl, "ctrl+c"},
+      {"C", "KeyC", BrowserModifiers{true, false, true}, "ctrl+c"},  // Ctrl over Shift
+      {"x", "KeyX", alt, "alt+x"},
+      {"1", "Digit1", alt, "alt+1"},
+      {"@", "KeyQ", altGr, "@"},  // AltGr types
+      {"a", "KeyA", meta, ""},    // the system's own shortcuts
+      {"Shift", "ShiftLeft", shift, ""},
+      {"Dead", "BracketLeft", none, ""},
+      {"F13", "F13", none, ""},
+      {"Fx", "", none, ""},
+      {"Unidentified", "", none, ""},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(pcKeyOfBrowserKey(c.key, c.ctrl, c.alt, c.meta), c.pc) << c.key;
+    const std::string want =
+        *c.eventsName ? keyTextOfName(c.eventsName).value_or("(no such name)") : "";
+    EXPECT_EQ(pcKeyOfBrowserKey(c.key, c.code, c.held), want) << c.key << " " << c.code;
   }
+  // Typed characters beyond ASCII in code page 437; those without a code are dropped.
+  EXPECT_EQ(pcKeyOfBrowserKey("\xC3\xA9", "Digit2", none), "\x82");  // e acute, code 130
+  EXPECT_EQ(pcKeyOfBrowserKey("\xE2\x82\xAC", "KeyE", altGr), "");   // the euro sign
+  // Ctrl goes by the key's place (where the 2 key types e acute, Ctrl+2 is still NUL); Ctrl
+  // with a key a PC gives no code for is nothing, not its text.
+  EXPECT_EQ(pcKeyOfBrowserKey("\xC3\xA9", "Digit2", ctrl), keyTextOfName("ctrl+2").value());
+  EXPECT_EQ(pcKeyOfBrowserKey(";", "Semicolon", ctrl), "");
 }
 
 TEST(WebKeys, CanvasFractionsAsDesktopCoordinates) {
