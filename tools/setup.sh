@@ -14,6 +14,8 @@ packages=(
   dpkg-dev file lintian
   # fuzzing
   clang libclang-rt-14-dev clang-16 libclang-rt-16-dev
+  # the page: its compiler, and the browser its test runs it in
+  emscripten node-acorn chromium
 )
 
 missing=()

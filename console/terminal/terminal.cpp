@@ -15,9 +15,9 @@
 #include <cstring>
 #include <vector>
 
-#include "console/display/codepage.h"
 #include "console/display/text.h"
 #include "console/display/vga.h"
+#include "console/input/codepage437.h"
 #include "console/terminal/terminal_keys.h"
 #include "console/transcript.h"
 

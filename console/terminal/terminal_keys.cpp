@@ -1,8 +1,6 @@
 #include "console/terminal/terminal_keys.h"
 
-#include <algorithm>
-
-#include "console/display/codepage.h"
+#include "console/input/codepage437.h"
 #include "console/input/keyboard.h"
 
 namespace zavo {
@@ -119,15 +117,11 @@ std::vector<std::string> pcKeysOfTerminalInput(std::string_view bytes) {
       ++i;
       continue;
     }
-    // UTF-8: the length its first byte says, and the character if the PC has it.
-    const int length = c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : c >= 0xC0 ? 2 : 1;
-    char32_t point = length == 1 ? 0 : c & (0x7F >> length);
-    size_t end = std::min(bytes.size(), i + size_t(length));
-    for (size_t k = i + 1; k < end; ++k)
-      point = (point << 6) | (static_cast<uint8_t>(bytes[k]) & 0x3F);
+    // A run of UTF-8: the characters the PC has.
+    size_t end = i;
+    while (end < bytes.size() && static_cast<uint8_t>(bytes[end]) >= 0x80) ++end;
+    for (char code : utf8ToCodePage437(bytes.substr(i, end - i))) keys.emplace_back(1, code);
     i = end;
-    if (const int code = codePage437Of(point); code > 0)
-      keys.emplace_back(1, static_cast<char>(code));
   }
   return keys;
 }

@@ -3,42 +3,10 @@
 #include <cstdint>
 
 #include "console/backends/sdl/sdl_backend.h"
-#include "console/display/codepage.h"
 #include "console/input/keyboard.h"
 #include "console/input/keynames.h"
 
 namespace zavo {
-
-namespace {
-
-// Decodes one UTF-8 sequence at text[i]; gives -1 (and moves past the bad bytes) when it is
-// malformed, overlong or a surrogate.
-char32_t nextPoint(std::string_view text, size_t& i) {
-  const auto byte = [&](size_t k) { return static_cast<unsigned char>(text[k]); };
-  const unsigned char lead = byte(i++);
-  if (lead < 0x80) return lead;
-  int extra;
-  char32_t point, least;
-  if ((lead & 0xE0) == 0xC0) {
-    extra = 1, point = lead & 0x1F, least = 0x80;
-  } else if ((lead & 0xF0) == 0xE0) {
-    extra = 2, point = lead & 0x0F, least = 0x800;
-  } else if ((lead & 0xF8) == 0xF0) {
-    extra = 3, point = lead & 0x07, least = 0x10000;
-  } else {
-    return char32_t(-1);
-  }
-  for (int k = 0; k < extra; ++k) {
-    if (i >= text.size() || (byte(i) & 0xC0) != 0x80) return char32_t(-1);
-    point = (point << 6) | (byte(i++) & 0x3F);
-  }
-  if (point < least || point > 0x10FFFF || (point >= 0xD800 && point <= 0xDFFF)) {
-    return char32_t(-1);
-  }
-  return point;
-}
-
-}  // namespace
 
 std::string pcKeyOfHostKey(int32_t sym, uint16_t mod) {
   const bool numLock = (mod & KMOD_NUM) != 0;
@@ -123,15 +91,6 @@ std::string pcKeyOfHostKey(int32_t sym, uint16_t mod) {
     if (sym >= 32 && sym < 127) return modifiedCharacterKey(static_cast<char>(sym), modifier);
   }
   return {};
-}
-
-std::string utf8ToCodePage437(std::string_view text) {
-  std::string out;
-  for (size_t i = 0; i < text.size();) {
-    const int code = codePage437Of(nextPoint(text, i));
-    if (code > 0) out += static_cast<char>(code);
-  }
-  return out;
 }
 
 }  // namespace zavo

@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "console/backend.h"
+#include "console/backends/headless/headless.h"
 #include "console/dos/dosnames.h"
 #include "console/dos/dosnames_internal.h"
 #include "console/dos/files.h"
@@ -447,6 +449,23 @@ TEST_F(InterpreterTest, InjectionAttemptsAreOnlyNames) {
   EXPECT_EQ(programOutput("./args.sh $(touch pwned) `id` a;b &"),
             "[$(touch][pwned)][`id`][a;b][&]\n");
   EXPECT_FALSE(anywhere("pwned"));
+}
+
+// A backend with no host to start programs on (the web page's): every line that is not a
+// built-in command is a bad command, even one naming a program that is there, and COMSPEC
+// names nothing.
+TEST_F(InterpreterTest, WithoutAHostOnlyBuiltInCommandsRun) {
+  struct NoHost : HeadlessBackend {
+    bool runsHostPrograms() const override { return false; }
+  } noHost;
+  setBackend(&noHost);
+  writeProgram("here.sh", "#!/bin/sh\necho ran\n");
+  EXPECT_EQ(output("seq 3"), "Bad command or file name\n");
+  EXPECT_EQ(output(".\\here.sh"), "Bad command or file name\n");
+  EXPECT_EQ(output("ECHO built in"), "built in\n");
+  ::setenv("COMSPEC", "/bin/sh", 1);
+  EXPECT_EQ(testing::errorRaisedBy([] { runCommand("echo x"); }), kIllegalFunctionCall);
+  setBackend(nullptr);
 }
 
 TEST_F(InterpreterTest, HostProgramOutputReachesTheConsole) {

@@ -1,10 +1,15 @@
-// Code page 437, the PC's character set, against Unicode: for typed host text and for what
-// host programs print.
+// Text from the host, which speaks Unicode, as PC characters (code page 437).
 #pragma once
 
 #include <cstdint>
+#include <string>
+#include <string_view>
 
 namespace zavo {
+
+// Typed text from the host (UTF-8) as PC characters (code page 437); characters without a
+// code are dropped, and so are malformed sequences.
+std::string utf8ToCodePage437(std::string_view text);
 
 // The PC code of a Unicode character (1-255), or -1 when the PC has no such character. Code 0
 // is never given: the PC draws it blank, and no character maps to it.

@@ -1,7 +1,8 @@
-#include "console/display/codepage.h"
+#include "console/input/codepage437.h"
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
 #include <utility>
 
 namespace zavo {
@@ -48,6 +49,33 @@ const std::array<CodeOf, 161> kCodeOf = [] {
   return table;
 }();
 
+// Decodes one UTF-8 sequence at text[i]; gives -1 (and moves past the bad bytes) when it is
+// malformed, overlong or a surrogate.
+char32_t nextPoint(std::string_view text, size_t& i) {
+  const auto byte = [&](size_t k) { return static_cast<unsigned char>(text[k]); };
+  const unsigned char lead = byte(i++);
+  if (lead < 0x80) return lead;
+  int extra;
+  char32_t point, least;
+  if ((lead & 0xE0) == 0xC0) {
+    extra = 1, point = lead & 0x1F, least = 0x80;
+  } else if ((lead & 0xF0) == 0xE0) {
+    extra = 2, point = lead & 0x0F, least = 0x800;
+  } else if ((lead & 0xF8) == 0xF0) {
+    extra = 3, point = lead & 0x07, least = 0x10000;
+  } else {
+    return char32_t(-1);
+  }
+  for (int k = 0; k < extra; ++k) {
+    if (i >= text.size() || (byte(i) & 0xC0) != 0x80) return char32_t(-1);
+    point = (point << 6) | (byte(i++) & 0x3F);
+  }
+  if (point < least || point > 0x10FFFF || (point >= 0xD800 && point <= 0xDFFF)) {
+    return char32_t(-1);
+  }
+  return point;
+}
+
 }  // namespace
 
 int codePage437Of(char32_t point) {
@@ -62,6 +90,15 @@ char32_t unicodeOfCodePage437(uint8_t code) {
   if (code < 0x20) return kLowSymbols[code];
   if (code == 0x7F) return 0x2302;
   return kHighCharacters[code - 128];
+}
+
+std::string utf8ToCodePage437(std::string_view text) {
+  std::string out;
+  for (size_t i = 0; i < text.size();) {
+    const int code = codePage437Of(nextPoint(text, i));
+    if (code > 0) out += static_cast<char>(code);
+  }
+  return out;
 }
 
 }  // namespace zavo
