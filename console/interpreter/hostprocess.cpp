@@ -13,8 +13,6 @@
 
 #include <cerrno>
 #include <chrono>
-#include <cstdlib>
-#include <cstring>
 
 #include "console/backend.h"
 #include "console/display/vga.h"
