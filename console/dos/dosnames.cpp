@@ -101,7 +101,7 @@ std::optional<std::string> findEntry(const fs::path& folder, const std::string& 
   if (fd < 0) return found;
   alignas(8) char buffer[32768];
   for (;;) {
-    ssize_t got = ::getdents64(fd, buffer, sizeof buffer);
+    ssize_t got = ::getdents64(fd, reinterpret_cast<dirent64*>(buffer), sizeof buffer);
     if (got < 0 && errno == EINTR) continue;
     if (got <= 0) break;
     for (ssize_t at = 0; at < got;) {

@@ -203,6 +203,7 @@ void EventFeed::atPoll() {
         saveScreenshot(file);
         recordShot(event.file);
         ++next_;
+        if (afterShot) afterShot(event.file, file);
         break;
       }
       case InputEvent::Kind::poll:

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -54,6 +55,9 @@ class EventFeed {
   const std::vector<InputEvent>& events() const { return events_; }
   // Relative shot files are saved in this folder (the folder the program was started from).
   std::filesystem::path shotFolder;
+  // Called with the shot line's name and the file written, once it is written: a backend
+  // without a host folder for the files (the web page) hands them on from here.
+  std::function<void(const std::string& name, const std::filesystem::path& file)> afterShot;
 
  private:
   std::vector<InputEvent> events_;

@@ -3,6 +3,8 @@
 
 #include <filesystem>
 #include <functional>
+#include <string>
+#include <vector>
 
 #include "console/backends/headless/headless.h"
 #include "console/display/vga.h"
@@ -111,6 +113,24 @@ TEST_F(FeedTest, ShotIsTakenAtTheNextPollAndRelativeToTheFolder) {
   EXPECT_EQ(run([] { pollKey(); }), -1);
   EXPECT_TRUE(fileExists("second.png"));
   EXPECT_EQ(run([] { pollKey(); }), 2);
+}
+
+// A backend that keeps no files of its own (the web page) takes each shot from afterShot, once
+// it is written, under the name the events file gave it.
+TEST_F(FeedTest, AfterShotHearsOfEachShotOnceItIsWritten) {
+  EventFeed feed(parseEvents("shot a.png\nkey x\nshot b.png\n"));
+  feed.shotFolder = dir;
+  std::vector<std::string> heard;
+  feed.afterShot = [&](const std::string& name, const std::filesystem::path& file) {
+    EXPECT_EQ(file, dir / name);
+    EXPECT_TRUE(std::filesystem::exists(file)) << name;
+    heard.push_back(name);
+  };
+  feed.atPoll();
+  EXPECT_EQ(heard, std::vector<std::string>{"a.png"});
+  feed.atPoll();
+  EXPECT_EQ(heard, (std::vector<std::string>{"a.png", "b.png"}));
+  EXPECT_THROW(feed.atPoll(), ProgramEnd);
 }
 
 TEST_F(FeedTest, VirtualClockIsRepeatable) {
