@@ -11,6 +11,10 @@ namespace {
 constexpr double kAheadSlack = 0.010;
 constexpr double kBehindLimit = 0.1;
 constexpr double kPresentInterval = 1.0 / 60;
+// Headless: passes in a row that only poll before a wait may skip the rest. A loop that polls a
+// few times in a row within a larger pass that does more (the host program's loop takes 16
+// keys between its looks at the program) never gets there.
+constexpr int64_t kQuietPassesBeforeSkip = 64;
 
 struct PacingState {
   PacingSettings settings;
@@ -27,7 +31,8 @@ struct PacingState {
   int64_t chargedAfterPoll = -1;
   double waitedAfterPoll = 0;
   bool clockLooked = false;
-  bool quietPass = false;  // the pass that led to the poll being delivered did nothing else
+  int64_t quietPasses = 0;  // passes in a row that did nothing but poll
+  double lastWaitEnd = -1;  // headless: the clock when the program's last wait ended
 };
 
 PacingState Pace;
@@ -106,8 +111,9 @@ void charge(int64_t units) {
 void pollInput() {
   charge(cost::kPoll);
   ++Pace.polls;
-  Pace.quietPass = Pace.charged - cost::kPoll == Pace.chargedAfterPoll &&
-                   Pace.waited == Pace.waitedAfterPoll && !Pace.clockLooked;
+  const bool quiet = Pace.charged - cost::kPoll == Pace.chargedAfterPoll &&
+                     Pace.waited == Pace.waitedAfterPoll && !Pace.clockLooked;
+  Pace.quietPasses = quiet ? Pace.quietPasses + 1 : 0;
   backend().deliverInput();
   Pace.chargedAfterPoll = Pace.charged;
   Pace.waitedAfterPoll = Pace.waited;
@@ -118,8 +124,9 @@ void pollInput() {
 // look at; so the passes until the clock reaches `seconds` would all be the same, and only their
 // charges are made and counted. The clock and the count of polls stay exactly where those
 // polls would have left them.
-void skipQuietPolls(double seconds) {
-  if (backend().realTime() || !Pace.quietPass) return;
+void skipQuietPolls(double from, double seconds) {
+  if (backend().realTime() || Pace.quietPasses < kQuietPassesBeforeSkip || Pace.lastWaitEnd > from)
+    return;
   const double perPoll = static_cast<double>(cost::kPoll) / unitsPerSecond();
   int64_t polls = static_cast<int64_t>((seconds - emulatedSeconds()) / perPoll);
   const auto clockAfter = [](int64_t n) {
@@ -139,7 +146,10 @@ void waitSeconds(double seconds) {
   if (seconds <= 0) return;
   Backend& b = backend();
   Pace.waited += seconds;
-  if (!b.realTime()) return;
+  if (!b.realTime()) {
+    Pace.lastWaitEnd = emulatedSeconds();
+    return;
+  }
   if (!Pace.started) startRealClock(b);
   const double until = b.monotonicSeconds() + seconds;
   for (double now = b.monotonicSeconds(); now < until; now = b.monotonicSeconds()) {

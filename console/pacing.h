@@ -45,11 +45,13 @@ void charge(int64_t units);
 // input. The keyboard and mouse services call it; nothing else needs to.
 void pollInput();
 // Headless: when the pass of the program's loop that led to this poll did nothing but poll (no
-// charge, no wait, no look at the clock), moves the clock on by whole polls, as that loop would
-// have gone round, to the last poll before the clock reaches `seconds`; pollCount counts them
-// too. The event feed calls it while a wait holds its input back, so that a long virtual wait
-// costs no real time.
-void skipQuietPolls(double seconds);
+// charge, no wait, no look at the clock) and the program has not waited since the clock read
+// `from`, moves the clock on by whole polls, as that loop would have gone round, to the last
+// poll before the clock reaches `until`; pollCount counts them too. The event feed calls it
+// while a wait that began at `from` holds its input back, so that a long virtual wait costs no
+// real time. A program that waits meanwhile (a tune, a host program followed in real time) is
+// left to go round pass by pass.
+void skipQuietPolls(double from, double until);
 // How many polls the program has made since the run started: where a recording notes each
 // input, so that a replay gives it at the same point of the program.
 int64_t pollCount();

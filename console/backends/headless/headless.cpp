@@ -186,12 +186,13 @@ void EventFeed::atPoll() {
       case InputEvent::Kind::wait:
         if (!waiting_) {
           waiting_ = true;
-          waitUntil_ = clockSeconds() + event.ms / 1000.0;
+          waitFrom_ = clockSeconds();
+          waitUntil_ = waitFrom_ + event.ms / 1000.0;
         }
         if (clockSeconds() < waitUntil_) {
           // With no key waiting to be taken, a program that only polls sees nothing new
           // until the wait is over.
-          if (!keyWaiting()) skipQuietPolls(waitUntil_);
+          if (!keyWaiting()) skipQuietPolls(waitFrom_, waitUntil_);
           return;
         }
         waiting_ = false;

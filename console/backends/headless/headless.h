@@ -63,6 +63,7 @@ class EventFeed {
   std::vector<InputEvent> events_;
   size_t next_ = 0;
   bool waiting_ = false;
+  double waitFrom_ = 0;
   double waitUntil_ = 0;
 };
 

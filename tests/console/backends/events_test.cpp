@@ -155,7 +155,7 @@ TEST_F(FeedTest, AVirtualWaitSkipsOnlyPassesThatOnlyPoll) {
   const auto untilKey = [this](const std::function<void()>& pass) {
     resetPacing();
     clearKeyBuffer();
-    useEvents("wait 1000\nkey a\n");
+    useEvents("wait 1000\nkey a\nwait 60000\n");  // the last line outlasts any pass
     int passes = 0;
     while (pollKey().empty()) {
       pass();
@@ -168,11 +168,19 @@ TEST_F(FeedTest, AVirtualWaitSkipsOnlyPassesThatOnlyPoll) {
   const Run looking = untilKey([] { clockSeconds(); });
   const Run quiet = untilKey([] {});
   EXPECT_GT(looking.passes, 40000);
-  EXPECT_LT(quiet.passes, 10);
+  EXPECT_LT(quiet.passes, 100);
   EXPECT_EQ(quiet.clock, looking.clock);
 
-  const Run drawing = untilKey([] { plot(-1, -1, 1); });
+  const Run drawing = untilKey([] { plot(5, 5, 1); });
   EXPECT_GT(drawing.passes, 40000);
+  // A loop that waits (a host program followed in real time), even with runs of polls between
+  // its waits, goes round pass by pass.
+  const Run waiting = untilKey([] {
+    waitSeconds(0.001);
+    for (int i = 0; i < 15; ++i) mouseRead();
+  });
+  EXPECT_GT(waiting.passes, 500);
+  EXPECT_GE(waiting.clock, 1.0);
 
   // A key waiting in the buffer may be taken by the loop at any pass: nothing is skipped.
   resetPacing();
