@@ -14,9 +14,9 @@
 
 #include "commands/colourfile.h"
 #include "console/backend.h"
-#include "console/headless/headless.h"
+#include "console/backends/headless/headless.h"
+#include "console/display/vga.h"
 #include "console/pacing.h"
-#include "console/vga.h"
 #include "shell/font.h"
 #include "shell/menus.h"
 #include "shell/program.h"

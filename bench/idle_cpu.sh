@@ -20,29 +20,8 @@ for tool in Xvfb xdotool; do
   }
 done
 
-work=$(mktemp -d)
-xvfb_pid=""
-zavo_pid=""
-cleanup() {
-  if [ -n "$zavo_pid" ]; then kill -KILL "$zavo_pid" 2>/dev/null || true; fi
-  if [ -n "$xvfb_pid" ]; then kill "$xvfb_pid" 2>/dev/null || true; fi
-  wait 2>/dev/null || true
-  rm -rf "$work"
-}
-trap cleanup EXIT
-trap 'exit 1' INT TERM HUP
-
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
-xvfb_pid=$!
-for _ in $(seq 100); do
-  [ -s "$work/display" ] && break
-  sleep 0.1
-done
-[ -s "$work/display" ] || {
-  echo "idle_cpu: Xvfb gave no display" >&2
-  exit 1
-}
-export DISPLAY=":$(head -n 1 "$work/display")"
+source "$(dirname "$0")/../tools/xvfb.sh"
+xvfb_start
 export SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy
 export SDL_RENDER_DRIVER=${SDL_RENDER_DRIVER:-software}
 

@@ -11,8 +11,8 @@
 #include <string>
 
 #include "console/backend.h"
-#include "console/files.h"
-#include "console/headless/headless.h"
+#include "console/backends/headless/headless.h"
+#include "console/dos/files.h"
 #include "console/pacing.h"
 #include "scripter/scripter.h"
 #include "shell/program.h"

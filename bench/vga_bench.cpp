@@ -9,10 +9,10 @@
 #include <vector>
 
 #include "console/backend.h"
-#include "console/headless/headless.h"
+#include "console/backends/headless/headless.h"
+#include "console/display/text.h"
+#include "console/display/vga.h"
 #include "console/pacing.h"
-#include "console/text.h"
-#include "console/vga.h"
 #include "shell/program.h"
 
 namespace zavo {

@@ -5,9 +5,10 @@
 
 #include "commands/colourfile.h"
 #include "commands/commands.h"
-#include "console/keyboard.h"
-#include "console/text.h"
-#include "console/vga.h"
+#include "console/display/text.h"
+#include "console/display/vga.h"
+#include "console/input/keyboard.h"
+#include "console/rounding.h"
 #include "shell/program.h"
 #include "shell/windows.h"
 
@@ -35,7 +36,7 @@ void eraseArrow(float selection, float top) {
 void drawPalette(float top) {
   drawBox(0, top, 162, top + 15, 1);
   for (float t = 0; t <= 150; t += 10) {
-    fillBox(t + 1, top + 1, t + 10, top + 14, static_cast<int>(std::nearbyint(t / 10)));
+    fillBox(t + 1, top + 1, t + 10, top + 14, roundToInt(t / 10));
   }
 }
 

@@ -2,9 +2,9 @@
 // background colour, one a line in the written number form.
 #include "commands/colourfile.h"
 
-#include "console/files.h"
-#include "console/numbers.h"
-#include "console/safefile.h"
+#include "console/dos/files.h"
+#include "console/dos/numbers.h"
+#include "console/dos/safefile.h"
 
 namespace zavo {
 

@@ -4,10 +4,10 @@
 #include <string>
 
 #include "commands/commands.h"
-#include "console/files.h"
-#include "console/interpreter.h"
-#include "console/keyboard.h"
-#include "console/text.h"
+#include "console/display/text.h"
+#include "console/dos/files.h"
+#include "console/input/keyboard.h"
+#include "console/interpreter/interpreter.h"
 #include "shell/program.h"
 #include "shell/windows.h"
 

@@ -3,8 +3,8 @@
 #include <string_view>
 
 #include "commands/commands.h"
-#include "console/keyboard.h"
-#include "console/text.h"
+#include "console/display/text.h"
+#include "console/input/keyboard.h"
 
 namespace zavo {
 

@@ -3,10 +3,11 @@
 #include <string>
 
 #include "commands/commands.h"
-#include "console/keyboard.h"
+#include "console/display/text.h"
+#include "console/display/vga.h"
+#include "console/input/keyboard.h"
+#include "console/rounding.h"
 #include "console/services.h"
-#include "console/text.h"
-#include "console/vga.h"
 #include "shell/program.h"
 #include "shell/windows.h"
 
@@ -22,7 +23,7 @@ void runScreenSaver() {
     float x = std::floor(random() * 6400) + 1;
     float y = std::floor(random() * 6400) + 1;
     float colour = std::floor(random() * 15) + 1;
-    plot(x, y, static_cast<int>(std::nearbyint(colour)));
+    plot(x, y, roundToInt(colour));
     if (!key.empty()) break;
   }
   StatusText = "You Ran the screensaver";

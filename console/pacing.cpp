@@ -1,7 +1,6 @@
 #include "console/pacing.h"
 
 #include "console/backend.h"
-#include "console/vga.h"
 
 namespace zavo {
 
@@ -12,8 +11,6 @@ namespace {
 constexpr double kAheadSlack = 0.004;
 constexpr double kBehindLimit = 0.1;
 constexpr double kPresentInterval = 1.0 / 60;
-// --speed max: polls in a row with nothing new on the screen before the backend idles a little.
-constexpr int kIdlePollsBeforeRest = 2000;
 
 struct PacingState {
   PacingSettings settings;
@@ -25,8 +22,6 @@ struct PacingState {
   double realBase = 0;    // monotonic seconds and emulated seconds that match
   double emulatedBase = 0;
   double lastPresent = 0;
-  uint64_t lastFrame = 0;
-  int idlePolls = 0;
 };
 
 PacingState Pace;
@@ -104,19 +99,7 @@ void charge(int64_t units) {
 
 void pollInput() {
   charge(cost::kPoll);
-  Backend& b = backend();
-  if (Pace.settings.unlimited && b.realTime()) {
-    // Without pacing a program that waits in a poll loop would spin a core: when nothing has
-    // changed on the screen for a while, rest a little.
-    if (Vga.frameVersion != Pace.lastFrame) {
-      Pace.lastFrame = Vga.frameVersion;
-      Pace.idlePolls = 0;
-    } else if (++Pace.idlePolls >= kIdlePollsBeforeRest) {
-      Pace.idlePolls = 0;
-      b.idle(0.002);
-    }
-  }
-  b.deliverInput();
+  backend().deliverInput();
 }
 
 void waitSeconds(double seconds) {

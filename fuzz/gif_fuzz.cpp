@@ -12,12 +12,12 @@
 #include <string>
 
 #include "console/backend.h"
+#include "console/backends/headless/headless.h"
+#include "console/display/vga.h"
+#include "console/dos/files.h"
 #include "console/error.h"
-#include "console/files.h"
-#include "console/headless/headless.h"
 #include "console/pacing.h"
 #include "console/transcript.h"
-#include "console/vga.h"
 #include "gif/gif.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include <string_view>
 
 #include "console/error.h"
-#include "console/music.h"
+#include "console/sound/music.h"
 
 namespace {
 

@@ -8,11 +8,11 @@
 #include <string>
 #include <string_view>
 
-#include "console/files.h"
-#include "console/keyboard.h"
+#include "console/display/text.h"
+#include "console/display/vga.h"
+#include "console/dos/files.h"
+#include "console/input/keyboard.h"
 #include "console/services.h"
-#include "console/text.h"
-#include "console/vga.h"
 #include "gif/lzw.h"
 
 namespace zavo {

@@ -30,10 +30,10 @@
 #include <cstring>
 #include <limits>
 
+#include "console/display/vga.h"
+#include "console/dos/files.h"
 #include "console/error.h"
-#include "console/files.h"
 #include "console/pacing.h"
-#include "console/vga.h"
 
 namespace zavo {
 namespace {

@@ -8,9 +8,9 @@
 // the first digit of the next number is lost. Scripts rely on exactly these forms.
 #include <cmath>
 
+#include "console/display/vga.h"
 #include "console/error.h"
 #include "console/services.h"
-#include "console/vga.h"
 #include "gif/gif.h"
 #include "scripter/script_run.h"
 
@@ -169,13 +169,12 @@ void melt(ScriptRun& run) {
 }
 
 void runGraphicsCommands(ScriptRun& run) {
-  auto hasPrefix = [&run](std::string_view word) { return run.currentLine.starts_with(word); };
-  if (hasPrefix("SCREEN")) screenCommand(run);
-  if (hasPrefix("CIRCLE")) makeDrawCall(circleCall(run));
-  if (hasPrefix("PSET")) makeDrawCall(psetCall(run));
-  if (hasPrefix("LINE")) makeDrawCall(lineCall(run));
-  if (hasPrefix("MELT")) melt(run);
-  if (hasPrefix("GIFLOAD")) gifloadCommand(run);
+  if (hasPrefix(run, "SCREEN")) screenCommand(run);
+  if (hasPrefix(run, "CIRCLE")) makeDrawCall(circleCall(run));
+  if (hasPrefix(run, "PSET")) makeDrawCall(psetCall(run));
+  if (hasPrefix(run, "LINE")) makeDrawCall(lineCall(run));
+  if (hasPrefix(run, "MELT")) melt(run);
+  if (hasPrefix(run, "GIFLOAD")) gifloadCommand(run);
 }
 
 }  // namespace zavo

@@ -38,11 +38,11 @@ int64_t findFrom(std::string_view text, char c, int64_t start);
 // next-to-last, into `run.argumentText`; a line shorter than p is "Illegal function call".
 void cutArgument(ScriptRun& run, int64_t p);
 
-// The value of a number text: leading blanks, tabs and line feeds skipped, then an optional
-// sign, digits, an optional point and digits, and an optional exponent (E or e, an optional
-// sign, digits); reading stops at the first character that cannot continue the number, so a
-// blank inside a number ends it. No number at the start gives 0. A value beyond the range of a
-// single-precision real is "Overflow".
+// The value of a number text: leading blanks, tabs and line feeds skipped, then a number as
+// the numbers in text files are read (an optional sign, digits, an optional point and digits,
+// an optional exponent with E or D); reading stops at the first character that cannot continue
+// the number, so a blank inside a number ends it. No number at the start gives 0. A value
+// beyond the range of a single-precision real is "Overflow".
 float textValue(std::string_view text);
 // A mode or a colour: rounded to nearest, halves to even; outside -32768..32767 is "Overflow".
 int roundedValue(float value);
@@ -61,6 +61,9 @@ DrawCall circleCall(ScriptRun& run);
 DrawCall psetCall(ScriptRun& run);
 DrawCall lineCall(ScriptRun& run);
 void makeDrawCall(const DrawCall& call);
+
+// A command matches when the line starts with its word, byte for byte.
+bool hasPrefix(const ScriptRun& run, std::string_view word);
 
 // The command table, made for one line in `run.currentLine`. False when the line was "END".
 bool runCommandLine(ScriptRun& run);

@@ -6,11 +6,11 @@
 // written form  PRINT "text"  puts the text at positions 8 to LEN - 1 whatever the quotes are.
 #include "scripter/scripter.h"
 
+#include "console/display/text.h"
+#include "console/dos/files.h"
 #include "console/error.h"
-#include "console/files.h"
-#include "console/keyboard.h"
+#include "console/input/keyboard.h"
 #include "console/services.h"
-#include "console/text.h"
 #include "scripter/script_run.h"
 
 namespace zavo {
@@ -19,10 +19,6 @@ namespace {
 
 constexpr int kScriptChannel = 2;
 constexpr int kPutvarChannel = 3;
-
-bool hasPrefix(const ScriptRun& run, std::string_view word) {
-  return run.currentLine.starts_with(word);
-}
 
 bool isWholeLine(const ScriptRun& run, std::string_view word) {
   return run.currentLine == word;
@@ -51,6 +47,10 @@ void putVariable(ScriptRun& run) {
 }
 
 }  // namespace
+
+bool hasPrefix(const ScriptRun& run, std::string_view word) {
+  return run.currentLine.starts_with(word);
+}
 
 // Every row is tested for every line, in this order; only END stops early. So PRINTVAR also
 // passes the PRINT test and prints its empty argument first.

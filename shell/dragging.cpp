@@ -2,8 +2,9 @@
 // polling the mouse itself and drawing outlines that stay until the redraw.
 #include <cmath>
 
-#include "console/mouse.h"
-#include "console/vga.h"
+#include "console/display/vga.h"
+#include "console/input/mouse.h"
+#include "console/rounding.h"
 #include "shell/menus.h"
 #include "shell/windows.h"
 
@@ -18,10 +19,6 @@ constexpr int kShrinkControlEnd = 27;   // "-"
 constexpr int kEnlargeControlEnd = 43;  // "+"
 constexpr float kMinResizeWidth = 100;
 constexpr float kMinResizeHeight = 20;
-
-int16_t roundedStep(float v) {
-  return static_cast<int16_t>(std::nearbyint(v));
-}
 
 // Every window in front of `index` moves back one step and `index` comes to the front.
 void raiseWindow(int16_t index) {
@@ -46,8 +43,8 @@ void resizeFromCorner(WindowRecord& w, int offsetX, int offsetY) {
     if (R - nx < kMinResizeWidth || B - ny < kMinResizeHeight) break;
     drawBox(nx, ny, R, B, 15);
     if (m.buttons == 0) {
-      w.left = static_cast<int16_t>(w.left + roundedStep(nx - L));
-      w.top = static_cast<int16_t>(w.top + roundedStep(ny - T));
+      w.left = static_cast<int16_t>(w.left + roundToInt16(nx - L));
+      w.top = static_cast<int16_t>(w.top + roundToInt16(ny - T));
       break;
     }
   }
@@ -68,8 +65,8 @@ void moveWindow(WindowRecord& w, int offsetX, int offsetY) {
     ny = static_cast<float>(m.y - offsetY);
     drawBox(nx, ny, nx + W, ny + H, 4);
   } while (m.buttons != 0);
-  const int16_t dx = roundedStep(nx - L);
-  const int16_t dy = roundedStep(ny - T);
+  const int16_t dx = roundToInt16(nx - L);
+  const int16_t dy = roundToInt16(ny - T);
   w.left = static_cast<int16_t>(w.left + dx);
   w.right = static_cast<int16_t>(w.right + dx);
   w.top = static_cast<int16_t>(w.top + dy);

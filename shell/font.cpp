@@ -5,8 +5,9 @@
 #include <cmath>
 #include <cstring>
 
-#include "console/text.h"
-#include "console/vga.h"
+#include "console/display/text.h"
+#include "console/display/vga.h"
+#include "console/rounding.h"
 
 namespace zavo {
 
@@ -56,7 +57,7 @@ void captureFont() {
 void drawFontText(const std::string& text, int16_t& x, int16_t& y, int16_t& colour, int16_t& width,
                   int16_t& heightLimit) {
   const int startY = y;
-  const int perLine = static_cast<int>(std::nearbyint(static_cast<float>(width) / 8.0f));
+  const int perLine = roundToInt(static_cast<float>(width) / 8.0f);
   int column = 0;
   for (const char ch : text) {
     ++column;

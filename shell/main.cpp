@@ -11,14 +11,14 @@
 #include <vector>
 
 #include "console/backend.h"
-#include "console/dosnames.h"
-#include "console/headless/headless.h"
+#include "console/backends/headless/headless.h"
+#include "console/dos/dosnames.h"
 #include "console/pacing.h"
 #include "console/services.h"
 #include "console/transcript.h"
 #include "shell/program.h"
 #ifdef ZAVO_HAVE_SDL
-#include "console/sdl/sdl_backend.h"
+#include "console/backends/sdl/sdl_backend.h"
 #endif
 
 namespace {

@@ -1,7 +1,7 @@
 // The menu bar across the top of the desktop, and MenuState.
 #include <string>
 
-#include "console/vga.h"
+#include "console/display/vga.h"
 #include "shell/font.h"
 #include "shell/menus.h"
 
@@ -17,13 +17,13 @@ struct MenuTitle {
 };
 constexpr MenuTitle kMenuTitles[] = {{"File", 1, 1}, {"Commands", 50, 1}, {"Help", 130, 1}};
 
+}  // namespace
+
 // Menu text is black (colour 512 keeps 0 in its low byte), never wrapped and never cut.
 void drawMenuText(const char* text, int16_t x, int16_t y) {
   int16_t colour = 512, width = 1000, heightLimit = 1000;
   drawFontText(text, x, y, colour, width, heightLimit);
 }
-
-}  // namespace
 
 void drawMenuBar() {
   // The bar reaches well past both screen edges; the console clips it.

@@ -8,8 +8,8 @@
 #include <iterator>
 
 #include "commands/commands.h"
+#include "console/display/vga.h"
 #include "console/services.h"
-#include "console/vga.h"
 #include "scripter/scripter.h"
 #include "shell/font.h"
 #include "shell/program.h"
@@ -56,12 +56,6 @@ constexpr MenuEntry kCommandsEntries[] = {{"Delete", 55, 20},
                                           {"Rename", 55, 80},
                                           {"Format", 55, 100}};
 constexpr MenuEntry kHelpEntries[] = {{"Manual", 135, 20}};
-
-// Menu text is black (colour 512 keeps 0 in its low byte), never wrapped and never cut.
-void drawMenuText(const char* text, int16_t x, int16_t y) {
-  int16_t colour = 512, width = 1000, heightLimit = 1000;
-  drawFontText(text, x, y, colour, width, heightLimit);
-}
 
 // Redraws the desktop (which closes every menu), marks `flag` open and unrolls the panel.
 template <size_t N>

@@ -18,6 +18,8 @@ extern MenuStateRecord MenuState;
 void resetMenus();
 void fillHotZoneTable();  // entries 1-15, done by start-up
 void drawMenuBar();
+// A menu title or entry: black, never wrapped, never cut.
+void drawMenuText(const char* text, int16_t x, int16_t y);
 void drawMenuPanel(float left, float top, float right, float bottom);
 void openFileMenu();
 void openCommandsMenu();

@@ -7,8 +7,9 @@
 #include <string>
 
 #include "commands/colourfile.h"
+#include "console/display/vga.h"
 #include "console/error.h"
-#include "console/vga.h"
+#include "console/rounding.h"
 #include "shell/font.h"
 #include "shell/menus.h"
 #include "shell/program.h"
@@ -29,20 +30,6 @@ const std::string kWelcomeTitle = "      Welcome To ZAVO!";
 const std::string kStatusTitle = "      Status";
 const std::string kWelcomeText =
     "This is ZAVO Version 1.4, if you have anything you would like to say to me e-mail me at: ";
-
-// Rounds to the nearest whole number, halves to even. A colour file edited by hand may hold a
-// value far outside any colour; it saturates rather than overflowing the conversion.
-int roundToInt(float v) {
-  if (std::isnan(v)) return 0;
-  const float r = std::nearbyint(v);
-  if (r >= 2147483520.0f) return 2147483520;
-  if (r <= -2147483648.0f) return -2147483647 - 1;
-  return static_cast<int>(r);
-}
-
-int16_t roundTo16(float v) {
-  return static_cast<int16_t>(roundToInt(v));
-}
 
 void drawText(const std::string& text, int16_t x, int16_t& y, int16_t width, int16_t limit) {
   int16_t colour = kTextColour;
@@ -98,11 +85,11 @@ void drawWindow(int16_t index) {
   fillBox(L, T + 20, R, T + 18, 7);
   drawBox(L, T + 19, R, T + 19, 15);
 
-  const int16_t x0 = roundTo16(L);
-  int16_t y0 = roundTo16(T);
-  const int16_t width = roundTo16(R - L);
-  const int16_t titleLimit = roundTo16(B - T - 5);
-  const int16_t bodyLimit = roundTo16(B - T - 25);
+  const int16_t x0 = roundToInt16(L);
+  int16_t y0 = roundToInt16(T);
+  const int16_t width = roundToInt16(R - L);
+  const int16_t titleLimit = roundToInt16(B - T - 5);
+  const int16_t bodyLimit = roundToInt16(B - T - 25);
   // Every text moves y0 down by its wraps, so a narrow window pushes the later texts down.
   drawText(kTitleControls, x0, y0, width, titleLimit);
   if (index == kWelcomeWindow) {

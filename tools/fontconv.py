@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""Builds console/font_data.cpp: the 8x16 and 8x8 glyph tables of the PC character set.
+"""Builds console/display/font_data.cpp: the 8x16 and 8x8 glyph tables of the PC character set.
 
 The glyphs come from the console fonts of Debian's console-setup (the VGA family, PSF format
 with Unicode tables). Each code 1-255 of code page 437 is looked up by its Unicode character
@@ -197,7 +197,7 @@ def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--fonts", type=pathlib.Path, default=pathlib.Path("/usr/share/consolefonts"))
     parser.add_argument("--output", type=pathlib.Path,
-                        default=pathlib.Path(__file__).resolve().parent.parent / "console" / "font_data.cpp")
+                        default=pathlib.Path(__file__).resolve().parent.parent / "console" / "display" / "font_data.cpp")
     args = parser.parse_args()
     big = build_table(args.fonts, FONTS_8X16, 16, DRAWN_8X16)
     small = build_table(args.fonts, FONTS_8X8, 8, DRAWN_8X8)
@@ -205,7 +205,7 @@ def main():
 // edit. The PC character set, codes 0-255, bit 7 of a row byte the leftmost pixel.
 #include <cstdint>
 
-#include "console/text.h"
+#include "console/display/text.h"
 
 namespace zavo {{
 

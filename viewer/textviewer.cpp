@@ -2,10 +2,10 @@
 #include <string>
 #include <vector>
 
-#include "console/files.h"
-#include "console/keyboard.h"
-#include "console/text.h"
-#include "console/vga.h"
+#include "console/display/text.h"
+#include "console/display/vga.h"
+#include "console/dos/files.h"
+#include "console/input/keyboard.h"
 #include "shell/program.h"
 #include "shell/windows.h"
 #include "viewer/viewer.h"

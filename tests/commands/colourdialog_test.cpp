@@ -3,7 +3,7 @@
 
 #include "commands/colourfile.h"
 #include "commands/commands.h"
-#include "console/vga.h"
+#include "console/display/vga.h"
 #include "shell/font.h"
 #include "shell/menus.h"
 #include "shell/program.h"

@@ -5,9 +5,9 @@
 
 #include <string>
 
+#include "console/display/vga.h"
+#include "console/dos/files.h"
 #include "console/error.h"
-#include "console/files.h"
-#include "console/vga.h"
 #include "shell/windows.h"
 #include "tests/support/harness.h"
 

@@ -4,10 +4,10 @@
 #include <string>
 
 #include "commands/commands.h"
-#include "console/dosnames.h"
+#include "console/display/vga.h"
+#include "console/dos/dosnames.h"
+#include "console/dos/files.h"
 #include "console/error.h"
-#include "console/files.h"
-#include "console/vga.h"
 #include "shell/font.h"
 #include "shell/menus.h"
 #include "shell/program.h"

@@ -2,7 +2,7 @@
 #include <string>
 
 #include "commands/commands.h"
-#include "console/vga.h"
+#include "console/display/vga.h"
 #include "shell/font.h"
 #include "shell/menus.h"
 #include "shell/program.h"

@@ -3,10 +3,10 @@
 #include <cstdint>
 
 #include "commands/commands.h"
-#include "console/keyboard.h"
+#include "console/display/vga.h"
+#include "console/input/keyboard.h"
 #include "console/pacing.h"
 #include "console/services.h"
-#include "console/vga.h"
 #include "shell/program.h"
 #include "tests/support/harness.h"
 

@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "console/text.h"
+#include "console/display/text.h"
 #include "tests/support/harness.h"
 
 namespace zavo {

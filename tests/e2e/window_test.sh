@@ -23,17 +23,7 @@ for tool in Xvfb xwd convert xdotool timeout; do
   fi
 done
 
-work=$(mktemp -d)
-xvfb_pid=""
-zavo_pid=""
-cleanup() {
-  if [ -n "$zavo_pid" ]; then kill -KILL "$zavo_pid" 2>/dev/null || true; fi
-  if [ -n "$xvfb_pid" ]; then kill "$xvfb_pid" 2>/dev/null || true; fi
-  wait 2>/dev/null || true
-  rm -rf "$work"
-}
-trap cleanup EXIT
-trap 'exit 1' INT TERM HUP
+source "$(dirname "$0")/../../tools/xvfb.sh"
 
 fail() {
   echo "FAIL: $*" >&2
@@ -129,16 +119,7 @@ status=0
   >stdout.txt 2>stderr.txt) || status=$?
 [ "$status" -eq 2 ] || fail "the headless run ended with $status, not 2 (events ran out)"
 
-# A virtual X server on a free display; -displayfd tells which, once it is ready.
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
-xvfb_pid=$!
-for _ in $(seq 100); do
-  [ -s "$work/display" ] && break
-  kill -0 "$xvfb_pid" 2>/dev/null || fail "Xvfb did not start"
-  sleep 0.1
-done
-[ -s "$work/display" ] || fail "Xvfb gave no display"
-export DISPLAY=":$(head -n 1 "$work/display")"
+xvfb_start
 
 # No GPU on a test machine: the X11 video driver and SDL's software renderer; no sound card.
 (cd "$work/window" && SDL_VIDEODRIVER=x11 SDL_RENDER_DRIVER=software SDL_AUDIODRIVER=dummy \

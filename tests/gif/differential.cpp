@@ -17,7 +17,7 @@
 #include <string>
 #include <vector>
 
-#include "console/vga.h"
+#include "console/display/vga.h"
 #include "gif/gif.h"
 #include "tests/support/harness.h"
 #include "tools/gifwriter.h"

@@ -8,11 +8,11 @@
 #include <string>
 #include <vector>
 
+#include "console/display/vga.h"
+#include "console/dos/files.h"
 #include "console/error.h"
-#include "console/files.h"
 #include "console/pacing.h"
 #include "console/transcript.h"
-#include "console/vga.h"
 #include "tests/support/harness.h"
 #include "tools/gifwriter.h"
 

@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "console/display/vga.h"
+#include "console/dos/files.h"
 #include "console/error.h"
-#include "console/files.h"
-#include "console/vga.h"
 #include "gif/gif.h"
 #include "tests/support/harness.h"
 #include "tools/gifwriter.h"

@@ -4,6 +4,7 @@
 #include <functional>
 #include <string>
 
+#include "console/dos/numbers.h"
 #include "console/error.h"
 #include "scripter/script_run.h"
 #include "tests/support/harness.h"
@@ -75,6 +76,17 @@ TEST(TextValue, ReadsTheNumberAtTheStart) {
   EXPECT_EQ(errorRaisedBy([] { textValue("1E39"); }), kOverflow);
   EXPECT_EQ(errorRaisedBy([] { textValue(std::string(60, '9')); }), kOverflow);
   EXPECT_EQ(textValue("1E-60"), 0);
+}
+
+// A script and a text file read the same number text to the same value: the D exponent of the
+// old BASICs included, which the script reader once did not know.
+TEST(TextValue, ReadsNumbersAsTextFilesDo) {
+  for (const char* text : {"2D3", "2.5d-1", "1E+07", ".5", "-3.6", "12abc", "1E", "007", "E5"}) {
+    SCOPED_TRACE(text);
+    EXPECT_EQ(textValue(text), parseNumberField(text));
+  }
+  EXPECT_EQ(textValue("2D3"), 2000);
+  EXPECT_EQ(errorRaisedBy([] { textValue("-1D39"); }), kOverflow);
 }
 
 TEST(RoundedValue, HalvesGoToEvenAndLargeValuesOverflow) {

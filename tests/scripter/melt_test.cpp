@@ -5,9 +5,9 @@
 #include <cstdint>
 #include <vector>
 
+#include "console/display/vga.h"
 #include "console/error.h"
 #include "console/pacing.h"
-#include "console/vga.h"
 #include "scripter/script_run.h"
 #include "shell/program.h"
 #include "tests/support/harness.h"

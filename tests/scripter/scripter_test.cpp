@@ -10,12 +10,12 @@
 #include <string>
 #include <vector>
 
+#include "console/backends/headless/headless.h"
+#include "console/display/vga.h"
+#include "console/dos/files.h"
 #include "console/error.h"
-#include "console/files.h"
-#include "console/headless/headless.h"
 #include "console/pacing.h"
 #include "console/services.h"
-#include "console/vga.h"
 #include "gif/gif.h"
 #include "scripter/script_run.h"
 #include "shell/program.h"

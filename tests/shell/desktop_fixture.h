@@ -6,8 +6,8 @@
 #include <string>
 #include <string_view>
 
-#include "console/text.h"
-#include "console/vga.h"
+#include "console/display/text.h"
+#include "console/display/vga.h"
 #include "shell/font.h"
 #include "shell/program.h"
 #include "shell/windows.h"

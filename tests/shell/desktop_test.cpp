@@ -5,7 +5,7 @@
 #include <string>
 
 #include "commands/colourfile.h"
-#include "console/vga.h"
+#include "console/display/vga.h"
 #include "shell/menus.h"
 #include "shell/program.h"
 #include "shell/windows.h"

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "console/vga.h"
+#include "console/display/vga.h"
 #include "shell/menus.h"
 #include "shell/windows.h"
 #include "tests/shell/desktop_fixture.h"

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "console/text.h"
-#include "console/vga.h"
+#include "console/display/text.h"
+#include "console/display/vga.h"
 #include "tests/shell/desktop_fixture.h"
 #include "tests/support/harness.h"
 

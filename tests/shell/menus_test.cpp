@@ -5,8 +5,8 @@
 
 #include <string>
 
+#include "console/display/vga.h"
 #include "console/pacing.h"
-#include "console/vga.h"
 #include "shell/program.h"
 #include "tests/shell/desktop_fixture.h"
 

@@ -8,10 +8,10 @@
 #include <sstream>
 
 #include "console/backend.h"
+#include "console/backends/headless/headless.h"
+#include "console/display/vga.h"
 #include "console/error.h"
-#include "console/headless/headless.h"
 #include "console/transcript.h"
-#include "console/vga.h"
 #include "shell/program.h"
 
 namespace zavo::testing {

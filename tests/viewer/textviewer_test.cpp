@@ -1,8 +1,8 @@
 // The text viewer: the pages it shows in text mode, its scrolling bounds and its way out.
 #include <string>
 
+#include "console/display/vga.h"
 #include "console/error.h"
-#include "console/vga.h"
 #include "shell/program.h"
 #include "tests/support/harness.h"
 #include "viewer/viewer.h"

@@ -1,0 +1,464 @@
+#include "console/backends/sdl/sdl_backend.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <stdexcept>
+
+#include "console/display/screenshot.h"
+#include "console/display/vga.h"
+#include "console/dos/files.h"
+#include "console/error.h"
+#include "console/input/keyboard.h"
+#include "console/input/mouse.h"
+#include "console/pacing.h"
+
+namespace zavo {
+
+namespace {
+
+// Input is looked at no more often than this: a poll loop calls deliverInput tens of
+// thousands of times a second, and the host's event queue need not be pumped at that rate.
+// A program that keeps pace sleeps in idle() far more often, and the sleep pumps too; so this
+// matters only while the program is busy. Even the clock is read at every 16th poll only.
+constexpr double kPumpInterval = 0.005;
+constexpr int kPollsPerClockLook = 16;
+constexpr double kPresentInterval = 1.0 / 60;
+// --speed max: polls in a row with nothing new on the screen before the window idles a little.
+constexpr int kIdlePollsBeforeRest = 2000;
+
+// The next zavoNNNN.png that does not exist yet in the working folder.
+std::filesystem::path nextScreenshotName() {
+  for (int n = 1; n <= 9999; ++n) {
+    char name[16];
+    std::snprintf(name, sizeof name, "zavo%04d.png", n);
+    std::error_code error;
+    if (!std::filesystem::exists(name, error) && !error) return name;
+  }
+  return {};
+}
+
+class SdlBackend : public Backend {
+ public:
+  SdlBackend(const WindowOptions& options, EventFeed feed);
+  ~SdlBackend() override;
+  SdlBackend(const SdlBackend&) = delete;
+  SdlBackend& operator=(const SdlBackend&) = delete;
+
+  bool realTime() const override { return true; }
+  void deliverInput() override;
+  void present() override;
+  double monotonicSeconds() override;
+  void idle(double seconds) override;
+  void queueTones(std::span<const Tone> tones) override;
+  double queuedSoundSeconds() override;
+
+ private:
+  bool dirty() const;
+  PictureBox shownBox(int outWidth, int outHeight) const;
+  void endIfCloseRequested();
+  void restWhenUnchanged();
+  void draw();
+  void updatePicture();
+  void drawPointer(const PictureBox& box);
+  void pumpEvents();
+  void applyPending();
+  void takeWindowEvents();
+  bool handleEvent(const SDL_Event& event);
+  void moveMouseTo(int windowX, int windowY);
+  void toggleFullscreen();
+  void takeScreenshot();
+  void openAudio();
+  static void fillAudio(void* self, Uint8* stream, int bytes);
+
+  WindowOptions options_;
+  EventFeed feed_;
+  bool hasEvents_;
+  SDL_Window* window_ = nullptr;
+  SDL_Renderer* renderer_ = nullptr;
+  SDL_Texture* picture_ = nullptr;
+  SDL_Texture* arrow_ = nullptr;
+  int pictureWidth_ = 0, pictureHeight_ = 0;
+  std::vector<Rgb> pixels_;
+
+  double tick_;  // seconds per performance-counter tick
+  double lastPump_ = -1;
+  int pollsUnlooked_ = kPollsPerClockLook;  // the first poll looks
+  uint64_t restFrame_ = 0;  // --speed max: the frame of the last poll, and polls since it changed
+  int idlePolls_ = 0;
+  std::deque<SDL_Event> pending_;  // host events not yet given to the program
+  double lastPresent_ = -1;
+  bool forceDraw_ = true;  // the window was exposed, resized or changed its mode
+  uint64_t shownFrame_ = 0;
+  int shownX_ = -1, shownY_ = -1;
+  bool shownPointer_ = false;
+  bool closeRequested_ = false;
+
+  SDL_AudioDeviceID audio_ = 0;
+  SpeakerQueue speaker_;
+  double soundEnds_ = 0;  // monotonic seconds at which the queued tones end
+};
+
+SdlBackend::SdlBackend(const WindowOptions& options, EventFeed feed)
+    : options_(options), feed_(std::move(feed)), hasEvents_(!feed_.finished()) {
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+    throw std::runtime_error(SDL_GetError());
+  }
+  tick_ = 1.0 / static_cast<double>(SDL_GetPerformanceFrequency());
+  SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
+
+  int scale = options_.scale;
+  if (scale <= 0) {
+    // The largest multiple of 640x480 that leaves room for the desktop's own panels.
+    SDL_Rect usable;
+    scale = 1;
+    if (SDL_GetDisplayUsableBounds(0, &usable) == 0) {
+      scale = std::max(1, std::min((usable.w - 40) / 640, (usable.h - 80) / 480));
+    }
+  }
+  Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+  if (options_.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+  window_ = SDL_CreateWindow("ZAVO", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 640 * scale,
+                             480 * scale, flags);
+  if (!window_) throw std::runtime_error(SDL_GetError());
+  SDL_SetWindowMinimumSize(window_, 320, 240);
+  // No vsync: pacing decides when to present, and a present must never block the program.
+  renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED);
+  if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+  if (!renderer_) {
+    std::string error = SDL_GetError();
+    SDL_DestroyWindow(window_);
+    throw std::runtime_error(error);
+  }
+
+  // The arrow as a small texture of its own, drawn over the picture at desktop scale.
+  arrow_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC,
+                             kArrowWidth, kArrowHeight);
+  if (arrow_) {
+    std::vector<Uint32> arrow(kArrowWidth * kArrowHeight);
+    for (int y = 0; y < kArrowHeight; ++y) {
+      for (int x = 0; x < kArrowWidth; ++x) {
+        const char c = kArrowShape[y][x];
+        arrow[y * kArrowWidth + x] = c == '#' ? 0xFF000000u : c == '.' ? 0xFFFFFFFFu : 0;
+      }
+    }
+    SDL_UpdateTexture(arrow_, nullptr, arrow.data(), kArrowWidth * 4);
+    SDL_SetTextureBlendMode(arrow_, SDL_BLENDMODE_BLEND);
+  }
+
+  SDL_ShowCursor(SDL_DISABLE);
+  SDL_StartTextInput();
+  openAudio();
+}
+
+SdlBackend::~SdlBackend() {
+  if (audio_) SDL_CloseAudioDevice(audio_);
+  if (picture_) SDL_DestroyTexture(picture_);
+  if (arrow_) SDL_DestroyTexture(arrow_);
+  SDL_DestroyRenderer(renderer_);
+  SDL_DestroyWindow(window_);
+  SDL_Quit();
+}
+
+double SdlBackend::monotonicSeconds() {
+  return static_cast<double>(SDL_GetPerformanceCounter()) * tick_;
+}
+
+// ---- Picture -------------------------------------------------------------------------------
+
+bool SdlBackend::dirty() const {
+  const bool pointer = mousePointerShown();
+  return forceDraw_ || Vga.frameVersion != shownFrame_ || pointer != shownPointer_ ||
+         (pointer && (Mouse.x != shownX_ || Mouse.y != shownY_));
+}
+
+void SdlBackend::present() {
+  if (!dirty()) return;
+  const double now = monotonicSeconds();
+  if (lastPresent_ >= 0 && now - lastPresent_ < kPresentInterval) return;
+  lastPresent_ = now;
+  draw();
+}
+
+PictureBox SdlBackend::shownBox(int outWidth, int outHeight) const {
+  return pictureBox(outWidth, outHeight, Vga.width, Vga.height, options_.integerScaling);
+}
+
+void SdlBackend::draw() {
+  forceDraw_ = false;
+  shownFrame_ = Vga.frameVersion;
+  shownPointer_ = mousePointerShown();
+  shownX_ = Mouse.x;
+  shownY_ = Mouse.y;
+
+  updatePicture();
+  int outWidth = 0, outHeight = 0;
+  SDL_GetRendererOutputSize(renderer_, &outWidth, &outHeight);
+  const PictureBox box = shownBox(outWidth, outHeight);
+  SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+  SDL_RenderClear(renderer_);
+  if (picture_) {
+    const SDL_Rect to{box.x, box.y, box.width, box.height};
+    SDL_RenderCopy(renderer_, picture_, nullptr, &to);
+  }
+  if (shownPointer_) drawPointer(box);
+  SDL_RenderPresent(renderer_);
+}
+
+// The shown picture into the streaming texture, made anew when the mode's size changes.
+void SdlBackend::updatePicture() {
+  const int width = Vga.width, height = Vga.height;
+  if (width <= 0 || height <= 0 || width > 640 || height > 480) return;
+  if (!picture_ || width != pictureWidth_ || height != pictureHeight_) {
+    if (picture_) SDL_DestroyTexture(picture_);
+    picture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB24, SDL_TEXTUREACCESS_STREAMING,
+                                 width, height);
+    if (!picture_) return;
+    pictureWidth_ = width;
+    pictureHeight_ = height;
+  }
+  pixels_.resize(static_cast<size_t>(width) * height);
+  renderShownPicture(pixels_);
+  void* locked = nullptr;
+  int pitch = 0;
+  if (SDL_LockTexture(picture_, nullptr, &locked, &pitch) != 0) return;
+  const size_t rowBytes = static_cast<size_t>(width) * sizeof(Rgb);
+  for (int y = 0; y < height; ++y) {
+    std::memcpy(static_cast<Uint8*>(locked) + static_cast<ptrdiff_t>(y) * pitch,
+                &pixels_[static_cast<size_t>(y) * width], rowBytes);
+  }
+  SDL_UnlockTexture(picture_);
+}
+
+// The driver's position is in 640x480 pixels in every mode, and so is the arrow's size.
+void SdlBackend::drawPointer(const PictureBox& box) {
+  if (!arrow_) return;
+  const auto scaleX = [&](int x) { return box.x + x * box.width / 640; };
+  const auto scaleY = [&](int y) { return box.y + y * box.height / 480; };
+  const int left = scaleX(shownX_), top = scaleY(shownY_);
+  const SDL_Rect to{left, top, scaleX(shownX_ + kArrowWidth) - left,
+                    scaleY(shownY_ + kArrowHeight) - top};
+  const SDL_Rect clip{box.x, box.y, box.width, box.height};
+  SDL_RenderSetClipRect(renderer_, &clip);
+  SDL_RenderCopy(renderer_, arrow_, nullptr, &to);
+  SDL_RenderSetClipRect(renderer_, nullptr);
+}
+
+// ---- Input ---------------------------------------------------------------------------------
+
+void SdlBackend::deliverInput() {
+  if (pacing().unlimited) restWhenUnchanged();
+  if (++pollsUnlooked_ >= kPollsPerClockLook) {
+    pollsUnlooked_ = 0;
+    const double now = monotonicSeconds();
+    if (now - lastPump_ >= kPumpInterval) {
+      lastPump_ = now;
+      pumpEvents();
+    }
+  }
+  applyPending();
+  endIfCloseRequested();
+  if (hasEvents_) feed_.atPoll();
+}
+
+void SdlBackend::idle(double seconds) {
+  const double end = monotonicSeconds() + seconds;
+  for (;;) {
+    present();
+    const double now = monotonicSeconds();
+    double wait = end - now;
+    endIfCloseRequested();
+    if (wait <= 0) return;
+    // A change still to be shown wakes the loop when its present is allowed.
+    if (dirty()) wait = std::min(wait, std::max(0.0, lastPresent_ + kPresentInterval - now));
+    const int ms = std::max(1, static_cast<int>(std::ceil(wait * 1000)));
+    SDL_Event event;
+    const bool woken = SDL_WaitEventTimeout(&event, ms) != 0;
+    lastPump_ = monotonicSeconds();  // the wait pumped the host's queue
+    pollsUnlooked_ = kPollsPerClockLook;
+    if (woken) {
+      pending_.push_back(event);
+      pumpEvents();
+      takeWindowEvents();
+      endIfCloseRequested();
+      return;  // input wakes the program early; its next poll takes it
+    }
+  }
+}
+
+// Without pacing a program that waits in a poll loop would spin a core: when nothing has
+// changed on the screen for a while, rest a little.
+void SdlBackend::restWhenUnchanged() {
+  if (Vga.frameVersion != restFrame_) {
+    restFrame_ = Vga.frameVersion;
+    idlePolls_ = 0;
+  } else if (++idlePolls_ >= kIdlePollsBeforeRest) {
+    idlePolls_ = 0;
+    idle(0.002);
+  }
+}
+
+// The close button ends the program at once, even in the middle of a long wait or a tune.
+void SdlBackend::endIfCloseRequested() {
+  if (!closeRequested_) return;
+  closeAllFiles();
+  throw ProgramEnd{0};
+}
+
+void SdlBackend::pumpEvents() {
+  SDL_Event event;
+  while (SDL_PollEvent(&event)) pending_.push_back(event);
+}
+
+// The program sees the buttons only when it polls them, so a quick click (press and release
+// in one pump, or while the program was busy drawing) would be lost: each change of the
+// buttons waits for a poll of its own, and the events after it wait with it.
+void SdlBackend::applyPending() {
+  while (!pending_.empty()) {
+    const SDL_Event event = pending_.front();
+    pending_.pop_front();
+    if (handleEvent(event)) return;
+  }
+}
+
+// What concerns the window and not the program (close, expose, resize) is dealt with while the
+// program sleeps; its input stays for its next poll.
+void SdlBackend::takeWindowEvents() {
+  std::erase_if(pending_, [this](const SDL_Event& event) {
+    if (event.type != SDL_QUIT && event.type != SDL_WINDOWEVENT) return false;
+    handleEvent(event);
+    return true;
+  });
+}
+
+// True when the event changed the buttons.
+bool SdlBackend::handleEvent(const SDL_Event& event) {
+  switch (event.type) {
+    case SDL_QUIT:
+      closeRequested_ = true;
+      break;
+    case SDL_WINDOWEVENT:
+      if (event.window.event == SDL_WINDOWEVENT_EXPOSED ||
+          event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED ||
+          event.window.event == SDL_WINDOWEVENT_RESTORED) {
+        forceDraw_ = true;
+      }
+      break;
+    case SDL_TEXTINPUT:
+      for (char c : utf8ToCodePage437(event.text.text)) pushKey(std::string(1, c));
+      break;
+    case SDL_KEYDOWN: {
+      const SDL_Keysym& key = event.key.keysym;
+      if ((key.sym == SDLK_RETURN || key.sym == SDLK_KP_ENTER) && (key.mod & KMOD_ALT)) {
+        if (!event.key.repeat) toggleFullscreen();
+      } else if (key.sym == SDLK_F12) {
+        if (!event.key.repeat) takeScreenshot();
+      } else if (std::string pc = pcKeyOfHostKey(key.sym, key.mod); !pc.empty()) {
+        pushKey(pc);
+      }
+      break;
+    }
+    case SDL_MOUSEMOTION:
+      moveMouseTo(event.motion.x, event.motion.y);
+      break;
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP: {
+      moveMouseTo(event.button.x, event.button.y);
+      const int bit = event.button.button == SDL_BUTTON_LEFT    ? 1
+                      : event.button.button == SDL_BUTTON_RIGHT ? 2
+                                                                : 0;
+      const int before = Mouse.buttons;
+      if (event.type == SDL_MOUSEBUTTONDOWN) {
+        mouseSetButtons(Mouse.buttons | bit);
+      } else {
+        mouseSetButtons(Mouse.buttons & ~bit);
+      }
+      return Mouse.buttons != before;
+    }
+    default:
+      break;
+  }
+  return false;
+}
+
+// Window coordinates are in points; the renderer's output may have more pixels (high DPI).
+void SdlBackend::moveMouseTo(int windowX, int windowY) {
+  int pointsWide = 0, pointsHigh = 0, outWidth = 0, outHeight = 0;
+  SDL_GetWindowSize(window_, &pointsWide, &pointsHigh);
+  SDL_GetRendererOutputSize(renderer_, &outWidth, &outHeight);
+  if (pointsWide <= 0 || pointsHigh <= 0) return;
+  const double outX = (windowX + 0.5) * outWidth / pointsWide;
+  const double outY = (windowY + 0.5) * outHeight / pointsHigh;
+  const DesktopPoint p = desktopPointAt(shownBox(outWidth, outHeight), outX, outY);
+  mouseMoveTo(p.x, p.y);
+}
+
+void SdlBackend::toggleFullscreen() {
+  const bool full = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+  SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+  forceDraw_ = true;
+}
+
+void SdlBackend::takeScreenshot() {
+  const std::filesystem::path name = nextScreenshotName();
+  if (name.empty()) return;
+  try {
+    saveScreenshot(name);
+  } catch (const std::exception& error) {
+    std::fprintf(stderr, "zavo: %s\n", error.what());
+  }
+}
+
+// ---- Sound ---------------------------------------------------------------------------------
+
+void SdlBackend::openAudio() {
+  // No sound card (a server without one, a test under a virtual display): the queue's timing
+  // still runs, silently.
+  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return;
+  SDL_AudioSpec want{};
+  want.freq = kSpeakerRate;
+  want.format = AUDIO_S16SYS;
+  want.channels = 1;
+  want.samples = 1024;
+  want.callback = &SdlBackend::fillAudio;
+  want.userdata = this;
+  audio_ = SDL_OpenAudioDevice(nullptr, 0, &want, nullptr, 0);
+  if (audio_) SDL_PauseAudioDevice(audio_, 0);
+}
+
+void SdlBackend::fillAudio(void* self, Uint8* stream, int bytes) {
+  auto* backend = static_cast<SdlBackend*>(self);
+  fillSpeakerSamples(backend->speaker_,
+                     std::span<int16_t>(reinterpret_cast<int16_t*>(stream),
+                                        static_cast<size_t>(bytes) / sizeof(int16_t)));
+}
+
+void SdlBackend::queueTones(std::span<const Tone> tones) {
+  double total = 0;
+  for (const Tone& tone : tones) {
+    if (tone.seconds > 0) total += std::min(tone.seconds, 3600.0);
+  }
+  if (audio_) {
+    SDL_LockAudioDevice(audio_);
+    for (const Tone& tone : tones) queueSpeakerTone(speaker_, tone);
+    SDL_UnlockAudioDevice(audio_);
+  }
+  // Silent or not, the tones take their time in real time, after those still sounding.
+  soundEnds_ = std::max(soundEnds_, monotonicSeconds()) + total;
+}
+
+double SdlBackend::queuedSoundSeconds() {
+  return std::max(0.0, soundEnds_ - monotonicSeconds());
+}
+
+}  // namespace
+
+std::unique_ptr<Backend> makeSdlBackend(const WindowOptions& options, EventFeed feed) {
+  return std::make_unique<SdlBackend>(options, std::move(feed));
+}
+
+}  // namespace zavo

@@ -1,0 +1,269 @@
+// The drawing operations of the graphics modes: points, lines, boxes, circles, pixel reads and
+// block copies, all clipped to the screen.
+//
+// Coordinates arrive as reals and are rounded to the nearest pixel, halves to even. Far-off
+// coordinates are first held within +-kFar, which keeps the integer arithmetic exact and
+// changes nothing that lands on the screen for any sensible input.
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+
+#include "console/display/vga.h"
+#include "console/error.h"
+#include "console/pacing.h"
+
+namespace zavo {
+
+namespace {
+
+constexpr int64_t kFar = 1 << 24;
+
+int64_t toPixel(float v) {
+  if (std::isnan(v)) return kFar;  // nowhere near the screen
+  const float r = std::nearbyint(v);
+  if (r <= -kFar) return -kFar;
+  if (r >= kFar) return kFar;
+  return static_cast<int64_t>(r);
+}
+
+void requireGraphics() {
+  if (Vga.mode == 0) raiseError(kIllegalFunctionCall);
+}
+
+// The colour keeps its low 8 bits; mode 12 has 16 colours and shows 16-255 as 15.
+uint8_t drawingColour(int colour) {
+  const int c = colour & 255;
+  return static_cast<uint8_t>(Vga.mode == 12 && c > 15 ? 15 : c);
+}
+
+bool onScreen(int64_t x, int64_t y) {
+  return x >= 0 && y >= 0 && x < Vga.width && y < Vga.height;
+}
+
+// Sets one pixel if it is on the screen; returns whether it was.
+bool setPixel(int64_t x, int64_t y, uint8_t c) {
+  if (!onScreen(x, y)) return false;
+  Vga.pixels[y * Vga.width + x] = c;
+  return true;
+}
+
+// Fills the rectangle of whole pixels x1..x2, y1..y2 (x1 <= x2, y1 <= y2) after clipping;
+// returns how many pixels were set.
+int64_t fillClipped(int64_t x1, int64_t y1, int64_t x2, int64_t y2, uint8_t c) {
+  x1 = std::max<int64_t>(x1, 0), y1 = std::max<int64_t>(y1, 0);
+  x2 = std::min<int64_t>(x2, Vga.width - 1), y2 = std::min<int64_t>(y2, Vga.height - 1);
+  if (x1 > x2 || y1 > y2) return 0;
+  for (int64_t y = y1; y <= y2; ++y) {
+    uint8_t* row = Vga.pixels + y * Vga.width;
+    std::fill(row + x1, row + x2 + 1, c);
+  }
+  return (x2 - x1 + 1) * (y2 - y1 + 1);
+}
+
+struct Corners {
+  int64_t left, top, right, bottom;
+};
+
+Corners corners(float x1, float y1, float x2, float y2) {
+  const int64_t ax = toPixel(x1), ay = toPixel(y1), bx = toPixel(x2), by = toPixel(y2);
+  return {std::min(ax, bx), std::min(ay, by), std::max(ax, bx), std::max(ay, by)};
+}
+
+// The offsets d in 0..r for which centre + d or centre - d lies in 0..limit - 1; false when
+// there are none. Walking only these keeps huge circles as cheap as small ones.
+bool offsetsOnScreen(int64_t centre, double r, int64_t limit, int64_t& low, int64_t& high) {
+  const int64_t reach = static_cast<int64_t>(r);
+  low = kFar, high = -1;
+  if (centre <= limit - 1) {  // centre + d on the screen
+    low = std::min(low, std::max<int64_t>(0, -centre));
+    high = std::max(high, limit - 1 - centre);
+  }
+  if (centre >= 0) {  // centre - d on the screen
+    low = std::min(low, std::max<int64_t>(0, centre - (limit - 1)));
+    high = std::max(high, centre);
+  }
+  high = std::min(high, reach);
+  return low <= high;
+}
+
+void drawn(int64_t pixels) {
+  ++Vga.frameVersion;
+  charge(cost::kCall + pixels * cost::kPixel);
+}
+
+}  // namespace
+
+void plot(float x, float y, int colour) {
+  requireGraphics();
+  drawn(setPixel(toPixel(x), toPixel(y), drawingColour(colour)) ? 1 : 0);
+}
+
+// A line steps one pixel at a time along its longer axis; at step i of n the shorter axis has
+// moved i * m / n of its m pixels, rounded, halves away from the start. The line is always
+// walked from its end with the lower long-axis coordinate, so both directions give the same
+// pixels, and only the steps that can land on the screen are walked.
+void drawLine(float x1, float y1, float x2, float y2, int colour) {
+  requireGraphics();
+  const uint8_t c = drawingColour(colour);
+  int64_t ax = toPixel(x1), ay = toPixel(y1), bx = toPixel(x2), by = toPixel(y2);
+  const bool steep = std::llabs(by - ay) > std::llabs(bx - ax);
+  if (steep) std::swap(ax, ay), std::swap(bx, by);
+  if (ax > bx) std::swap(ax, bx), std::swap(ay, by);
+  const int64_t n = bx - ax, m = std::llabs(by - ay), direction = by < ay ? -1 : 1;
+  const int64_t longLimit = steep ? Vga.height : Vga.width;
+
+  const int64_t first = std::max<int64_t>(0, -ax), last = std::min<int64_t>(n, longLimit - 1 - ax);
+  int64_t plotted = 0;
+  for (int64_t i = first; i <= last; ++i) {
+    const int64_t along = ax + i;
+    const int64_t across = ay + direction * (n == 0 ? 0 : (2 * i * m + n) / (2 * n));
+    plotted += steep ? setPixel(across, along, c) : setPixel(along, across, c);
+  }
+  drawn(plotted);
+}
+
+void drawBox(float x1, float y1, float x2, float y2, int colour) {
+  requireGraphics();
+  const uint8_t c = drawingColour(colour);
+  const Corners b = corners(x1, y1, x2, y2);
+  int64_t plotted = fillClipped(b.left, b.top, b.right, b.top, c);
+  if (b.bottom > b.top) {
+    plotted += fillClipped(b.left, b.bottom, b.right, b.bottom, c);
+    plotted += fillClipped(b.left, b.top + 1, b.left, b.bottom - 1, c);
+    if (b.right > b.left) plotted += fillClipped(b.right, b.top + 1, b.right, b.bottom - 1, c);
+  }
+  drawn(plotted);
+}
+
+void fillBox(float x1, float y1, float x2, float y2, int colour) {
+  requireGraphics();
+  const Corners b = corners(x1, y1, x2, y2);
+  const int64_t filled = fillClipped(b.left, b.top, b.right, b.bottom, drawingColour(colour));
+  ++Vga.frameVersion;
+  charge(cost::kCall + filled / cost::kFillPixels);
+}
+
+// An ellipse whose radii make a circle on a 4:3 screen: the horizontal radius is `radius`
+// pixels; the vertical one is scaled by the pixel shape, (4/3) * (height/width) of a 320x200
+// screen (tall pixels) and 1 on 640x480 (square ones). The outline is the union of one pixel
+// per column and one per row of each quadrant, so steep and flat parts both stay unbroken.
+void drawCircle(float x, float y, float radius, int colour) {
+  requireGraphics();
+  const uint8_t c = drawingColour(colour);
+  const int64_t cx = toPixel(x), cy = toPixel(y);
+  const double rx = std::fabs(static_cast<double>(radius));
+  const double ry = Vga.mode == 13 ? rx * (4.0 / 3.0) * (200.0 / 320.0) : rx;
+  int64_t plotted = 0;
+  auto quadrants = [&](int64_t dx, int64_t dy) {
+    plotted += setPixel(cx + dx, cy + dy, c);
+    if (dx != 0) plotted += setPixel(cx - dx, cy + dy, c);
+    if (dy != 0) plotted += setPixel(cx + dx, cy - dy, c);
+    if (dx != 0 && dy != 0) plotted += setPixel(cx - dx, cy - dy, c);
+  };
+  if (!(rx <= kFar)) {  // NaN or nowhere near the screen
+    drawn(0);
+    return;
+  }
+  if (rx < 0.5) {
+    quadrants(0, 0);
+    drawn(plotted);
+    return;
+  }
+  int64_t low, high;
+  if (offsetsOnScreen(cx, rx, Vga.width, low, high)) {
+    for (int64_t dx = low; dx <= high; ++dx) {
+      const double t = static_cast<double>(dx) / rx;
+      quadrants(dx, std::llround(ry * std::sqrt(std::max(0.0, 1.0 - t * t))));
+    }
+  }
+  if (ry >= 0.5 && offsetsOnScreen(cy, ry, Vga.height, low, high)) {
+    for (int64_t dy = low; dy <= high; ++dy) {
+      const double t = static_cast<double>(dy) / ry;
+      quadrants(std::llround(rx * std::sqrt(std::max(0.0, 1.0 - t * t))), dy);
+    }
+  }
+  drawn(plotted);
+}
+
+int readPixel(float x, float y) {
+  requireGraphics();
+  charge(cost::kCall + cost::kPixel);
+  const int64_t px = toPixel(x), py = toPixel(y);
+  return onScreen(px, py) ? Vga.pixels[py * Vga.width + px] : -1;
+}
+
+// ---- Block copies ---------------------------------------------------------------------------
+//
+// The buffer: word 0 the width, word 1 the height, then the pixels row by row, packed into
+// bytes (mode 13 a byte a pixel; mode 12 a nibble a pixel, high nibble first), two bytes to a
+// word, low byte first.
+
+namespace {
+
+int64_t blockWords(int64_t width, int64_t height) {
+  const int64_t pixels = width * height;
+  const int64_t bytes = Vga.mode == 13 ? pixels : (pixels + 1) / 2;
+  return 2 + (bytes + 1) / 2;
+}
+
+uint8_t blockByte(std::span<const int16_t> buffer, int64_t n) {
+  const auto word = static_cast<uint16_t>(buffer[2 + n / 2]);
+  return static_cast<uint8_t>(n % 2 ? word >> 8 : word & 0xff);
+}
+
+void setBlockByte(std::span<int16_t> buffer, int64_t n, uint8_t value) {
+  auto word = static_cast<uint16_t>(buffer[2 + n / 2]);
+  word = n % 2 ? static_cast<uint16_t>((word & 0x00ff) | (value << 8))
+               : static_cast<uint16_t>((word & 0xff00) | value);
+  buffer[2 + n / 2] = static_cast<int16_t>(word);
+}
+
+}  // namespace
+
+void captureBlock(float x1, float y1, float x2, float y2, std::span<int16_t> buffer) {
+  requireGraphics();
+  const Corners b = corners(x1, y1, x2, y2);
+  if (!onScreen(b.left, b.top) || !onScreen(b.right, b.bottom)) raiseError(kIllegalFunctionCall);
+  const int64_t width = b.right - b.left + 1, height = b.bottom - b.top + 1;
+  if (static_cast<int64_t>(buffer.size()) < blockWords(width, height))
+    raiseError(kIllegalFunctionCall);
+
+  buffer[0] = static_cast<int16_t>(width);
+  buffer[1] = static_cast<int16_t>(height);
+  int64_t n = 0;
+  for (int64_t y = b.top; y <= b.bottom; ++y) {
+    const uint8_t* row = Vga.pixels + y * Vga.width;
+    for (int64_t x = b.left; x <= b.right; ++x, ++n) {
+      if (Vga.mode == 13) {
+        setBlockByte(buffer, n, row[x]);
+      } else {
+        const uint8_t old = n % 2 ? blockByte(buffer, n / 2) : 0;
+        setBlockByte(buffer, n / 2, n % 2 ? (old & 0xf0) | row[x] : row[x] << 4);
+      }
+    }
+  }
+  charge(cost::kCall + n * cost::kPixel);
+}
+
+void putBlock(float x, float y, std::span<const int16_t> buffer) {
+  requireGraphics();
+  if (buffer.size() < 2) raiseError(kIllegalFunctionCall);
+  const int64_t width = buffer[0], height = buffer[1];
+  const int64_t left = toPixel(x), top = toPixel(y);
+  if (width < 1 || height < 1 || static_cast<int64_t>(buffer.size()) < blockWords(width, height) ||
+      !onScreen(left, top) || !onScreen(left + width - 1, top + height - 1))
+    raiseError(kIllegalFunctionCall);
+
+  int64_t n = 0;
+  for (int64_t row = 0; row < height; ++row) {
+    uint8_t* out = Vga.pixels + (top + row) * Vga.width + left;
+    for (int64_t column = 0; column < width; ++column, ++n) {
+      out[column] = Vga.mode == 13
+                        ? blockByte(buffer, n)
+                        : (n % 2 ? blockByte(buffer, n / 2) & 0x0f : blockByte(buffer, n / 2) >> 4);
+    }
+  }
+  drawn(n);
+}
+
+}  // namespace zavo

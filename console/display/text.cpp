@@ -1,0 +1,237 @@
+// Text printing: colours, cursor, viewport, clearing and the console's character handling.
+//
+// Control characters act as on a PC console; every other byte, 0 included, is drawn as its
+// glyph:
+//    7  bell: beep()                     11  home: the viewport's first row, column 1
+//    8  backspace: one column left       12  form feed: clears the viewport (clearScreen(2))
+//    9  tab: blanks up to the next       13  carriage return: column 1 of the same row
+//       tab stop (columns 9, 17, ...)    28  cursor right    29  cursor left
+//   10  line feed: column 1 of the       30  cursor up       31  cursor down
+//       next row, scrolling at the          (28-31 stay inside the viewport and never scroll)
+//       viewport's bottom
+//
+// Wrapping is deferred: a character printed in the last column leaves the cursor on it with a
+// wrap pending, and the move to the next row happens only when another character is drawn. A
+// line of exactly the screen's width followed by a line end so takes a single row. Moving the
+// cursor in any other way drops a pending wrap.
+#include "console/display/text.h"
+
+#include <algorithm>
+
+#include "console/display/vga.h"
+#include "console/error.h"
+#include "console/pacing.h"
+#include "console/services.h"
+#include "console/transcript.h"
+
+namespace zavo {
+
+namespace {
+
+// Where a wrap is pending; it counts only while the cursor still stands there.
+struct PendingWrap {
+  bool pending = false;
+  int row = 0, column = 0;
+};
+PendingWrap Wrap;
+
+bool wrapPending() {
+  return Wrap.pending && Wrap.row == Vga.cursorRow && Wrap.column == Vga.cursorColumn;
+}
+
+void moveCursor(int row, int column) {
+  Vga.cursorRow = row;
+  Vga.cursorColumn = column;
+  Wrap.pending = false;
+}
+
+int cellHeight() {
+  return Vga.mode == 13 ? 8 : 16;
+}
+
+uint8_t textAttribute() {
+  return static_cast<uint8_t>(((Vga.foreground & 16) << 3) | ((Vga.background & 7) << 4) |
+                              (Vga.foreground & 15));
+}
+
+uint8_t textForeground() {
+  const int c = Vga.foreground & 255;
+  return static_cast<uint8_t>(Vga.mode == 12 && c > 15 ? 15 : c);
+}
+
+TextCell* activeRow(int row) {
+  return Vga.pages[Vga.activePage] + (row - 1) * kTextPageColumns;
+}
+
+// Draws one character into the cell at (row, column), the whole cell.
+void putCharacter(int row, int column, uint8_t code) {
+  ++Vga.frameVersion;
+  if (Vga.mode == 0) {
+    activeRow(row)[column - 1] = TextCell{code, textAttribute()};
+    return;
+  }
+  const int height = cellHeight();
+  const uint8_t* glyph = height == 16 ? glyph8x16(code) : glyph8x8(code);
+  const uint8_t fg = textForeground();
+  uint8_t* out = Vga.pixels + ((row - 1) * height) * Vga.width + (column - 1) * 8;
+  for (int y = 0; y < height; ++y, out += Vga.width) {
+    for (int x = 0; x < 8; ++x) out[x] = (glyph[y] & (0x80 >> x)) ? fg : 0;
+  }
+}
+
+// Clears whole text rows first..last: colour 0 in the graphics modes, blanks in the current
+// colours on the active text page.
+void clearRows(int first, int last) {
+  ++Vga.frameVersion;
+  if (Vga.mode == 0) {
+    std::fill(activeRow(first), activeRow(last + 1), TextCell{' ', textAttribute()});
+    charge(cost::kCall + (last - first + 1) * kTextPageColumns / cost::kFillPixels);
+    return;
+  }
+  const int height = cellHeight();
+  uint8_t* begin = Vga.pixels + (first - 1) * height * Vga.width;
+  uint8_t* end = Vga.pixels + last * height * Vga.width;
+  std::fill(begin, end, uint8_t{0});
+  charge(cost::kCall + (end - begin) / cost::kFillPixels);
+}
+
+// The viewport's rows move up by one; its last row comes in blank.
+void scrollViewport() {
+  const int first = Vga.viewportFirst, last = Vga.viewportLast;
+  if (last > first) {
+    ++Vga.frameVersion;
+    if (Vga.mode == 0) {
+      std::copy(activeRow(first + 1), activeRow(last + 1), activeRow(first));
+    } else {
+      const int rowBytes = cellHeight() * Vga.width;
+      uint8_t* top = Vga.pixels + (first - 1) * rowBytes;
+      std::copy(top + rowBytes, top + (last - first + 1) * rowBytes, top);
+      charge((last - first) * rowBytes / cost::kFillPixels);
+    }
+  }
+  clearRows(last, last);
+}
+
+void newLine() {
+  if (Vga.cursorRow == Vga.viewportLast || Vga.cursorRow == Vga.textRows) {
+    scrollViewport();
+    moveCursor(Vga.cursorRow, 1);
+  } else {
+    moveCursor(Vga.cursorRow + 1, 1);
+  }
+}
+
+void drawCharacter(uint8_t code) {
+  if (wrapPending()) newLine();
+  putCharacter(Vga.cursorRow, Vga.cursorColumn, code);
+  if (Vga.cursorColumn < Vga.textColumns) {
+    moveCursor(Vga.cursorRow, Vga.cursorColumn + 1);
+  } else {
+    Wrap = {true, Vga.cursorRow, Vga.cursorColumn};
+  }
+}
+
+void printCharacter(uint8_t code) {
+  charge(cost::kCharacter);
+  const int row = Vga.cursorRow, column = Vga.cursorColumn;
+  switch (code) {
+    case 7:
+      beep();
+      break;
+    case 8:
+    case 29:
+      if (column > 1) moveCursor(row, column - 1);
+      break;
+    case 9:
+      do drawCharacter(' ');
+      while (!wrapPending() && (Vga.cursorColumn - 1) % 8 != 0);
+      break;
+    case 10:
+      newLine();
+      break;
+    case 11:
+      moveCursor(Vga.viewportFirst, 1);
+      break;
+    case 12:
+      clearScreen(2);
+      break;
+    case 13:
+      moveCursor(row, 1);
+      break;
+    case 28:
+      if (column < Vga.textColumns) moveCursor(row, column + 1);
+      break;
+    case 30:
+      if (row > Vga.viewportFirst) moveCursor(row - 1, column);
+      break;
+    case 31:
+      if (row < Vga.viewportLast) moveCursor(row + 1, column);
+      break;
+    default:
+      drawCharacter(code);
+      break;
+  }
+}
+
+}  // namespace
+
+void setTextColour(int foreground, int background) {
+  Vga.foreground = foreground;
+  if (background != -1) Vga.background = background;
+}
+
+void setCursor(int row, int column) {
+  if (column == -1) column = Vga.cursorColumn;
+  if (row < 1 || row > Vga.textRows || column < 1 || column > Vga.textColumns)
+    raiseError(kIllegalFunctionCall);
+  moveCursor(row, column);
+}
+
+void setTextViewport(int firstRow, int lastRow) {
+  if (firstRow < 1 || lastRow > Vga.textRows || firstRow > lastRow)
+    raiseError(kIllegalFunctionCall);
+  Vga.viewportFirst = firstRow;
+  Vga.viewportLast = lastRow;
+  moveCursor(firstRow, 1);
+}
+
+// Kind 1 would clear a graphics viewport; there is none apart from the whole screen.
+void clearScreen(int kind) {
+  if (kind < 0 || kind > 2) raiseError(kIllegalFunctionCall);
+  if (kind == 2) {
+    clearRows(Vga.viewportFirst, Vga.viewportLast);
+    moveCursor(Vga.viewportFirst, 1);
+  } else {
+    clearRows(1, Vga.textRows);
+    moveCursor(1, 1);
+  }
+}
+
+void printText(std::string_view text) {
+  transcriptWrite(text);
+  for (const char c : text) printCharacter(static_cast<uint8_t>(c));
+}
+
+void printLine(std::string_view text) {
+  printText(text);
+  transcriptWrite("\n");
+  newLine();
+}
+
+void backspaceCursor() {
+  int row = Vga.cursorRow, column = Vga.cursorColumn;
+  if (!wrapPending()) {
+    if (column > 1) {
+      --column;
+    } else if (row > Vga.viewportFirst) {
+      --row, column = Vga.textColumns;
+    } else {
+      return;
+    }
+  }
+  putCharacter(row, column, ' ');
+  moveCursor(row, column);
+  charge(cost::kCharacter);
+}
+
+}  // namespace zavo

@@ -1,0 +1,139 @@
+// The VGA model's state, the mode switch and the shown picture.
+#include "console/display/vga.h"
+
+#include <algorithm>
+
+#include "console/display/text.h"
+#include "console/error.h"
+#include "console/pacing.h"
+
+namespace zavo {
+
+VgaState Vga;
+
+namespace {
+
+constexpr uint8_t kBlankAttribute = 0x07;  // light grey on black
+
+void blankPage(TextCell* page, uint8_t attribute) {
+  std::fill_n(page, kTextPageRows * kTextPageColumns, TextCell{' ', attribute});
+}
+
+void checkPage(int page) {
+  if (page < 0 || page >= kTextPages) raiseError(kIllegalFunctionCall);
+}
+
+}  // namespace
+
+void resetVga() {
+  Vga.paletteIndex = 0;
+  Vga.paletteComponent = 0;
+  setScreenMode(12);
+}
+
+void setScreenMode(int mode, int activePage, int visiblePage) {
+  if (mode != 0 && mode != 12 && mode != 13) raiseError(kIllegalFunctionCall);
+  checkPage(activePage);
+  checkPage(visiblePage);
+  if (mode != 0) activePage = visiblePage = 0;  // the graphics modes have one page
+
+  const int previousArea = Vga.mode == 0 ? 0 : Vga.width * Vga.height;
+  Vga.mode = mode;
+  switch (mode) {
+    case 12:
+      Vga.width = 640, Vga.height = 480, Vga.textRows = 30, Vga.textColumns = 80;
+      break;
+    case 13:
+      Vga.width = 320, Vga.height = 200, Vga.textRows = 25, Vga.textColumns = 40;
+      break;
+    default:
+      Vga.width = 640, Vga.height = 400;
+      Vga.textRows = kTextPageRows, Vga.textColumns = kTextPageColumns;
+      break;
+  }
+  // A mode set clears video memory, every text page included. Pixels are only ever drawn inside
+  // a graphics mode's own area, so clearing the old and the new area clears them all; a picture
+  // shown again and again in mode 13 then clears 64000 bytes, not the whole 640x480.
+  const int newArea = mode == 0 ? 0 : Vga.width * Vga.height;
+  std::fill_n(Vga.pixels, std::max(previousArea, newArea), uint8_t{0});
+  for (auto& page : Vga.pages) blankPage(page, kBlankAttribute);
+  Vga.activePage = activePage;
+  Vga.visiblePage = visiblePage;
+
+  Vga.foreground = 7;
+  Vga.background = 0;
+  Vga.viewportFirst = 1;
+  Vga.viewportLast = Vga.textRows;
+  Vga.cursorRow = 1;
+  Vga.cursorColumn = 1;
+  loadStartPalette(mode);
+  ++Vga.frameVersion;
+  charge(cost::kCall + static_cast<int64_t>(sizeof Vga.pixels) / cost::kFillPixels);
+}
+
+void writeVideoByte(int32_t offset, int value) {
+  charge(cost::kCall + cost::kPixel);
+  if (Vga.mode != 13 || offset < 0 || offset >= 320 * 200) return;
+  Vga.pixels[offset] = static_cast<uint8_t>(value & 255);
+  ++Vga.frameVersion;
+}
+
+void copyPage(int from, int to) {
+  checkPage(from);
+  checkPage(to);
+  std::copy(std::begin(Vga.pages[from]), std::end(Vga.pages[from]), Vga.pages[to]);
+  ++Vga.frameVersion;
+  charge(cost::kCall + kTextPageRows * kTextPageColumns / cost::kFillPixels);
+}
+
+// ---- The picture as shown -------------------------------------------------------------------
+
+namespace {
+
+Rgb shownColour(const uint8_t* entry) {
+  auto widen = [](uint8_t v) { return static_cast<uint8_t>((v << 2) | (v >> 4)); };
+  return {widen(entry[0]), widen(entry[1]), widen(entry[2])};
+}
+
+// The 8x16 cell as the text mode shows it: the low nibble of the attribute colours the glyph,
+// bits 4-6 the rest. Bit 7 asks for blinking, which a still picture leaves out.
+void renderCell(const TextCell& cell, const Rgb* lookup, Rgb* out, int stride) {
+  const Rgb fg = lookup[cell.attribute & 15];
+  const Rgb bg = lookup[(cell.attribute >> 4) & 7];
+  const uint8_t* glyph = glyph8x16(cell.character);
+  for (int y = 0; y < 16; ++y, out += stride) {
+    const uint8_t bits = glyph[y];
+    for (int x = 0; x < 8; ++x) out[x] = (bits & (0x80 >> x)) ? fg : bg;
+  }
+}
+
+}  // namespace
+
+Rgb shownPixel(int x, int y) {
+  if (x < 0 || y < 0 || x >= Vga.width || y >= Vga.height) return {0, 0, 0};
+  if (Vga.mode != 0) return shownColour(Vga.palette[Vga.pixels[y * Vga.width + x]]);
+  const TextCell& cell = Vga.pages[Vga.visiblePage][(y / 16) * kTextPageColumns + x / 8];
+  const bool set = glyph8x16(cell.character)[y % 16] & (0x80 >> (x % 8));
+  return shownColour(Vga.palette[set ? (cell.attribute & 15) : ((cell.attribute >> 4) & 7)]);
+}
+
+void renderShownPicture(std::span<Rgb> out) {
+  if (out.size() < static_cast<size_t>(Vga.width) * Vga.height) return;
+  Rgb lookup[256];
+  for (int n = 0; n < 256; ++n) lookup[n] = shownColour(Vga.palette[n]);
+
+  if (Vga.mode != 0) {
+    const size_t count = static_cast<size_t>(Vga.width) * Vga.height;
+    for (size_t i = 0; i < count; ++i) out[i] = lookup[Vga.pixels[i]];
+    return;
+  }
+  const TextCell* page = Vga.pages[Vga.visiblePage];
+  for (int row = 0; row < kTextPageRows; ++row) {
+    for (int column = 0; column < kTextPageColumns; ++column) {
+      renderCell(page[row * kTextPageColumns + column], lookup,
+                 out.data() + (row * 16) * Vga.width + column * 8, Vga.width);
+    }
+  }
+}
+
+}  // namespace zavo

@@ -1,0 +1,279 @@
+// DOS names on the host. A drive is a host folder (its root); C: is the working folder unless
+// it is mapped. Each drive keeps its own current folder as components below its root, so that
+// ".." never climbs out of a drive, as on DOS. The current folder of C: is also the process's
+// working directory, which host programs inherit.
+#include "console/dos/dosnames.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <cerrno>
+#include <optional>
+#include <system_error>
+#include <vector>
+
+#include "console/dos/dosnames_internal.h"
+#include "console/error.h"
+
+namespace zavo {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct Drive {
+  fs::path root;                     // empty: not mapped
+  std::vector<std::string> current;  // host names of the folders below root
+};
+
+std::array<Drive, 26> Drives;
+bool DrivesReady = false;
+
+char upper(char c) {
+  return (c >= 'a' && c <= 'z') ? char(c - 'a' + 'A') : c;
+}
+
+bool sameName(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i)
+    if (upper(a[i]) != upper(b[i])) return false;
+  return true;
+}
+
+// Characters no DOS name can hold; the wildcards are allowed only where a pattern is asked for.
+bool refusedCharacter(unsigned char c, bool wildcards) {
+  if (c < 0x20 || c == 0x7F) return true;
+  switch (c) {
+    case '"':
+    case '<':
+    case '>':
+    case '|':
+    case '+':
+    case ',':
+    case ';':
+    case '=':
+    case '[':
+    case ']':
+    case ':':
+      return true;
+    case '*':
+    case '?':
+      return !wildcards;
+    default:
+      return false;
+  }
+}
+
+void ensureDrives() {
+  if (DrivesReady) return;
+  DrivesReady = true;
+  Drives = {};
+  std::error_code error;
+  Drives['C' - 'A'].root = fs::current_path(error);
+}
+
+Drive& driveFor(char letter) {
+  ensureDrives();
+  const char up = upper(letter);
+  if (up < 'A' || up > 'Z') raiseError(kBadFileName);
+  Drive& drive = Drives[size_t(up - 'A')];
+  if (drive.root.empty()) raiseError(kDiskNotReady);
+  return drive;
+}
+
+}  // namespace
+
+// The exact spelling is looked up first, which costs one stat; only a name that is not there as
+// typed needs the folder read. The folder is read with getdents64 on a plain descriptor, which
+// costs half the calls of a directory iterator: the desktop redraw looks up a missing name
+// ("zavo.$$$") twice a redraw.
+std::optional<std::string> findEntry(const fs::path& folder, const std::string& name) {
+  std::error_code error;
+  if (fs::symlink_status(folder / name, error).type() != fs::file_type::not_found && !error)
+    return name;
+  std::optional<std::string> found;
+  int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return found;
+  alignas(8) char buffer[32768];
+  for (;;) {
+    ssize_t got = ::getdents64(fd, buffer, sizeof buffer);
+    if (got < 0 && errno == EINTR) continue;
+    if (got <= 0) break;
+    for (ssize_t at = 0; at < got;) {
+      const auto* entry = reinterpret_cast<const dirent64*>(buffer + at);
+      at += entry->d_reclen;
+      std::string_view entryName(entry->d_name);
+      if (entryName == "." || entryName == "..") continue;
+      if (sameName(entryName, name) && (!found || entryName < *found)) found = entryName;
+    }
+  }
+  ::close(fd);
+  return found;
+}
+
+namespace {
+
+bool isFolder(const fs::path& path) {
+  std::error_code error;
+  return fs::is_directory(path, error);
+}
+
+}  // namespace
+
+void mapDrive(char letter, const fs::path& folder) {
+  ensureDrives();
+  char up = upper(letter);
+  if (up < 'A' || up > 'Z') raiseError(kBadFileName);
+  std::error_code error;
+  fs::path absolute = fs::absolute(folder, error);
+  Drives[up - 'A'] = Drive{error ? folder : absolute, {}};
+  // The current folder of C: is the process's working directory, which host programs inherit.
+  if (up == 'C') fs::current_path(Drives[up - 'A'].root, error);
+}
+
+// C: is taken from the working folder when a name is first used, so a change of folder at
+// start-up counts.
+void resetDrives() {
+  DrivesReady = false;
+}
+
+DosName splitDosName(std::string_view name, bool wildcards) {
+  DosName result;
+  ensureDrives();
+  result.drive = 'C';
+  if (name.size() >= 2 && name[1] == ':') {
+    char letter = upper(name[0]);
+    if (letter < 'A' || letter > 'Z') raiseError(kBadFileName);
+    result.drive = letter;
+    name.remove_prefix(2);
+  }
+  if (name.empty()) raiseError(kBadFileName);
+  result.absolute = name.front() == '\\' || name.front() == '/';
+  size_t start = 0;
+  while (start <= name.size()) {
+    size_t stop = name.find_first_of("\\/", start);
+    if (stop == std::string_view::npos) stop = name.size();
+    std::string_view part = name.substr(start, stop - start);
+    bool last = stop == name.size();
+    if (!part.empty()) {
+      for (unsigned char c : part)
+        if (refusedCharacter(c, wildcards && last)) raiseError(kBadFileName);
+      result.parts.emplace_back(part);
+    } else if (last && !result.parts.empty()) {
+      result.trailingSeparator = true;
+    }
+    start = stop + 1;
+  }
+  return result;
+}
+
+std::vector<std::string> walkFolders(const DosName& name, size_t count) {
+  Drive& drive = driveFor(name.drive);
+  std::vector<std::string> folders = name.absolute ? std::vector<std::string>{} : drive.current;
+  for (size_t i = 0; i < count; ++i) {
+    const std::string& part = name.parts[i];
+    if (part == ".") continue;
+    if (part == "..") {
+      if (!folders.empty()) folders.pop_back();
+      continue;
+    }
+    fs::path here = drive.root;
+    for (const auto& f : folders) here /= f;
+    std::optional<std::string> entry = findEntry(here, part);
+    if (!entry || !isFolder(here / *entry)) raiseError(kPathNotFound);
+    folders.push_back(*entry);
+  }
+  return folders;
+}
+
+fs::path hostFolder(char drive, const std::vector<std::string>& folders) {
+  fs::path here = driveFor(drive).root;
+  for (const auto& f : folders) here /= f;
+  return here;
+}
+
+fs::path resolveDosName(std::string_view name) {
+  DosName dos = splitDosName(name, false);
+  if (dos.parts.empty())
+    return hostFolder(dos.drive,
+                      dos.absolute ? std::vector<std::string>{} : driveFor(dos.drive).current);
+  std::string last = dos.parts.back();
+  if (last == "." || last == "..") return hostFolder(dos.drive, walkFolders(dos, dos.parts.size()));
+  fs::path folder = hostFolder(dos.drive, walkFolders(dos, dos.parts.size() - 1));
+  std::optional<std::string> entry = findEntry(folder, last);
+  return folder / (entry ? *entry : last);
+}
+
+void changeDosFolder(std::string_view name) {
+  DosName dos = splitDosName(name, false);
+  std::vector<std::string> folders = walkFolders(dos, dos.parts.size());
+  Drive& drive = driveFor(dos.drive);
+  if (dos.drive == 'C') {
+    std::error_code error;
+    fs::current_path(hostFolder('C', folders), error);
+    if (error) raiseError(kPathNotFound);
+  }
+  drive.current = std::move(folders);
+}
+
+std::string dosFolderText(char drive) {
+  std::string text{upper(drive), ':', '\\'};
+  const Drive& d = driveFor(drive);
+  for (size_t i = 0; i < d.current.size(); ++i) {
+    if (i) text += '\\';
+    std::string part = d.current[i];
+    std::transform(part.begin(), part.end(), part.begin(), upper);
+    text += part;
+  }
+  return text;
+}
+
+std::string currentDosFolder() {
+  return dosFolderText('C');
+}
+
+namespace {
+
+// One part of a name (the base or the extension) against one part of a pattern: "*" takes any
+// run of characters, "?" one character, or none where only wildcards are left at the end.
+// Backtracks only to the last "*", so no pattern takes more than name x pattern steps.
+bool matchPart(std::string_view pattern, std::string_view name) {
+  size_t p = 0, n = 0;
+  size_t starP = std::string_view::npos, starN = 0;
+  while (n < name.size()) {
+    if (p < pattern.size() && pattern[p] == '*') {
+      starP = p++;
+      starN = n;
+    } else if (p < pattern.size() && (pattern[p] == '?' || upper(pattern[p]) == upper(name[n]))) {
+      ++p;
+      ++n;
+    } else if (starP != std::string_view::npos) {
+      p = starP + 1;
+      n = ++starN;
+    } else {
+      return false;
+    }
+  }
+  return pattern.find_first_not_of("*?", p) == std::string_view::npos;
+}
+
+std::pair<std::string_view, std::string_view> splitExtension(std::string_view name) {
+  size_t dot = name.rfind('.');
+  if (dot == std::string_view::npos || dot == 0) return {name, {}};
+  return {name.substr(0, dot), name.substr(dot + 1)};
+}
+
+}  // namespace
+
+// As DOS matches: the base name and the extension separately, so "*.*" matches every name and
+// a pattern without a dot matches only names without an extension ("README", not "READ.ME").
+bool matchesWildcard(std::string_view pattern, std::string_view name) {
+  auto [patternBase, patternExt] = splitExtension(pattern);
+  auto [nameBase, nameExt] = splitExtension(name);
+  return matchPart(patternBase, nameBase) && matchPart(patternExt, nameExt);
+}
+
+}  // namespace zavo

@@ -1,0 +1,14 @@
+// The end of the program: every channel closed, then out through ProgramEnd so that whoever
+// runs the program (main, or a test) decides what ending means.
+#include "console/dos/files.h"
+#include "console/error.h"
+#include "console/services.h"
+
+namespace zavo {
+
+void endProgram() {
+  closeAllFiles();
+  throw ProgramEnd{0};
+}
+
+}  // namespace zavo

@@ -1,0 +1,307 @@
+// File channels 1-255. Input and binary channels hold the whole file in memory from the moment
+// they are opened, so reads are plain memory access (the picture decoder reads byte by byte).
+// Output channels write each line through at once, so that a full or write-protected disk is
+// reported by the write that meets it.
+#include "console/dos/files.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <array>
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <memory>
+#include <system_error>
+#include <vector>
+
+#include "console/dos/dosnames.h"
+#include "console/dos/dosnames_internal.h"
+#include "console/dos/numbers.h"
+#include "console/error.h"
+
+namespace zavo {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr int kChannels = 255;
+constexpr char kEndOfText = 0x1A;  // Ctrl-Z: DOS editors end text files with it
+
+struct Channel {
+  FileMode mode = FileMode::input;
+  std::string data;  // input and binary: the file's bytes
+  size_t position = 0;
+  int descriptor = -1;  // output
+  dev_t device = 0;     // input and binary: the open file, to tell when it is opened again
+  ino_t inode = 0;
+};
+
+std::array<std::unique_ptr<Channel>, kChannels + 1> Channels;
+
+[[noreturn]] void raiseHostError(int error) {
+  switch (error) {
+    case ENOENT:
+      raiseError(kFileNotFound);
+    case ENOTDIR:
+      raiseError(kPathNotFound);
+    case EACCES:
+    case EPERM:
+    case EROFS:
+    case ETXTBSY:
+      raiseError(kPermissionDenied);
+    case ENOSPC:
+    case EDQUOT:
+    case EFBIG:
+      raiseError(kDiskFull);
+    case EISDIR:
+      raiseError(kPathFileAccessError);
+    case ENAMETOOLONG:
+      raiseError(kBadFileName);
+    case EMFILE:
+    case ENFILE:
+    case ENOMEM:
+      raiseError(kOutOfMemory);
+    default:
+      raiseError(kDeviceIoError);
+  }
+}
+
+Channel& channelFor(int channel) {
+  if (channel < 1 || channel > kChannels || !Channels[size_t(channel)])
+    raiseError(kBadFileNameOrNumber);
+  return *Channels[size_t(channel)];
+}
+
+Channel& channelIn(int channel, FileMode mode) {
+  Channel& c = channelFor(channel);
+  if (c.mode != mode) raiseError(kBadFileMode);
+  return c;
+}
+
+// Reads the whole file into the channel and notes which file it is, from the one descriptor.
+void readWholeFile(Channel& c, const fs::path& path, int flags) {
+  int fd = ::open(path.c_str(), flags | O_CLOEXEC, 0666);
+  if (fd < 0) raiseHostError(errno);
+  struct stat info {};
+  const bool known = ::fstat(fd, &info) == 0;
+  if (known && S_ISDIR(info.st_mode)) {
+    ::close(fd);
+    raiseError(kPathFileAccessError);
+  }
+  if (known) {
+    c.device = info.st_dev;
+    c.inode = info.st_ino;
+  }
+  const size_t expected = known && info.st_size > 0 ? size_t(info.st_size) : 0;
+  c.data.reserve(expected);
+  char buffer[65536];
+  for (;;) {
+    ssize_t got = ::read(fd, buffer, sizeof buffer);
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) {
+      int error = errno;
+      ::close(fd);
+      raiseHostError(error);
+    }
+    if (got == 0) break;
+    c.data.append(buffer, size_t(got));
+    // A regular file gives less than asked only at its end: once it has given all that fstat
+    // counted, the read that would confirm the end is saved. A file that grew is read on.
+    if (known && S_ISREG(info.st_mode) && size_t(got) < sizeof buffer && c.data.size() >= expected)
+      break;
+  }
+  ::close(fd);
+}
+
+void writeAll(Channel& c, std::string_view bytes) {
+  while (!bytes.empty()) {
+    ssize_t done = ::write(c.descriptor, bytes.data(), bytes.size());
+    if (done < 0 && errno == EINTR) continue;
+    if (done <= 0) raiseHostError(done < 0 ? errno : ENOSPC);
+    bytes.remove_prefix(size_t(done));
+  }
+}
+
+// Whether the channel holds `file` open. An output channel asks its descriptor, so that
+// opening one costs no fstat: the colour file is rewritten at every window drawing.
+bool holds(const Channel& c, const struct stat& file) {
+  if (c.descriptor < 0) return c.device == file.st_dev && c.inode == file.st_ino;
+  struct stat held {};
+  return ::fstat(c.descriptor, &held) == 0 && held.st_dev == file.st_dev &&
+         held.st_ino == file.st_ino;
+}
+
+// Whether a channel holds the file at `path` open. A file open on a channel may be read on
+// another, but not emptied for output or deleted, as the old BASICs refused too: so a script
+// cannot destroy itself while it runs. With no channel open there is nothing to stat for.
+bool isOpen(const fs::path& path) {
+  bool anyOpen = false;
+  for (const auto& c : Channels) anyOpen = anyOpen || c;
+  if (!anyOpen) return false;
+  struct stat info {};
+  if (::stat(path.c_str(), &info) != 0) return false;
+  for (const auto& c : Channels)
+    if (c && holds(*c, info)) return true;
+  return false;
+}
+
+bool isBlank(char c) {
+  return c == ' ' || c == '\t';
+}
+bool isLineEnd(char c) {
+  return c == '\r' || c == '\n';
+}
+
+// Past a line end at the position: CR LF, LF or a lone CR.
+void skipLineEnd(Channel& c) {
+  if (c.position < c.data.size() && c.data[c.position] == '\r') ++c.position;
+  if (c.position < c.data.size() && c.data[c.position] == '\n') ++c.position;
+}
+
+}  // namespace
+
+void openFile(std::string_view name, FileMode mode, int channel) {
+  if (channel < 1 || channel > kChannels) raiseError(kBadFileNameOrNumber);
+  if (Channels[size_t(channel)]) raiseError(kFileAlreadyOpen);
+  fs::path path = resolveDosName(name);
+  auto c = std::make_unique<Channel>();
+  c->mode = mode;
+  switch (mode) {
+    case FileMode::input:
+      readWholeFile(*c, path, O_RDONLY);
+      if (size_t end = c->data.find(kEndOfText); end != std::string::npos) c->data.resize(end);
+      break;
+    case FileMode::binary:
+      readWholeFile(*c, path, O_RDONLY | O_CREAT);
+      break;
+    case FileMode::output: {
+      if (isOpen(path)) raiseError(kFileAlreadyOpen);
+      // A folder refuses to be opened for writing (EISDIR), which is "Path/File access error".
+      c->descriptor = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+      if (c->descriptor < 0) raiseHostError(errno == ENOENT ? ENOTDIR : errno);
+      break;
+    }
+  }
+  Channels[size_t(channel)] = std::move(c);
+}
+
+void closeFile(int channel) {
+  if (channel < 1 || channel > kChannels || !Channels[size_t(channel)]) return;
+  std::unique_ptr<Channel> c = std::move(Channels[size_t(channel)]);
+  if (c->descriptor >= 0 && ::close(c->descriptor) != 0 && errno != EINTR) raiseHostError(errno);
+}
+
+void closeAllFiles() {
+  // Every channel is closed even when one of them reports an error; the first error counts.
+  int firstError = 0;
+  for (int channel = 1; channel <= kChannels; ++channel) {
+    try {
+      closeFile(channel);
+    } catch (const RuntimeError& error) {
+      if (!firstError) firstError = error.number();
+    }
+  }
+  if (firstError) raiseError(firstError);
+}
+
+float readNumber(int channel) {
+  Channel& c = channelIn(channel, FileMode::input);
+  const std::string& d = c.data;
+  while (c.position < d.size() && (isBlank(d[c.position]) || isLineEnd(d[c.position])))
+    ++c.position;
+  if (c.position >= d.size()) raiseError(kInputPastEndOfFile);
+  size_t start = c.position;
+  while (c.position < d.size() && !isBlank(d[c.position]) && !isLineEnd(d[c.position]) &&
+         d[c.position] != ',')
+    ++c.position;
+  float value = parseNumberField(std::string_view(d).substr(start, c.position - start));
+  // The field's end goes with it: blanks, then one comma or one line end, so that a line read
+  // next starts on the following line.
+  while (c.position < d.size() && isBlank(d[c.position])) ++c.position;
+  if (c.position < d.size() && d[c.position] == ',')
+    ++c.position;
+  else
+    skipLineEnd(c);
+  return value;
+}
+
+std::string readLine(int channel) {
+  Channel& c = channelIn(channel, FileMode::input);
+  if (c.position >= c.data.size()) raiseError(kInputPastEndOfFile);
+  size_t end = c.data.find_first_of("\r\n", c.position);
+  if (end == std::string::npos) end = c.data.size();
+  std::string line = c.data.substr(c.position, end - c.position);
+  c.position = end;
+  skipLineEnd(c);
+  return line;
+}
+
+bool atEnd(int channel) {
+  Channel& c = channelFor(channel);
+  if (c.mode == FileMode::output) raiseError(kBadFileMode);
+  return c.position >= c.data.size();
+}
+
+void readBytesInto(int channel, uint8_t* out, int count) {
+  Channel& c = channelIn(channel, FileMode::binary);
+  if (count < 0) raiseError(kIllegalFunctionCall);
+  size_t want = size_t(count);
+  if (want == 0) return;
+  size_t have = c.position < c.data.size() ? c.data.size() - c.position : 0;
+  size_t taken = want < have ? want : have;
+  std::memcpy(out, c.data.data() + c.position, taken);
+  std::memset(out + taken, 0, want - taken);
+  c.position += taken;
+}
+
+std::string readBytes(int channel, int count) {
+  channelIn(channel, FileMode::binary);
+  if (count < 0) raiseError(kIllegalFunctionCall);
+  std::string bytes(size_t(count), '\0');
+  if (count > 0) readBytesInto(channel, reinterpret_cast<uint8_t*>(bytes.data()), count);
+  return bytes;
+}
+
+int readWord(int channel) {
+  uint8_t bytes[2];
+  readBytesInto(channel, bytes, 2);
+  return bytes[0] | (bytes[1] << 8);
+}
+
+void writeNumber(int channel, float value) {
+  Channel& c = channelIn(channel, FileMode::output);
+  writeAll(c, numberText(value) + "\r\n");
+}
+
+void writeLine(int channel, std::string_view text) {
+  Channel& c = channelIn(channel, FileMode::output);
+  std::string line(text);
+  line += "\r\n";
+  writeAll(c, line);
+}
+
+void deleteFiles(std::string_view pattern) {
+  DosName name = splitDosName(pattern, true);
+  if (name.parts.empty() || name.trailingSeparator) raiseError(kFileNotFound);
+  const std::string& last = name.parts.back();
+  fs::path folder = hostFolder(name.drive, walkFolders(name, name.parts.size() - 1));
+  std::vector<fs::path> matches;
+  std::error_code error;
+  for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
+    std::error_code kindError;
+    if (it->is_directory(kindError)) continue;
+    if (matchesWildcard(last, it->path().filename().string())) matches.push_back(it->path());
+  }
+  if (matches.empty()) raiseError(kFileNotFound);
+  for (const fs::path& path : matches)
+    if (isOpen(path)) raiseError(kFileAlreadyOpen);
+  int firstError = 0;
+  for (const fs::path& path : matches)
+    if (::unlink(path.c_str()) != 0 && !firstError && errno != ENOENT) firstError = errno;
+  if (firstError) raiseHostError(firstError);
+}
+
+}  // namespace zavo

@@ -1,0 +1,40 @@
+// File channels 1-255, each open in one mode, on DOS names resolved by console/dos/dosnames.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace zavo {
+
+enum class FileMode { input, output, binary };
+
+// Errors: "Bad file name or number" for a channel outside 1-255, "File already open" for a
+// channel in use, "File not found" for input on a missing file, and the name errors of
+// resolveDosName. Output creates or empties the file; binary creates a missing file empty.
+void openFile(std::string_view name, FileMode mode, int channel);
+void closeFile(int channel);  // a channel that is not open is left alone
+void closeAllFiles();
+
+// Input channels. readNumber skips blanks and line ends and reads one number field (ended by a
+// blank, a comma or a line end); a field that is not a number reads as 0; no field before the
+// end of the file is "Input past end of file". readLine takes CR LF or LF and gives the line
+// without it; at the end of the file it raises "Input past end of file".
+float readNumber(int channel);
+std::string readLine(int channel);
+bool atEnd(int channel);
+
+// Binary channels: bytes in order; a read past the end gives 0 for every missing byte.
+std::string readBytes(int channel, int count);
+void readBytesInto(int channel, uint8_t* out, int count);
+int readWord(int channel);  // little-endian, 0-65535
+
+// Output channels: text with CR LF line ends.
+void writeNumber(int channel, float value);
+void writeLine(int channel, std::string_view text);
+
+// Deletes every file that matches (a drive, folders and the wildcards * and ? allowed);
+// folders are never deleted; no match is "File not found".
+void deleteFiles(std::string_view pattern);
+
+}  // namespace zavo

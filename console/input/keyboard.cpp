@@ -1,0 +1,131 @@
+#include "console/input/keyboard.h"
+
+#include <deque>
+#include <optional>
+
+#include "console/display/text.h"
+#include "console/pacing.h"
+
+namespace zavo {
+
+namespace {
+
+std::deque<std::string> KeyBuffer;
+
+bool isBlank(char c) {
+  return c == ' ' || c == '\t';
+}
+
+std::string_view trimBlanks(std::string_view text) {
+  while (!text.empty() && isBlank(text.front())) text.remove_prefix(1);
+  while (!text.empty() && isBlank(text.back())) text.remove_suffix(1);
+  return text;
+}
+
+// Waits (polling) until a key is in the buffer and takes it out.
+std::string waitForKey() {
+  for (;;) {
+    pollInput();
+    if (!KeyBuffer.empty()) {
+      std::string key = std::move(KeyBuffer.front());
+      KeyBuffer.pop_front();
+      return key;
+    }
+  }
+}
+
+// The answer of the line editor as a text field, or nothing when it must be asked again:
+// a comma outside double quotes, or something after the closing quote.
+std::optional<std::string> fieldOf(std::string_view line) {
+  std::string_view answer = trimBlanks(line);
+  if (!answer.empty() && answer.front() == '"') {
+    std::string_view inside = answer.substr(1);
+    size_t close = inside.find('"');
+    if (close == std::string_view::npos) return std::string(inside);
+    if (!trimBlanks(inside.substr(close + 1)).empty()) return std::nullopt;
+    return std::string(inside.substr(0, close));
+  }
+  if (answer.find(',') != std::string_view::npos) return std::nullopt;
+  return std::string(answer);
+}
+
+}  // namespace
+
+bool pushKey(std::string_view key) {
+  if (key.empty() || KeyBuffer.size() >= kKeyBufferSize) return false;
+  KeyBuffer.emplace_back(key);
+  return true;
+}
+
+bool keyWaiting() {
+  return !KeyBuffer.empty();
+}
+
+void clearKeyBuffer() {
+  KeyBuffer.clear();
+}
+
+std::string extendedKey(int scanCode) {
+  return std::string{'\0', static_cast<char>(scanCode)};
+}
+
+std::string pollKey() {
+  pollInput();
+  if (KeyBuffer.empty()) return {};
+  std::string key = std::move(KeyBuffer.front());
+  KeyBuffer.pop_front();
+  return key;
+}
+
+// The key that ends the wait is taken out of the buffer: "press any key" means that key and no
+// more, so it never turns up later as the first character of an answer.
+void sleepSeconds(float seconds) {
+  const double start = clockSeconds();
+  for (;;) {
+    pollInput();
+    if (!KeyBuffer.empty()) {
+      KeyBuffer.pop_front();
+      return;
+    }
+    if (seconds > 0 && clockSeconds() - start >= seconds) return;
+  }
+}
+
+// The line editor of the console: printable characters (32-255) are echoed and kept, Backspace
+// takes the last one back, Esc clears the whole line, Enter ends it; extended keys and other
+// control characters are ignored. A line holds at most 255 characters.
+std::string readConsoleLine() {
+  constexpr size_t kLongestLine = 255;
+  std::string line;
+  for (;;) {
+    std::string key = waitForKey();
+    if (key.size() != 1) continue;  // extended keys
+    const unsigned char c = static_cast<unsigned char>(key[0]);
+    if (c == 13) {
+      printLine("");
+      return line;
+    }
+    if (c == 8 || c == 27) {
+      const size_t keep = c == 8 && !line.empty() ? line.size() - 1 : 0;
+      while (line.size() > keep) {
+        line.pop_back();
+        backspaceCursor();
+      }
+      continue;
+    }
+    if (c < 32 || line.size() >= kLongestLine) continue;
+    line.push_back(static_cast<char>(c));
+    printText(key);
+  }
+}
+
+std::string inputField(std::string_view prompt, bool questionMark) {
+  for (;;) {
+    printText(prompt);
+    if (questionMark) printText("? ");
+    if (auto field = fieldOf(readConsoleLine())) return *field;
+    printLine("Redo from start");
+  }
+}
+
+}  // namespace zavo

@@ -1,0 +1,45 @@
+#include "console/input/mouse.h"
+
+#include <algorithm>
+
+#include "console/pacing.h"
+
+namespace zavo {
+
+MouseDriver Mouse{0, 0, 0, -1};
+
+// A driver reset hides the pointer and puts it in the middle of the screen; the buttons are
+// what the hardware says they are.
+void mouseReset() {
+  Mouse.showCounter = -1;
+  Mouse.x = 320;
+  Mouse.y = 240;
+}
+
+void mouseShow() {
+  if (Mouse.showCounter < 0) ++Mouse.showCounter;
+}
+
+void mouseHide() {
+  --Mouse.showCounter;
+}
+
+bool mousePointerShown() {
+  return Mouse.showCounter >= 0;
+}
+
+MouseReading mouseRead() {
+  pollInput();
+  return {Mouse.buttons, Mouse.x, Mouse.y};
+}
+
+void mouseMoveTo(int x, int y) {
+  Mouse.x = std::clamp(x, 0, 639);
+  Mouse.y = std::clamp(y, 0, 479);
+}
+
+void mouseSetButtons(int buttons) {
+  Mouse.buttons = buttons & 3;
+}
+
+}  // namespace zavo

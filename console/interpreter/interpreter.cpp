@@ -1,0 +1,721 @@
+// The command interpreter. The host has no DOS interpreter, so unless COMSPEC names one the
+// lines run here. A line is taken apart as DOS takes it apart: the command word ends at a
+// blank or at one of "/ \ ." (so "CD..", "CD\" and "ECHO." work), parameters are separated by
+// blanks, tabs, commas, semicolons and equal signs, and a parameter that starts with "/" is a
+// switch. The built-in commands hand names only to the file services; a line that is no
+// built-in command starts a host program with its words as arguments, never a host shell.
+#include "console/interpreter/interpreter.h"
+
+#include <sys/stat.h>
+#include <sys/statvfs.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <system_error>
+#include <vector>
+
+#include "console/display/text.h"
+#include "console/dos/dosnames.h"
+#include "console/dos/dosnames_internal.h"
+#include "console/dos/files.h"
+#include "console/error.h"
+#include "console/input/keyboard.h"
+#include "console/interpreter/hostprogram.h"
+
+namespace zavo {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// One interpreter's state, from its start to EXIT.
+struct ShellState {
+  bool echo = true;      // ECHO OFF hides the prompt
+  bool leave = false;    // EXIT was given
+  bool cleared = false;  // CLS ran: the prompt starts at the top, without a blank line
+};
+ShellState Shell;
+
+constexpr char kVersionLine[] = "ZAVO DOS Version 1.4";
+
+void say(std::string_view text) {
+  printLine(text);
+}
+
+char upper(char c) {
+  return (c >= 'a' && c <= 'z') ? char(c - 'a' + 'A') : c;
+}
+
+std::string upperCase(std::string_view text) {
+  std::string result(text);
+  std::transform(result.begin(), result.end(), result.begin(), upper);
+  return result;
+}
+
+bool isDelimiter(char c) {
+  return c == ' ' || c == '\t' || c == ',' || c == ';' || c == '=';
+}
+
+bool hasWildcards(std::string_view name) {
+  return name.find_first_of("*?") != std::string_view::npos;
+}
+
+struct Parameters {
+  std::vector<std::string> names;
+  std::vector<std::string> switches;
+};
+
+Parameters splitParameters(std::string_view text) {
+  Parameters result;
+  size_t i = 0;
+  while (i < text.size()) {
+    if (isDelimiter(text[i])) {
+      ++i;
+      continue;
+    }
+    size_t start = i;
+    if (text[i] == '/') {
+      ++i;
+      while (i < text.size() && !isDelimiter(text[i]) && text[i] != '/') ++i;
+      result.switches.emplace_back(text.substr(start, i - start));
+      continue;
+    }
+    while (i < text.size() && !isDelimiter(text[i])) ++i;
+    result.names.emplace_back(text.substr(start, i - start));
+  }
+  return result;
+}
+
+// DOS's complaints about the number of parameters; true when the count is right.
+bool countIsRight(const Parameters& parameters, size_t least, size_t most) {
+  if (parameters.names.size() < least) {
+    say("Required parameter missing");
+    return false;
+  }
+  if (parameters.names.size() > most) {
+    say("Too many parameters - " + parameters.names[most]);
+    return false;
+  }
+  return true;
+}
+
+// DOS's own words for what the file services report.
+std::string dosMessage(int number) {
+  switch (number) {
+    case kFileNotFound:
+    case kBadFileName:
+      return "File not found";
+    case kPathNotFound:
+      return "Path not found";
+    case kDiskNotReady:
+      return "Invalid drive specification";
+    case kPermissionDenied:
+    case kPathFileAccessError:
+      return "Access denied";
+    case kDiskFull:
+      return "Insufficient disk space";
+    default:
+      return errorMessage(number);
+  }
+}
+
+std::string fileCount(const char* format, size_t count) {
+  char buffer[64];
+  std::snprintf(buffer, sizeof buffer, format, count);
+  return buffer;
+}
+
+// 1234567 as "1,234,567".
+std::string grouped(uintmax_t value) {
+  std::string digits = std::to_string(value);
+  for (size_t at = digits.size(); at > 3; at -= 3) digits.insert(at - 3, ",");
+  return digits;
+}
+
+std::pair<std::string_view, std::string_view> splitExtension(std::string_view name) {
+  size_t dot = name.rfind('.');
+  if (dot == std::string_view::npos || dot == 0) return {name, {}};
+  return {name.substr(0, dot), name.substr(dot + 1)};
+}
+
+// ---- Names and folders
+
+// A DOS name taken to its folder: "X:" alone is the drive's current folder.
+struct Place {
+  char drive = 'C';
+  std::vector<std::string> folders;  // host names below the drive's root
+  std::string last;                  // the last component; empty when the name is a folder
+  fs::path folder() const { return hostFolder(drive, folders); }
+};
+
+// "X:" alone stands for the drive's current folder, as "X:." does.
+std::string withFolder(std::string_view name) {
+  std::string text(name);
+  if (text.size() == 2 && text[1] == ':') text += '.';
+  return text;
+}
+
+Place placeOf(std::string_view name, bool wildcards) {
+  DosName dos = splitDosName(withFolder(name), wildcards);
+  Place place;
+  place.drive = dos.drive;
+  if (dos.parts.empty()) {
+    place.folders = walkFolders(dos, 0);
+    return place;
+  }
+  place.folders = walkFolders(dos, dos.parts.size() - 1);
+  place.last = dos.parts.back();
+  return place;
+}
+
+// Whether the name stands for a folder that exists (a drive alone, "\", "..", "SUB").
+bool namesFolder(std::string_view name) {
+  try {
+    DosName dos = splitDosName(withFolder(name), false);
+    walkFolders(dos, dos.parts.size());
+    return true;
+  } catch (const RuntimeError&) {
+    return false;
+  }
+}
+
+// The place a name that stands for a folder leads to, as its folders.
+Place folderPlace(std::string_view name) {
+  Place place = placeOf(name, false);
+  if (!place.last.empty()) {
+    DosName dos = splitDosName(withFolder(name), false);
+    place.folders = walkFolders(dos, dos.parts.size());
+    place.last.clear();
+  }
+  return place;
+}
+
+std::string folderText(char drive, const std::vector<std::string>& folders) {
+  std::string text{drive, ':', '\\'};
+  for (size_t i = 0; i < folders.size(); ++i) {
+    if (i) text += '\\';
+    text += upperCase(folders[i]);
+  }
+  return text;
+}
+
+struct Entry {
+  std::string name;
+  bool folder = false;
+  uintmax_t size = 0;
+  std::time_t modified = 0;
+};
+
+// The entries of a host folder that match a DOS pattern, sorted by name; "." and ".." are
+// listed below a drive's root, as DOS lists them.
+std::vector<Entry> entriesMatching(const fs::path& folder, std::string_view pattern,
+                                   bool withFolders, bool belowRoot) {
+  std::vector<Entry> entries;
+  auto add = [&](const std::string& name, const fs::path& path) {
+    struct stat info {};
+    if (::stat(path.c_str(), &info) != 0) return;
+    bool isFolder = S_ISDIR(info.st_mode);
+    if ((isFolder && !withFolders) || !matchesWildcard(pattern, name)) return;
+    entries.push_back({name, isFolder, isFolder ? 0 : uintmax_t(info.st_size), info.st_mtime});
+  };
+  if (withFolders && belowRoot) {
+    add(".", folder);
+    add("..", folder / "..");
+  }
+  const long dotEntries = long(entries.size());
+  std::error_code error;
+  for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error))
+    add(it->path().filename().string(), it->path());
+  std::sort(entries.begin() + dotEntries, entries.end(),
+            [](const Entry& a, const Entry& b) { return a.name < b.name; });
+  return entries;
+}
+
+// The new name that a REN or COPY pattern gives an old name: "?" keeps the old character in
+// its place, "*" keeps the rest of the old part, for the base and the extension apart.
+std::string applyPart(std::string_view pattern, std::string_view old) {
+  std::string result;
+  for (size_t i = 0; i < pattern.size(); ++i) {
+    if (pattern[i] == '*') {
+      if (i < old.size()) result += old.substr(i);
+      break;
+    }
+    if (pattern[i] == '?') {
+      if (i < old.size()) result += old[i];
+      continue;
+    }
+    result += pattern[i];
+  }
+  return result;
+}
+
+std::string applyNamePattern(std::string_view pattern, std::string_view old) {
+  if (!hasWildcards(pattern)) return std::string(pattern);
+  auto [patternBase, patternExt] = splitExtension(pattern);
+  auto [oldBase, oldExt] = splitExtension(old);
+  std::string base = applyPart(patternBase, oldBase);
+  std::string ext = applyPart(patternExt, oldExt);
+  return ext.empty() ? base : base + "." + ext;
+}
+
+bool isEveryFile(std::string_view pattern) {
+  std::string text = upperCase(pattern);
+  return text == "*.*" || text == "????????.???";
+}
+
+bool confirmEveryFile() {
+  say("All files in directory will be deleted!");
+  for (;;) {
+    printText("Are you sure (Y/N)?");
+    std::string answer = readConsoleLine();
+    size_t first = answer.find_first_not_of(" \t");
+    char c = first == std::string::npos ? 0 : upper(answer[first]);
+    if (c == 'Y') return true;
+    if (c == 'N') return false;
+  }
+}
+
+// ---- The built-in commands
+
+void deleteCommand(std::string_view rest) {
+  Parameters parameters = splitParameters(rest);
+  if (!countIsRight(parameters, 1, 1)) return;
+  std::string pattern = parameters.names[0];
+  // A folder stands for every file in it.
+  if (namesFolder(pattern)) {
+    char end = pattern.back();
+    pattern += (end == '\\' || end == '/' || end == ':') ? "*.*" : "\\*.*";
+  }
+  std::string last = pattern.substr(pattern.find_last_of("\\/:") + 1);
+  if (isEveryFile(last) && !confirmEveryFile()) return;
+  deleteFiles(pattern);
+}
+
+void makeDirectoryCommand(std::string_view rest) {
+  Parameters parameters = splitParameters(rest);
+  if (!countIsRight(parameters, 1, 1)) return;
+  try {
+    fs::path path = resolveDosName(parameters.names[0]);
+    std::error_code error;
+    if (fs::symlink_status(path, error).type() != fs::file_type::not_found ||
+        ::mkdir(path.c_str(), 0777) != 0)
+      say("Unable to create directory");
+  } catch (const RuntimeError& error) {
+    say(error.number() == kDiskNotReady ? dosMessage(kDiskNotReady) : "Unable to create directory");
+  }
+}
+
+void sayInvalidPath() {
+  say("Invalid path, not directory,");
+  say("or directory not empty");
+}
+
+void removeDirectoryCommand(std::string_view rest) {
+  Parameters parameters = splitParameters(rest);
+  if (!countIsRight(parameters, 1, 1)) return;
+  const std::string& name = parameters.names[0];
+  try {
+    Place place = folderPlace(name);
+    // A drive's root is never removed: for C: it is the program's own working folder.
+    if (place.folders.empty()) {
+      sayInvalidPath();
+    } else if (folderText(place.drive, place.folders) == dosFolderText(place.drive)) {
+      say("Attempt to remove current directory - " + upperCase(name));
+    } else if (::rmdir(place.folder().c_str()) != 0) {
+      sayInvalidPath();
+    }
+  } catch (const RuntimeError& error) {
+    if (error.number() == kDiskNotReady)
+      say(dosMessage(kDiskNotReady));
+    else
+      sayInvalidPath();
+  }
+}
+
+void renameCommand(std::string_view rest) {
+  Parameters parameters = splitParameters(rest);
+  if (!countIsRight(parameters, 2, 2)) return;
+  const std::string& newPattern = parameters.names[1];
+  if (newPattern.find_first_of("\\/:") != std::string::npos) {
+    say("Invalid parameter");
+    return;
+  }
+  splitDosName(newPattern, true);  // refuses what no DOS name can hold
+  Place place = placeOf(parameters.names[0], true);
+  if (place.last.empty()) place.last = "*.*";
+  fs::path folder = place.folder();
+  bool failed = false;
+  std::vector<Entry> matches = entriesMatching(folder, place.last, false, false);
+  if (matches.empty()) failed = true;
+  for (const Entry& match : matches) {
+    std::string target = applyNamePattern(newPattern, match.name);
+    std::optional<std::string> existing = findEntry(folder, target);
+    // Only a change of case may meet the old name itself.
+    if (target.empty() || target == "." || (existing && *existing != match.name) ||
+        std::rename((folder / match.name).c_str(), (folder / target).c_str()) != 0)
+      failed = true;
+  }
+  if (failed) say("Duplicate file name or file not found");
+}
+
+void directoryCommand(std::string_view rest) {
+  Parameters parameters = splitParameters(rest);
+  if (!countIsRight(parameters, 0, 1)) return;
+  std::string name = parameters.names.empty() ? std::string() : parameters.names[0];
+  Place place;
+  if (name.empty() || namesFolder(name)) {
+    place = folderPlace(name.empty() ? "." : name);
+    place.last = "*.*";
+  } else {
+    place = placeOf(name, true);
+    // "DIR README" lists README and README.*; "DIR *" lists everything, as DOS does.
+    if (place.last.find('.') == std::string::npos) place.last += ".*";
+  }
+  fs::path folder = place.folder();
+  say("");
+  say(std::string(" Volume in drive ") + place.drive + " has no label");
+  say(" Directory of " + folderText(place.drive, place.folders));
+  say("");
+  std::vector<Entry> entries = entriesMatching(folder, place.last, true, !place.folders.empty());
+  if (entries.empty()) {
+    say("File not found");
+    return;
+  }
+  uintmax_t total = 0;
+  for (const Entry& entry : entries) {
+    std::string shown;
+    auto [base, ext] = splitExtension(entry.name);
+    if (entry.name == "." || entry.name == ".." || base.size() > 8 || ext.size() > 3) {
+      shown = upperCase(entry.name);
+      if (shown.size() < 12) shown.resize(12, ' ');
+    } else {
+      std::string b = upperCase(base), e = upperCase(ext);
+      b.resize(8, ' ');
+      e.resize(3, ' ');
+      shown = b + " " + e;
+    }
+    char size[32];
+    if (entry.folder)
+      std::snprintf(size, sizeof size, " <DIR>        ");
+    else
+      std::snprintf(size, sizeof size, "%14s", grouped(entry.size).c_str());
+    std::tm when{};
+    localtime_r(&entry.modified, &when);
+    int hour = when.tm_hour % 12 == 0 ? 12 : when.tm_hour % 12;
+    char stamp[32];
+    std::snprintf(stamp, sizeof stamp, "%02d-%02d-%02d  %2d:%02d%c", when.tm_mon + 1, when.tm_mday,
+                  when.tm_year % 100, hour, when.tm_min, when.tm_hour < 12 ? 'a' : 'p');
+    say(shown + size + " " + stamp);
+    total += entry.size;
+  }
+  char line[64];
+  std::snprintf(line, sizeof line, "%9zu file(s)%15s bytes", entries.size(),
+                grouped(total).c_str());
+  say(line);
+  struct statvfs space {};
+  uintmax_t free = ::statvfs(folder.c_str(), &space) == 0
+                       ? uintmax_t(space.f_bavail) * uintmax_t(space.f_frsize)
+                       : 0;
+  std::snprintf(line, sizeof line, "%32s bytes free", grouped(free).c_str());
+  say(line);
+}
+
+void typeCommand(std::string_view rest) {
+  Parameters parameters = splitParameters(rest);
+  if (!countIsRight(parameters, 1, 1)) return;
+  const std::string& name = parameters.names[0];
+  fs::path path;
+  try {
+    path = resolveDosName(name);
+  } catch (const RuntimeError& error) {
+    say(error.number() == kBadFileName ? "Invalid filename or file not found"
+                                       : dosMessage(error.number()));
+    return;
+  }
+  std::error_code error;
+  if (fs::is_directory(path, error)) {
+    say("Access denied");
+    return;
+  }
+  std::ifstream in(path, std::ios::binary);
+  if (!in) {
+    say("File not found - " + upperCase(name));
+    return;
+  }
+  std::ostringstream text;
+  text << in.rdbuf();
+  std::string bytes = text.str();
+  // Ctrl-Z ends a DOS text file.
+  if (size_t end = bytes.find('\x1A'); end != std::string::npos) bytes.resize(end);
+  showHostText(bytes);
+}
+
+void changeDirectoryCommand(std::string_view rest) {
+  Parameters parameters = splitParameters(rest);
+  if (!countIsRight(parameters, 0, 1)) return;
+  if (parameters.names.empty()) {
+    say(currentDosFolder());
+    return;
+  }
+  const std::string& name = parameters.names[0];
+  try {
+    if (name.size() == 2 && name[1] == ':') {
+      say(dosFolderText(name[0]));
+      return;
+    }
+    changeDosFolder(name);
+  } catch (const RuntimeError& error) {
+    say(error.number() == kDiskNotReady || (error.number() == kBadFileName && name.size() == 2)
+            ? dosMessage(kDiskNotReady)
+            : "Invalid directory");
+  }
+}
+
+std::optional<std::string> readWhole(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return std::nullopt;
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+bool writeWhole(const fs::path& path, const std::string& bytes) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out.write(bytes.data(), std::streamsize(bytes.size()));
+  out.close();
+  return bool(out);
+}
+
+void copyCommand(std::string_view rest) {
+  Parameters parameters = splitParameters(rest);
+  if (!countIsRight(parameters, 1, 2)) return;
+  const std::string& source = parameters.names[0];
+  Place from = namesFolder(source) ? folderPlace(source) : placeOf(source, true);
+  bool several = from.last.empty() || hasWildcards(from.last);
+  if (from.last.empty()) from.last = "*.*";
+  fs::path fromFolder = from.folder();
+  std::vector<Entry> sources = entriesMatching(fromFolder, from.last, false, false);
+  if (sources.empty()) {
+    say("File not found - " + upperCase(source));
+    say(fileCount("%9zu file(s) copied", 0));
+    return;
+  }
+
+  // Where the copies go: a folder (the current one when none is named), a name pattern, or
+  // one file that takes every source in turn.
+  std::string target = parameters.names.size() > 1 ? parameters.names[1] : ".";
+  fs::path toFolder;
+  std::string toPattern = "*.*";
+  bool joinIntoOne = false;
+  if (namesFolder(target)) {
+    toFolder = folderPlace(target).folder();
+  } else {
+    Place to = placeOf(target, true);
+    toFolder = to.folder();
+    toPattern = to.last;
+    joinIntoOne = !hasWildcards(toPattern) && sources.size() > 1;
+  }
+
+  size_t copied = 0;
+  if (joinIntoOne) {
+    // Every source is read before the target is written, so a target among the sources
+    // contributes its old content.
+    std::string joined;
+    for (const Entry& entry : sources) {
+      say(upperCase(entry.name));
+      if (auto bytes = readWhole(fromFolder / entry.name)) joined += *bytes;
+    }
+    std::optional<std::string> existing = findEntry(toFolder, toPattern);
+    if (!writeWhole(toFolder / (existing ? *existing : toPattern), joined)) {
+      say("File creation error");
+    } else {
+      copied = 1;
+    }
+    say(fileCount("%9zu file(s) copied", copied));
+    return;
+  }
+  for (const Entry& entry : sources) {
+    std::string name = applyNamePattern(toPattern, entry.name);
+    std::optional<std::string> existing = findEntry(toFolder, name);
+    fs::path to = toFolder / (existing ? *existing : name);
+    std::error_code error;
+    if (fs::equivalent(fromFolder / entry.name, to, error)) {
+      say("File cannot be copied onto itself");
+      continue;
+    }
+    if (several) say(upperCase(entry.name));
+    std::optional<std::string> bytes = readWhole(fromFolder / entry.name);
+    if (!bytes || !writeWhole(to, *bytes)) {
+      say("File creation error");
+      continue;
+    }
+    ++copied;
+  }
+  say(fileCount("%9zu file(s) copied", copied));
+}
+
+void clearCommand(std::string_view) {
+  clearScreen();
+  Shell.cleared = true;
+}
+
+// ECHO prints the rest of its line after the one character that ended the word ("ECHO." is
+// an empty line); alone it tells whether echo is on; ON and OFF switch the prompt.
+void echoCommand(std::string_view rest) {
+  std::string_view text = rest.empty() ? rest : rest.substr(1);
+  std::string word = upperCase(text);
+  word.erase(0, word.find_first_not_of(" \t"));
+  word.erase(word.find_last_not_of(" \t") + 1);
+  if (!rest.empty() && rest.front() == '.') {
+    say(text);
+  } else if (word.empty()) {
+    say(Shell.echo ? "ECHO is on" : "ECHO is off");
+  } else if (word == "ON" || word == "OFF") {
+    Shell.echo = word == "ON";
+  } else {
+    say(text);
+  }
+}
+
+void versionCommand(std::string_view) {
+  say("");
+  say(kVersionLine);
+  say("");
+}
+
+void exitCommand(std::string_view) {
+  Shell.leave = true;
+}
+
+struct BuiltIn {
+  const char* name;
+  void (*run)(std::string_view rest);
+};
+
+const BuiltIn BuiltIns[] = {
+    {"DEL", deleteCommand},         {"ERASE", deleteCommand},
+    {"MD", makeDirectoryCommand},   {"MKDIR", makeDirectoryCommand},
+    {"RD", removeDirectoryCommand}, {"RMDIR", removeDirectoryCommand},
+    {"REN", renameCommand},         {"RENAME", renameCommand},
+    {"DIR", directoryCommand},      {"TYPE", typeCommand},
+    {"CD", changeDirectoryCommand}, {"CHDIR", changeDirectoryCommand},
+    {"COPY", copyCommand},          {"CLS", clearCommand},
+    {"ECHO", echoCommand},          {"VER", versionCommand},
+    {"EXIT", exitCommand},
+};
+
+// Any other line: a host program, its words as its arguments.
+void runProgramLine(std::string_view line) {
+  std::vector<std::string> words;
+  std::istringstream in{std::string(line)};
+  for (std::string word; in >> word;) words.push_back(word);
+  std::optional<fs::path> program = findHostProgram(words[0]);
+  if (!program) {
+    say("Bad command or file name");
+    return;
+  }
+  int failed = runHostProgram(*program, words, ProgramInput::none);
+  if (failed == ENOMEM || failed == EAGAIN)
+    say("Insufficient memory");
+  else if (failed)
+    say("Bad command or file name");
+}
+
+void runLine(std::string_view line) {
+  size_t start = line.find_first_not_of(" \t");
+  if (start == std::string_view::npos) return;
+  line.remove_prefix(start);
+  size_t wordEnd = line.find_first_of(" \t,;=/\\.");
+  if (wordEnd == std::string_view::npos) wordEnd = line.size();
+  std::string word = upperCase(line.substr(0, wordEnd));
+  for (const BuiltIn& builtIn : BuiltIns) {
+    if (word != builtIn.name) continue;
+    try {
+      builtIn.run(line.substr(wordEnd));
+    } catch (const RuntimeError& error) {
+      say(dosMessage(error.number()));
+    }
+    return;
+  }
+  runProgramLine(line);
+}
+
+std::optional<std::string> commandInterpreter() {
+  const char* comspec = std::getenv("COMSPEC");
+  if (!comspec || !*comspec) return std::nullopt;
+  return std::string(comspec);
+}
+
+void startInterpreter(const std::string& comspec, std::vector<std::string> arguments,
+                      ProgramInput input) {
+  std::optional<fs::path> program = findCommandInterpreter(comspec);
+  if (!program) raiseError(kIllegalFunctionCall);
+  arguments.insert(arguments.begin(), comspec);
+  int failed = runHostProgram(*program, arguments, input);
+  if (failed == ENOMEM || failed == EAGAIN) raiseError(kOutOfMemory);
+  if (failed) raiseError(kIllegalFunctionCall);
+}
+
+// The built-in interpreter runs inside the program, but like a child process its CD does not
+// outlive it: the desktop reads its colour file from the working folder at every redraw, and a
+// folder changed at the prompt would make the next redraw fail.
+struct WorkingFolderKept {
+  std::string folder = currentDosFolder();
+  WorkingFolderKept() = default;
+  WorkingFolderKept(const WorkingFolderKept&) = delete;
+  WorkingFolderKept& operator=(const WorkingFolderKept&) = delete;
+  ~WorkingFolderKept() {
+    try {
+      changeDosFolder(folder);
+    } catch (const RuntimeError&) {
+      // The folder went away meanwhile; the next name that needs it reports that.
+    }
+  }
+};
+
+}  // namespace
+
+void runCommand(std::string_view commandLine) {
+  WorkingFolderKept kept;
+  if (commandLine.find_first_not_of(" \t") == std::string_view::npos) {
+    runInteractiveShell();
+    return;
+  }
+  if (auto comspec = commandInterpreter()) {
+    startInterpreter(*comspec, {"/C", std::string(commandLine)}, ProgramInput::none);
+    return;
+  }
+  Shell = ShellState{};
+  runLine(commandLine);
+}
+
+void runInteractiveShell() {
+  WorkingFolderKept kept;
+  if (auto comspec = commandInterpreter()) {
+    startInterpreter(*comspec, {}, ProgramInput::typedLines);
+    return;
+  }
+  Shell = ShellState{};
+  bool ranCommand = false;
+  while (!Shell.leave) {
+    if (Shell.echo) {
+      if (ranCommand && !Shell.cleared) say("");
+      printText(currentDosFolder() + ">");
+    }
+    Shell.cleared = false;
+    std::string line = readConsoleLine();
+    ranCommand = line.find_first_not_of(" \t") != std::string::npos;
+    runLine(line);
+  }
+}
+
+}  // namespace zavo

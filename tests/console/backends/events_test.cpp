@@ -1,0 +1,105 @@
+// The events file: its lines, its errors, and when the feed applies them.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "console/backends/headless/headless.h"
+#include "console/error.h"
+#include "console/input/keyboard.h"
+#include "console/input/mouse.h"
+#include "console/pacing.h"
+#include "tests/support/harness.h"
+
+namespace zavo {
+namespace {
+
+using Kind = InputEvent::Kind;
+
+TEST(EventsFile, LinesBecomeEvents) {
+  auto events = parseEvents(
+      "# a comment\n\nmove 10 20\r\nclick 5 6\ndown right\nup right\nkey enter\nkey q\n"
+      "type a b\nwait 250\nshot out.png\nkey f12\n");
+  ASSERT_EQ(events.size(), 14u);
+  EXPECT_EQ(events[0].kind, Kind::move);
+  EXPECT_EQ(events[0].x, 10);
+  EXPECT_EQ(events[0].y, 20);
+  EXPECT_EQ(events[0].line, 3);
+  EXPECT_EQ(events[1].kind, Kind::move);  // click: move, down left, up left
+  EXPECT_EQ(events[2].kind, Kind::down);
+  EXPECT_EQ(events[2].button, 1);
+  EXPECT_EQ(events[3].kind, Kind::up);
+  EXPECT_EQ(events[4].button, 2);
+  EXPECT_EQ(events[6].key, "\r");
+  EXPECT_EQ(events[7].key, "q");
+  EXPECT_EQ(events[8].key, "a");  // type: one key a character, blanks included
+  EXPECT_EQ(events[9].key, " ");
+  EXPECT_EQ(events[10].key, "b");
+  EXPECT_EQ(events[11].ms, 250);
+  EXPECT_EQ(events[12].file, "out.png");
+  EXPECT_EQ(events[13].key, extendedKey(134));
+}
+
+TEST(EventsFile, MalformedLinesNameTheirNumber) {
+  const char* bad[] = {"move 1\n", "move a b\n", "down middle\n", "key nope\n",    "wait -5\n",
+                       "wait\n",   "shot\n",     "jump 1 2\n",    "click 1 2 3\n", "key\n"};
+  for (const char* line : bad) {
+    SCOPED_TRACE(line);
+    try {
+      parseEvents(std::string("# fine\n") + line);
+      ADD_FAILURE() << "accepted";
+    } catch (const EventsError& error) {
+      EXPECT_NE(std::string(error.what()).find("line 2"), std::string::npos) << error.what();
+    }
+  }
+}
+
+class FeedTest : public testing::ProgramTest {};
+
+TEST_F(FeedTest, OneInputEventAPoll) {
+  useEvents("move 100 50\ndown left\nkey x\nup left\nmove 1 1\n");
+  MouseReading r = mouseRead();
+  EXPECT_EQ(r.x, 100);
+  EXPECT_EQ(r.y, 50);
+  EXPECT_EQ(r.buttons, 0);
+  EXPECT_EQ(mouseRead().buttons, 1);
+  EXPECT_EQ(mouseRead().buttons, 1);  // the key went to the buffer
+  EXPECT_EQ(mouseRead().buttons, 0);
+  EXPECT_EQ(pollKey(), "x") << "the key waited in the buffer while only the mouse was polled";
+  EXPECT_EQ(Mouse.x, 1) << "the key poll took the next line too";
+  EXPECT_EQ(run([] { mouseRead(); }), 2) << "the poll after the last line ends the run";
+}
+
+TEST_F(FeedTest, WaitHoldsLaterLinesBack) {
+  useEvents("wait 500\nkey a\n");
+  const double start = clockSeconds();
+  while (pollKey().empty()) {
+  }
+  EXPECT_GE(clockSeconds() - start, 0.5);
+  EXPECT_LT(clockSeconds() - start, 0.51);
+}
+
+TEST_F(FeedTest, ShotIsTakenAtTheNextPollAndRelativeToTheFolder) {
+  useEvents("key a\nshot first.png\nkey b\nshot second.png\n");
+  pollKey();
+  EXPECT_FALSE(fileExists("first.png"));
+  pollKey();  // the shot, then "key b" at the same poll
+  EXPECT_TRUE(fileExists("first.png"));
+  EXPECT_FALSE(fileExists("second.png"));
+  EXPECT_EQ(run([] { pollKey(); }), -1);
+  EXPECT_TRUE(fileExists("second.png"));
+  EXPECT_EQ(run([] { pollKey(); }), 2);
+}
+
+TEST_F(FeedTest, VirtualClockIsRepeatable) {
+  auto measure = [this] {
+    resetPacing();
+    useEvents("wait 1234\nkey a\n");
+    while (pollKey().empty()) {
+    }
+    return clockSeconds();
+  };
+  EXPECT_EQ(measure(), measure());
+}
+
+}  // namespace
+}  // namespace zavo

@@ -1,0 +1,374 @@
+// File channels and numbers in text files, on a temporary working folder.
+#include "console/dos/files.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <bit>
+#include <cfloat>
+#include <cmath>
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <limits>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "console/dos/dosnames.h"
+#include "console/dos/numbers.h"
+#include "console/error.h"
+#include "tests/support/harness.h"
+
+namespace zavo {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::ProgramTest;
+
+class FilesTest : public ProgramTest {
+ protected:
+  // The error number that fn raises, 0 when it raises none.
+  static int errorOf(const std::function<void()>& fn) { return testing::errorRaisedBy(fn); }
+};
+
+struct ErrorCase {
+  const char* what;
+  std::function<void()> act;
+  int error;
+};
+
+TEST_F(FilesTest, ChannelErrors) {
+  writeFile("TEXT.TXT", "line\r\n");
+  writeFile("BLANKS.TXT", "  \r\n \r\n");
+  fs::create_directory(dir / "FOLDER");
+  const ErrorCase cases[] = {
+      {"input on a missing file", [] { openFile("NONE.TXT", FileMode::input, 1); }, kFileNotFound},
+      {"channel 0", [] { openFile("TEXT.TXT", FileMode::input, 0); }, kBadFileNameOrNumber},
+      {"channel 256", [] { openFile("TEXT.TXT", FileMode::output, 256); }, kBadFileNameOrNumber},
+      {"channel opened twice",
+       [] {
+         openFile("TEXT.TXT", FileMode::input, 3);
+         openFile("OTHER.TXT", FileMode::output, 3);
+       },
+       kFileAlreadyOpen},
+      {"output on a file open on another channel",
+       [] {
+         openFile("TEXT.TXT", FileMode::input, 2);
+         openFile("text.txt", FileMode::output, 3);
+       },
+       kFileAlreadyOpen},
+      {"deleting a file that is open",
+       [] {
+         openFile("TEXT.TXT", FileMode::input, 2);
+         deleteFiles("*.TXT");
+       },
+       kFileAlreadyOpen},
+      {"a channel never opened", [] { readLine(7); }, kBadFileNameOrNumber},
+      {"a closed channel",
+       [] {
+         openFile("TEXT.TXT", FileMode::input, 2);
+         closeFile(2);
+         readLine(2);
+       },
+       kBadFileNameOrNumber},
+      {"readLine on output",
+       [] {
+         openFile("OUT.TXT", FileMode::output, 1);
+         readLine(1);
+       },
+       kBadFileMode},
+      {"writeLine on input",
+       [] {
+         openFile("TEXT.TXT", FileMode::input, 1);
+         writeLine(1, "x");
+       },
+       kBadFileMode},
+      {"readBytes on input",
+       [] {
+         openFile("TEXT.TXT", FileMode::input, 1);
+         readBytes(1, 1);
+       },
+       kBadFileMode},
+      {"readNumber on binary",
+       [] {
+         openFile("TEXT.TXT", FileMode::binary, 1);
+         readNumber(1);
+       },
+       kBadFileMode},
+      {"readLine past the end",
+       [] {
+         openFile("TEXT.TXT", FileMode::input, 1);
+         readLine(1);
+         readLine(1);
+       },
+       kInputPastEndOfFile},
+      {"readNumber with only blanks and line ends left",
+       [] {
+         openFile("BLANKS.TXT", FileMode::input, 1);
+         readNumber(1);
+       },
+       kInputPastEndOfFile},
+      {"a wildcard in a name", [] { openFile("A*.TXT", FileMode::output, 1); }, kBadFileName},
+      {"a character DOS refuses", [] { openFile("A<B.TXT", FileMode::output, 1); }, kBadFileName},
+      {"an empty name", [] { openFile("", FileMode::input, 1); }, kBadFileName},
+      {"a missing folder", [] { openFile("NOPE\\X.TXT", FileMode::output, 1); }, kPathNotFound},
+      {"an unmapped drive", [] { openFile("Q:X.TXT", FileMode::input, 1); }, kDiskNotReady},
+      {"input on a folder", [] { openFile("FOLDER", FileMode::input, 1); }, kPathFileAccessError},
+      {"output on a folder", [] { openFile("folder", FileMode::output, 1); }, kPathFileAccessError},
+  };
+  for (const ErrorCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    closeAllFiles();
+    EXPECT_EQ(errorOf(c.act), c.error);
+  }
+  closeAllFiles();
+  EXPECT_FALSE(fileExists("OTHER.TXT"));        // the refused second open created nothing
+  EXPECT_EQ(readFile("TEXT.TXT"), "line\r\n");  // neither emptied nor deleted while open
+
+  // Reading one file on two channels at once is allowed.
+  openFile("TEXT.TXT", FileMode::input, 1);
+  openFile("TEXT.TXT", FileMode::input, 2);
+  EXPECT_EQ(readLine(1), "line");
+  EXPECT_EQ(readLine(2), "line");
+  closeAllFiles();
+}
+
+TEST_F(FilesTest, HostRefusalsBecomeTheirErrors) {
+  if (::access("/dev/full", W_OK) == 0) {
+    // A device that is always full, mapped as a drive.
+    mapDrive('F', "/dev");
+    openFile("F:FULL", FileMode::output, 1);
+    EXPECT_EQ(errorOf([] { writeLine(1, "x"); }), kDiskFull);
+    closeAllFiles();
+  }
+  if (::geteuid() != 0) {  // permissions do not hold for root
+    fs::create_directory(dir / "LOCKED");
+    writeFile("LOCKED/SECRET.TXT", "s");
+    ::chmod((dir / "LOCKED").c_str(), 0500);
+    ::chmod((dir / "LOCKED" / "SECRET.TXT").c_str(), 0);
+    EXPECT_EQ(errorOf([] { openFile("LOCKED\\NEW.TXT", FileMode::output, 1); }), kPermissionDenied);
+    EXPECT_EQ(errorOf([] { openFile("LOCKED\\SECRET.TXT", FileMode::input, 1); }),
+              kPermissionDenied);
+    ::chmod((dir / "LOCKED").c_str(), 0700);
+  }
+}
+
+TEST_F(FilesTest, InputTakesCrLfAndLfLines) {
+  writeFile("MIXED.TXT", "first\r\nsecond\nthird\r\n\r\nlast");
+  openFile("mixed.txt", FileMode::input, 4);
+  std::vector<std::string> lines;
+  while (!atEnd(4)) lines.push_back(readLine(4));
+  EXPECT_EQ(lines, (std::vector<std::string>{"first", "second", "third", "", "last"}));
+  closeFile(4);
+
+  // Ctrl-Z ends a DOS text file; nothing after it is read.
+  writeFile("EOF.TXT",
+            "kept\r\n\x1A"
+            "dropped\r\n");
+  openFile("EOF.TXT", FileMode::input, 4);
+  EXPECT_EQ(readLine(4), "kept");
+  EXPECT_TRUE(atEnd(4));
+  closeFile(4);
+
+  writeFile("EMPTY.TXT", "");
+  openFile("EMPTY.TXT", FileMode::input, 4);
+  EXPECT_TRUE(atEnd(4));
+}
+
+TEST_F(FilesTest, OutputEmptiesTheFileAndEndsLinesWithCrLf) {
+  writeFile("OUT.TXT", "old content that is longer\r\n");
+  openFile("out.txt", FileMode::output, 3);
+  writeLine(3, "one");
+  writeLine(3, "");
+  writeNumber(3, 9);
+  writeNumber(3, -3.6f);
+  closeFile(3);
+  EXPECT_EQ(readFile("OUT.TXT"), "one\r\n\r\n 9 \r\n-3.6 \r\n");
+  EXPECT_FALSE(fileExists("out.txt"));  // the existing file, found without regard to case
+
+  openFile("NEW.TXT", FileMode::output, 3);
+  closeAllFiles();
+  EXPECT_EQ(readFile("NEW.TXT"), "");
+}
+
+TEST_F(FilesTest, BinaryReadsBytesInOrderAndZerosPastTheEnd) {
+  writeFile("DATA.BIN", std::string("\x34\x12\xFF\x00\x07", 5));
+  openFile("DATA.BIN", FileMode::binary, 1);
+  EXPECT_FALSE(atEnd(1));
+  EXPECT_EQ(readWord(1), 0x1234);
+  EXPECT_EQ(readBytes(1, 0), "");
+  EXPECT_EQ(readBytes(1, 2), std::string("\xFF\x00", 2));
+  EXPECT_EQ(readBytes(1, 3), std::string("\x07\x00\x00", 3));  // two bytes past the end
+  EXPECT_TRUE(atEnd(1));
+  EXPECT_EQ(readWord(1), 0);
+  EXPECT_EQ(readBytes(1, 1), std::string(1, '\0'));
+  closeFile(1);
+
+  // A name that names no file creates it empty.
+  openFile("MADE.GIF", FileMode::binary, 1);
+  EXPECT_TRUE(atEnd(1));
+  EXPECT_EQ(readBytes(1, 6), std::string(6, '\0'));
+  closeAllFiles();
+  EXPECT_TRUE(fileExists("MADE.GIF"));
+  EXPECT_EQ(readFile("MADE.GIF"), "");
+}
+
+TEST_F(FilesTest, CloseAllFilesFreesEveryChannel) {
+  writeFile("A.TXT", "a\r\n");
+  for (int channel : {1, 2, 3, 4, 255}) openFile("A.TXT", FileMode::input, channel);
+  closeAllFiles();
+  for (int channel : {1, 2, 3, 4, 255}) {
+    EXPECT_EQ(errorOf([&] { readLine(channel); }), kBadFileNameOrNumber);
+    openFile("A.TXT", FileMode::input, channel);
+  }
+  closeFile(9);  // not open: left alone
+  closeAllFiles();
+}
+
+TEST_F(FilesTest, ReadNumberTakesFieldsAcrossBlanksCommasAndLines) {
+  // The colour file with both numbers on one line, then the normal form, then a script's
+  // count followed by its first line.
+  writeFile("ONE.DAT", "9   1\r\n");
+  openFile("ONE.DAT", FileMode::input, 1);
+  EXPECT_EQ(readNumber(1), 9.0f);
+  EXPECT_EQ(readNumber(1), 1.0f);
+  EXPECT_TRUE(atEnd(1));
+  closeAllFiles();
+
+  writeFile("FIELDS.TXT", "\r\n\r\n  -3.6 \r\n.5,1E+07\n\t7\r\nx1\r\n,\r\n 2 \r\n  the line\r\n");
+  openFile("FIELDS.TXT", FileMode::input, 1);
+  EXPECT_EQ(readNumber(1), -3.6f);
+  EXPECT_EQ(readNumber(1), 0.5f);
+  EXPECT_EQ(readNumber(1), 1e7f);
+  EXPECT_EQ(readNumber(1), 7.0f);
+  EXPECT_EQ(readNumber(1), 0.0f);  // "x1" is not a number
+  EXPECT_EQ(readNumber(1), 0.0f);  // an empty field before a comma
+  EXPECT_EQ(readNumber(1), 2.0f);
+  EXPECT_EQ(readLine(1), "  the line");  // the number took its line end with it
+  EXPECT_EQ(errorOf([] { readNumber(1); }), kInputPastEndOfFile);
+}
+
+struct FieldCase {
+  const char* field;
+  float value;
+};
+
+TEST(NumberFields, FormsAndMalformedFields) {
+  const float inf = std::numeric_limits<float>::infinity();
+  const FieldCase cases[] = {
+      {"9", 9},         {"-3.6", -3.6f},
+      {".5", 0.5f},     {"1E+07", 1e7f},
+      {"1e7", 1e7f},    {"2.5D-1", 0.25f},
+      {"+4", 4},        {"5.", 5},
+      {"-.25", -0.25f}, {"007", 7},
+      {"12abc", 12},    {"3.6.1", 3.6f},
+      {"1E", 1},        {"1E+", 1},
+      {"1E+39", inf},   {"-1E+39", -inf},
+      {"1E-50", 0},     {"", 0},
+      {"abc", 0},       {"-", 0},
+      {".", 0},         {"E5", 0},
+      {"--5", 0},       {"+-5", 0},
+      {"0x10", 0},      {"16777217", 16777216},
+  };
+  for (const FieldCase& c : cases) {
+    SCOPED_TRACE(c.field);
+    EXPECT_EQ(parseNumberField(c.field), c.value);
+  }
+}
+
+struct TextCase {
+  float value;
+  const char* text;
+};
+
+TEST(NumberText, WrittenForms) {
+  const TextCase cases[] = {
+      {9, " 9 "},
+      {15, " 15 "},
+      {0, " 0 "},
+      {-0.0f, " 0 "},
+      {-7, "-7 "},
+      {3.6f, " 3.6 "},
+      {-3.6f, "-3.6 "},
+      {0.5f, " .5 "},
+      {0.001f, " .001 "},
+      {1e-5f, " 1E-05 "},
+      {1.5e-7f, " 1.5E-07 "},
+      {16777216, " 16777216 "},
+      {1e10f, " 10000000000 "},
+      {123.25f, " 123.25 "},
+      {std::numeric_limits<float>::infinity(), " 1E+39 "},
+  };
+  for (const TextCase& c : cases) {
+    SCOPED_TRACE(c.text);
+    EXPECT_EQ(numberText(c.value), c.text);
+  }
+}
+
+// What writeNumber promises: a sign character, digits, a blank; whole numbers without a point;
+// and readNumber gives back the very same single-precision value.
+void expectRoundTrip(float value) {
+  std::string text = numberText(value);
+  SCOPED_TRACE(text);
+  ASSERT_GE(text.size(), 3u);
+  EXPECT_TRUE(text.front() == ' ' || text.front() == '-');
+  EXPECT_EQ(text.back(), ' ');
+  EXPECT_EQ(text.find(' ', 1), text.size() - 1);
+  if (value == std::floor(value)) {
+    EXPECT_EQ(text.find_first_of(".E"), std::string::npos);
+  }
+  float back = parseNumberField(text.substr(1, text.size() - 2));
+  if (text.front() == '-') back = -back;
+  EXPECT_EQ(std::bit_cast<uint32_t>(back), std::bit_cast<uint32_t>(value == 0 ? 0.0f : value));
+}
+
+TEST(NumberText, EveryFiniteValueReadsBackExactly) {
+  const float edges[] = {FLT_MIN,
+                         -FLT_MIN,
+                         FLT_MAX,
+                         -FLT_MAX,
+                         std::numeric_limits<float>::denorm_min(),
+                         -std::numeric_limits<float>::denorm_min(),
+                         std::nextafter(FLT_MIN, 0.0f),
+                         0.1f,
+                         1.0f / 3,
+                         2.0f / 3,
+                         16777215,
+                         16777218,
+                         8388607.5f,
+                         std::nextafter(1.0f, 2.0f),
+                         std::nextafter(1.0f, 0.0f),
+                         1e30f,
+                         9.999999e-5f,
+                         0};
+  for (float value : edges) expectRoundTrip(value);
+
+  std::mt19937 bits(20240521);
+  int checked = 0;
+  while (checked < 200000) {
+    float value = std::bit_cast<float>(uint32_t(bits()));
+    if (!std::isfinite(value)) continue;
+    expectRoundTrip(value);
+    if (::testing::Test::HasFailure()) break;  // one failing value says enough
+    ++checked;
+  }
+}
+
+TEST_F(FilesTest, NumbersRoundTripThroughAFile) {
+  std::mt19937 bits(7);
+  std::vector<float> values;
+  while (values.size() < 2000) {
+    float value = std::bit_cast<float>(uint32_t(bits()));
+    if (std::isfinite(value)) values.push_back(value);
+  }
+  openFile("NUMBERS.DAT", FileMode::output, 1);
+  for (float value : values) writeNumber(1, value);
+  closeAllFiles();
+  openFile("NUMBERS.DAT", FileMode::input, 1);
+  for (float value : values) ASSERT_EQ(readNumber(1), value);
+  EXPECT_TRUE(atEnd(1));
+}
+
+}  // namespace
+}  // namespace zavo

@@ -1,0 +1,100 @@
+// The keyboard buffer, pollKey, sleepSeconds and the line editor, driven by events.
+#include "console/input/keyboard.h"
+
+#include <gtest/gtest.h>
+
+#include "console/pacing.h"
+#include "tests/support/harness.h"
+
+namespace zavo {
+namespace {
+
+using testing::ProgramTest;
+
+class KeyboardTest : public ProgramTest {};
+
+struct FieldCase {
+  const char* typed;     // the events after the prompt
+  const char* expected;  // what inputField gives
+};
+
+TEST_F(KeyboardTest, LineEditorAnswers) {
+  const FieldCase cases[] = {
+      {"type   gui  \nkey enter", "gui"},          // blanks around dropped
+      {"type \"  a, b \"\nkey enter", "  a, b "},  // quotes keep blanks and commas
+      {"type \"open\nkey enter", "open"},          // no closing quote
+      {"type abcd\nkey backspace\nkey backspace\ntype x\nkey enter", "abx"},
+      {"type wrong\nkey esc\ntype right\nkey enter", "right"},  // Esc clears the line
+      {"key enter", ""},
+      {"key up\ntype a\nkey f1\nkey enter", "a"},  // extended keys are not text
+      {"type say \"hi\" there\nkey enter", "say \"hi\" there"},
+  };
+  for (const FieldCase& c : cases) {
+    SCOPED_TRACE(c.typed);
+    useEvents(c.typed);
+    std::string answer = "not asked";
+    EXPECT_EQ(run([&] { answer = inputField("Name", true); }), -1);
+    EXPECT_EQ(answer, c.expected);
+  }
+}
+
+TEST_F(KeyboardTest, CommaOutsideQuotesAsksAgain) {
+  useEvents("type a,b\nkey enter\ntype \"x\" y\nkey enter\ntype ok\nkey enter");
+  std::string answer;
+  EXPECT_EQ(run([&] { answer = inputField("File", false); }), -1);
+  EXPECT_EQ(answer, "ok");
+  EXPECT_EQ(transcript(), "Filea,b\nRedo from start\nFile\"x\" y\nRedo from start\nFileok\n");
+}
+
+TEST_F(KeyboardTest, PromptAndQuestionMarkInTranscript) {
+  useEvents("type hello\nkey enter");
+  EXPECT_EQ(run([] { inputField("GIF file", true); }), -1);
+  EXPECT_EQ(transcript(), "GIF file? hello\n");
+}
+
+TEST_F(KeyboardTest, ExtendedKeysAreTwoCharacters) {
+  useEvents("key up\nkey down\nkey left\nkey right\nkey enter\nkey esc\nkey P");
+  const std::string expected[] = {std::string("\0H", 2),
+                                  std::string("\0P", 2),
+                                  std::string("\0K", 2),
+                                  std::string("\0M", 2),
+                                  "\r",
+                                  "\x1b",
+                                  "P"};
+  for (const std::string& key : expected) {
+    std::string got;
+    while (got.empty()) got = pollKey();
+    EXPECT_EQ(got, key);
+  }
+}
+
+TEST_F(KeyboardTest, BufferHoldsFifteenKeys) {
+  useEvents("wait 100000");  // polls find no input for a long while
+  int kept = 0;
+  for (int i = 0; i < 20; ++i) kept += pushKey(std::string(1, static_cast<char>('a' + i)));
+  EXPECT_EQ(kept, kKeyBufferSize);
+  std::string all;
+  while (keyWaiting()) all += pollKey();
+  EXPECT_EQ(all, "abcdefghijklmno");
+}
+
+TEST_F(KeyboardTest, SleepEndsAfterItsTimeOrAtAKeyWhichItTakes) {
+  useEvents("wait 10000\nkey a\nkey b");
+  double start = clockSeconds();
+  EXPECT_EQ(run([] { sleepSeconds(2); }), -1);
+  EXPECT_NEAR(clockSeconds() - start, 2.0, 0.01);
+
+  start = clockSeconds();
+  EXPECT_EQ(run([] { sleepSeconds(0); }), -1);  // waits for the key after the wait line
+  EXPECT_GE(clockSeconds() - start, 8.0 - 0.01);
+  EXPECT_EQ(pollKey(), "b");  // "a" ended the sleep and was taken
+}
+
+TEST_F(KeyboardTest, WaitingForAKeyWhenEventsRunOutEndsTheRun) {
+  useEvents("type x");
+  EXPECT_EQ(run([] { sleepSeconds(0); }), -1);
+  EXPECT_EQ(run([] { sleepSeconds(0); }), 2);
+}
+
+}  // namespace
+}  // namespace zavo
