@@ -46,7 +46,6 @@ constexpr int kStackSize = 4096;  // the plain pixel stack
 constexpr int kMaxCodeWidth = 12;
 constexpr int kScreenWidth = 320;
 constexpr int kScreenHeight = 200;
-constexpr int kChannel = 1;
 // What one writeVideoByte costs on the pacing clock; the decoder charges that for each pixel it
 // puts on the screen, as if it had called it.
 constexpr int64_t kPixelCost = cost::kCall + cost::kPixel;
@@ -120,12 +119,6 @@ constexpr int kPassFirstRow[5] = {0, 0, 4, 2, 1};
 constexpr int kPassRowStep[5] = {0, 8, 8, 4, 2};
 
 // ---- Bit reader -------------------------------------------------------------------------------
-
-int readByte() {
-  uint8_t byte;
-  readBytesInto(kChannel, &byte, 1);
-  return byte;
-}
 
 void flushRow();
 
@@ -454,8 +447,9 @@ bool expandChain(int code) {
 
 void startDecoder(const ImageDescriptor& image) {
   DecoderState& d = Decoder;
-  std::memset(&d, 0, sizeof d);  // every number 0, the tables built anew
-  std::memset(CodeTable, 0, sizeof CodeTable);
+  // Every number 0 and the plain tables built anew. Of the fast table only the roots are set: an
+  // entry above them is read only once it has been made in this picture.
+  std::memset(&d, 0, sizeof d);
   std::memset(PrefixTable, 0, sizeof PrefixTable);
   std::memset(SuffixTable, 0, sizeof SuffixTable);
   const int m = image.minCodeSize;
@@ -465,10 +459,12 @@ void startDecoder(const ImageDescriptor& image) {
   d.nextCode = d.firstFreeCode;
   d.initialCodeWidth = d.codeWidth = m + 1;
   d.initialCodeMask = d.codeMask = (1 << (m + 1)) - 1;
-  // The roots: every code below first free code is its own one-pixel string.
+  // The roots: every code below first free code is its own one-pixel string, the rest of its
+  // tail 0, as extendString needs.
   for (int code = 0; code < d.firstFreeCode; ++code) {
     CodeEntry& root = CodeTable[code];
-    root.tail[0] = static_cast<uint8_t>(code);
+    const uint64_t tail = static_cast<uint8_t>(code);
+    std::memcpy(root.tail, &tail, 8);
     root.meta = uint32_t{static_cast<uint8_t>(code)} << kFirstShift;  // length 1
   }
   d.left = image.left;
@@ -484,6 +480,12 @@ void startDecoder(const ImageDescriptor& image) {
 }
 
 }  // namespace
+
+int readByte() {
+  uint8_t byte;
+  readBytesInto(kChannel, &byte, 1);
+  return byte;
+}
 
 void decodeImage(const ImageDescriptor& image) {
   // A minimum code size above 11 would make codes wider than 12 bits, which no table here

@@ -4,6 +4,10 @@
 
 namespace zavo {
 
+// The binary channel the picture is read through. A byte past the end of the file reads as 0.
+constexpr int kChannel = 1;
+int readByte();
+
 // What the image descriptor and the byte after it give.
 struct ImageDescriptor {
   int left = 0, top = 0, width = 0, height = 0;

@@ -81,10 +81,26 @@ Channel& channelIn(int channel, FileMode mode) {
   return c;
 }
 
-// Reads the whole file into the channel and notes which file it is, from the one descriptor.
-void readWholeFile(Channel& c, const fs::path& path, int flags) {
+// A descriptor on the file the name stands for, opened with `flags`. A name of one component in
+// the drive's current folder is first opened as typed: when a file of that exact spelling is
+// there, resolving the name would choose it (the exact spelling is looked up first), so the
+// lookup's stat is saved; a picture viewer opens a file for every picture. Any other name, or
+// one that does not open as typed, is resolved and opened as usual.
+int openForReading(std::string_view name, int flags) {
+  const DosName dos = splitDosName(name, false);
+  if (dos.parts.size() == 1 && dos.parts[0] != "." && dos.parts[0] != "..") {
+    const fs::path typed = hostFolder(dos.drive, walkFolders(dos, 0)) / dos.parts[0];
+    int fd = ::open(typed.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd >= 0) return fd;
+  }
+  const fs::path path = resolveDosName(name);
   int fd = ::open(path.c_str(), flags | O_CLOEXEC, 0666);
   if (fd < 0) raiseHostError(errno);
+  return fd;
+}
+
+// Reads the whole file open on fd into the channel, notes which file it is, and closes fd.
+void readWholeFile(Channel& c, int fd) {
   struct stat info {};
   const bool known = ::fstat(fd, &info) == 0;
   if (known && S_ISDIR(info.st_mode)) {
@@ -166,18 +182,18 @@ void skipLineEnd(Channel& c) {
 void openFile(std::string_view name, FileMode mode, int channel) {
   if (channel < 1 || channel > kChannels) raiseError(kBadFileNameOrNumber);
   if (Channels[size_t(channel)]) raiseError(kFileAlreadyOpen);
-  fs::path path = resolveDosName(name);
   auto c = std::make_unique<Channel>();
   c->mode = mode;
   switch (mode) {
     case FileMode::input:
-      readWholeFile(*c, path, O_RDONLY);
+      readWholeFile(*c, openForReading(name, O_RDONLY));
       if (size_t end = c->data.find(kEndOfText); end != std::string::npos) c->data.resize(end);
       break;
     case FileMode::binary:
-      readWholeFile(*c, path, O_RDONLY | O_CREAT);
+      readWholeFile(*c, openForReading(name, O_RDONLY | O_CREAT));
       break;
     case FileMode::output: {
+      const fs::path path = resolveDosName(name);
       if (isOpen(path)) raiseError(kFileAlreadyOpen);
       // A folder refuses to be opened for writing (EISDIR), which is "Path/File access error".
       c->descriptor = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
