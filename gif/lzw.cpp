@@ -9,13 +9,13 @@
 //   in one 64-bit word, with a link to the code whose string is everything before those. A string
 //   of n pixels is written back to front in ceil(n/8) eight-byte moves, and most strings of a
 //   photograph take a single move.
-// - A string that lies wholly in the visible part of one row is written straight into that row,
-//   which goes to the frame buffer in one copy; one that lies wholly in the dropped part (columns
-//   from 320 on, rows from 200 on) is only counted. Only strings that cross the end of the
-//   visible part go through a scratch buffer.
-// - Codes come out of a 64-bit bit buffer filled up to seven bytes at a time from the current
-//   sub-block. A new sub-block is read only when a code needs its bits, as the plain reader does,
-//   so an empty sub-block raises its error at the same code.
+// - A string that lies wholly in the visible part of one row and does not end it is written
+//   straight into that row, which goes to the frame buffer in one copy; one that lies wholly in
+//   the dropped part (columns from 320 on) is only counted. Each takes one comparison. Every
+//   other code (one that ends a row or crosses into the dropped part, the clear and end codes,
+//   a code beyond next code) leaves the hot loop for a plain path.
+// - The image data's sub-blocks are gathered a few kilobytes ahead into one run of bytes, so a
+//   code is one unaligned load and a shift (see gatherData for why that changes no ending).
 //
 // The fast strings hold only while every chain runs through entries made since the last clear.
 // The code read right after a clear is used unchecked and can point forward, to an entry left
@@ -89,10 +89,11 @@ struct DecoderState {
   int previousCode, firstPixel;
   bool forwardChains;  // since the last clear a code may have pointed forward: walk plainly
 
-  // Bit reader. bitCount bits of bitBuffer, from bit 0 up, are read but not yet used.
-  uint64_t bitBuffer;
-  int bitCount;
-  int subBlockLength, subBlockPosition;  // position counts from 0
+  // Bit reader: the next code starts at bit bitPosition of Data (bit 0 the lowest of byte 0).
+  // Data holds dataLength bytes, gathered from the sub-blocks; from bitPosition up to safeLimit
+  // every code width fits without a look at the end.
+  int bitPosition, dataLength, safeLimit;
+  bool dataEnded;  // a sub-block of length 0 has been met: nothing more will be gathered
 
   // Raster. x is wide because a row of width 0 never ends and x then keeps growing.
   int left, top, xEnd, yEnd;
@@ -100,6 +101,8 @@ struct DecoderState {
   int y;
   int32_t rowOffset;
   int visibleEnd;  // x at which the visible part of the row ends (see startRow)
+  int64_t fastEnd;  // x + length < fastEnd: the string is visible and leaves the row going on
+  int64_t dropEnd;  // x >= visibleEnd, x + length < dropEnd: dropped, and the row goes on
   bool interlaced;
   int pass, rowStep;
   bool rowsDone;
@@ -111,7 +114,10 @@ uint16_t PrefixTable[kTableSize];
 uint8_t SuffixTable[kTableSize];  // only its low 8 bits ever reach the screen
 uint16_t PixelStack[kStackSize];
 uint8_t Scratch[kStackSize + 1 + 8];  // the longest string and the spill of an eight-byte move
-uint8_t SubBlock[255 + 8];            // the current data sub-block; 8 more for whole-word loads
+// The gathered image data: kGatherAhead bytes or more once gathering stops, at most one
+// sub-block more, and 8 zero bytes past the end for whole-word loads.
+constexpr int kGatherAhead = 4096;
+uint8_t Data[kGatherAhead + 255 + 8];
 uint8_t RowPixels[kScreenWidth + 8];  // the visible part of the current row, from left on
 
 // The four interlace passes (index 1-4): first row below top, and row step.
@@ -122,53 +128,60 @@ constexpr int kPassRowStep[5] = {0, 8, 8, 4, 2};
 
 void flushRow();
 
-// The part of nextDataByte that starts a new sub-block: its length byte, then its bytes. Taking
-// a byte from an empty one is an illegal function call (the terminator, or a length read past
-// the end of the file).
-void readSubBlock() {
+// Moves the unread bytes to the front of Data and gathers sub-blocks behind them until there
+// are kGatherAhead bytes or a sub-block of length 0 (the terminator, or a length read past the
+// end of the file) ends the data.
+//
+// The plain reader takes a sub-block only when a code needs its bits, and taking a byte from an
+// empty one is its illegal function call. Gathering ahead changes neither the codes nor that
+// ending: the error is raised at the first code that needs bits past the data gathered, the
+// very code at which the plain reader meets the empty sub-block, and the channel then stands
+// just past it in both. Ahead of a normal ending it may have read further, but the caller only
+// closes the file then.
+void gatherData() {
   DecoderState& d = Decoder;
-  d.subBlockLength = readByte();
-  d.subBlockPosition = 0;
-  readBytesInto(kChannel, SubBlock, d.subBlockLength);
-  if (d.subBlockLength == 0) {
-    flushRow();  // the screen shows all that was drawn before the error
+  const int consumed = d.bitPosition >> 3;
+  d.dataLength -= consumed;
+  std::memmove(Data, Data + consumed, static_cast<size_t>(d.dataLength));
+  d.bitPosition &= 7;
+  while (!d.dataEnded && d.dataLength < kGatherAhead) {
+    const int length = readByte();
+    if (length == 0) {
+      d.dataEnded = true;
+      break;
+    }
+    readBytesInto(kChannel, Data + d.dataLength, length);
+    d.dataLength += length;
+  }
+  std::memset(Data + d.dataLength, 0, 8);
+  d.safeLimit = 8 * d.dataLength - kMaxCodeWidth;
+}
+
+// Called when bitPosition has passed safeLimit: gathers more data if there is more, and raises
+// the illegal function call, with the screen showing all that was drawn, when a code of `width`
+// bits no longer fits in what there is.
+[[gnu::noinline]] void needBits(int width) {
+  DecoderState& d = Decoder;
+  if (!d.dataEnded) gatherData();
+  if (d.bitPosition + width > 8 * d.dataLength) {
+    flushRow();
     raiseError(kIllegalFunctionCall);
   }
 }
 
-// Tops the bit buffer up from the current sub-block, moving to the next sub-block only while
-// the buffer still holds fewer than `needed` bits.
-void fillBitBuffer(int needed) {
-  DecoderState& d = Decoder;
-  for (;;) {
-    int available = d.subBlockLength - d.subBlockPosition;
-    if (available >= 8) {
-      // One unaligned load; keep only the whole bytes that fit above the unused bits.
-      uint64_t word;
-      std::memcpy(&word, SubBlock + d.subBlockPosition, 8);
-      int bytes = (63 - d.bitCount) >> 3;
-      d.bitBuffer |= (word & ((uint64_t{1} << (8 * bytes)) - 1)) << d.bitCount;
-      d.bitCount += 8 * bytes;
-      d.subBlockPosition += bytes;
-    } else {
-      while (available > 0 && d.bitCount <= 56) {
-        d.bitBuffer |= uint64_t{SubBlock[d.subBlockPosition++]} << d.bitCount;
-        d.bitCount += 8;
-        --available;
-      }
-    }
-    if (d.bitCount >= needed) return;
-    readSubBlock();
-  }
+// Codes are packed least significant bit first. Only the low 19 bits of the word can be used
+// (7 of offset, 12 of code), all within the data or its zero bytes.
+[[gnu::always_inline]] inline int codeAt(int bitPosition, int codeMask) {
+  uint64_t word;
+  std::memcpy(&word, Data + (bitPosition >> 3), 8);
+  return static_cast<int>(word >> (bitPosition & 7)) & codeMask;
 }
 
-// Codes are packed least significant bit first.
-[[gnu::always_inline]] inline int readCode() {
+int readCode() {
   DecoderState& d = Decoder;
-  if (d.bitCount < d.codeWidth) fillBitBuffer(d.codeWidth);
-  int code = static_cast<int>(d.bitBuffer & static_cast<uint64_t>(d.codeMask));
-  d.bitBuffer >>= d.codeWidth;
-  d.bitCount -= d.codeWidth;
+  if (d.bitPosition > d.safeLimit) needBits(d.codeWidth);
+  const int code = codeAt(d.bitPosition, d.codeMask);
+  d.bitPosition += d.codeWidth;
   return code;
 }
 
@@ -184,8 +197,11 @@ void fillBitBuffer(int needed) {
 // 200 on are dropped. A row of width 0 never ends, so it reaches column 320.
 void startRow() {
   DecoderState& d = Decoder;
-  int end = d.xEnd > d.left ? std::min(d.xEnd, kScreenWidth) : kScreenWidth;
+  const bool rowEnds = d.xEnd > d.left;
+  int end = rowEnds ? std::min(d.xEnd, kScreenWidth) : kScreenWidth;
   d.visibleEnd = d.y < kScreenHeight ? std::max(end, d.left) : d.left;
+  d.fastEnd = rowEnds ? std::min(d.visibleEnd + 1, d.xEnd) : d.visibleEnd + 1;
+  d.dropEnd = rowEnds ? d.xEnd : std::numeric_limits<int64_t>::max();
   d.rowOffset = kScreenWidth * d.y;
 }
 
@@ -303,117 +319,151 @@ inline void storeEntry(int at, FastString string, int prefix, uint32_t pixel) {
   }
 }
 
+// What the code loop's helpers give back besides a code for decodeImage: go on, the rows-done
+// flag has stopped the picture, the table has just filled.
+constexpr int kGoOn = -3;
+constexpr int kRowsDone = -1;
+constexpr int kTableFull = -2;
+
+// The string of `code`, which is at most next code (next code's is the previous string and its
+// own first pixel). Only while every chain is sound.
+inline FastString soundString(int code) {
+  const DecoderState& d = Decoder;
+  const CodeEntry& previous = CodeTable[d.previousCode];
+  if (code == d.nextCode) {
+    FastString before = {tailOf(previous), previous.meta};
+    return extendString(before, d.previousCode, firstOf(before.meta));
+  }
+  return {tailOf(CodeTable[code]), CodeTable[code].meta};
+}
+
+// One code of the sound loop that is not a plain string within a row: the clear code, the end
+// code and a code beyond next code go back to decodeImage; any other is made and put as the
+// plain algorithm does, through putPixels, which ends rows as it goes.
+[[gnu::noinline]] int soundCodeByTheWay(int code) {
+  DecoderState& d = Decoder;
+  if (static_cast<unsigned>(code - d.clearCode) < 2 || code > d.nextCode) return code;
+  const FastString string = soundString(code);
+  if (d.nextCode < kTableSize) {
+    const CodeEntry& previous = CodeTable[d.previousCode];
+    const uint32_t first = firstOf(string.meta);
+    storeEntry(d.nextCode, extendString({tailOf(previous), previous.meta}, d.previousCode, first),
+               d.previousCode, first);
+    advanceNextCode();
+  }
+  d.previousCode = code;
+  copyString(Scratch, string);
+  putPixels(Scratch, lengthOf(string.meta));
+  return d.rowsDone ? kRowsDone : kGoOn;
+}
+
 // The decode loop's ordinary codes while every chain is sound: the hot loop. It takes code after
-// code that is neither the clear code nor the end code nor beyond next code, and gives back the
-// first one that is, for the main loop to deal with; or -1 when the rows-done flag stops the
-// picture after a code. Each string is known whole, and next code's string is that of the
-// previous code followed by this code's first pixel (or, for next code itself, by the previous
-// string's own first pixel).
+// code and gives back the first clear code, end code or code beyond next code, for decodeImage
+// to deal with; or kRowsDone when the rows-done flag stops the picture after a code; or, unless
+// kFull, kTableFull once the table has filled, for the loop that makes no entries. Each string
+// is known whole, and next code's string is that of the previous code followed by this code's
+// first pixel.
 //
 // What changes on every code lives in locals here, so that it stays in registers; it goes back
-// to Decoder around the calls that read or change it there (a new sub-block, the end of a row,
-// a string that crosses a row end). The previous code's string is kept too, as the next entry
-// is made from it.
+// to Decoder around the calls that read or change it there. The previous code's string is kept
+// too, as the next entry is made from it. The clear and end codes' entries hold the greatest
+// length, so that only the dropped-part test need look for them.
+template <bool kFull>
 int runSoundCodes() {
   DecoderState& d = Decoder;
-  const int clearCode = d.clearCode, left = d.left, xEnd = d.xEnd;  // end code = clear code + 1
-  uint64_t bits = d.bitBuffer;
-  int bitCount = d.bitCount;
-  int64_t x = d.x;
+  const int clearCode = d.clearCode, left = d.left;  // end code = clear code + 1
+  int bitPosition = d.bitPosition, safeLimit = d.safeLimit;
+  int64_t x = d.x, fastEnd = d.fastEnd, dropEnd = d.dropEnd;
   int visibleEnd = d.visibleEnd;
   int nextCode = d.nextCode, codeWidth = d.codeWidth, codeMask = d.codeMask;
   int previous = d.previousCode;
   FastString previousString = {tailOf(CodeTable[previous]), CodeTable[previous].meta};
   auto save = [&] {
-    d.bitBuffer = bits;
-    d.bitCount = bitCount;
+    d.bitPosition = bitPosition;
     d.x = x;
     d.nextCode = nextCode;
     d.codeWidth = codeWidth;
     d.codeMask = codeMask;
     d.previousCode = previous;
   };
-  auto reloadRaster = [&] {
+  auto reload = [&] {
+    bitPosition = d.bitPosition;
+    safeLimit = d.safeLimit;
     x = d.x;
+    fastEnd = d.fastEnd;
+    dropEnd = d.dropEnd;
     visibleEnd = d.visibleEnd;
+    nextCode = d.nextCode;
+    codeWidth = d.codeWidth;
+    codeMask = d.codeMask;
+    previous = d.previousCode;
+    previousString = {tailOf(CodeTable[previous]), CodeTable[previous].meta};
   };
   for (;;) {
-    // readCode
-    if (bitCount < codeWidth) {
-      if (d.subBlockLength - d.subBlockPosition >= 8) {
-        // The usual case of fillBitBuffer, here so that nothing need go back to Decoder.
-        uint64_t word;
-        std::memcpy(&word, SubBlock + d.subBlockPosition, 8);
-        int bytes = (63 - bitCount) >> 3;
-        bits |= (word & ((uint64_t{1} << (8 * bytes)) - 1)) << bitCount;
-        bitCount += 8 * bytes;
-        d.subBlockPosition += bytes;
-      } else {
-        save();
-        fillBitBuffer(codeWidth);
-        bits = d.bitBuffer;
-        bitCount = d.bitCount;
-      }
+    if (bitPosition > safeLimit) [[unlikely]] {
+      save();
+      needBits(codeWidth);
+      bitPosition = d.bitPosition;
+      safeLimit = d.safeLimit;
     }
-    int code = static_cast<int>(bits & static_cast<uint64_t>(codeMask));
-    bits >>= codeWidth;
-    bitCount -= codeWidth;
-    if (static_cast<unsigned>(code - clearCode) < 2 || code > nextCode) {  // clear, end, beyond
+    const int code = codeAt(bitPosition, codeMask);
+    bitPosition += codeWidth;
+
+    FastString string;
+    if (kFull || code < nextCode) [[likely]] {
+      string = {tailOf(CodeTable[code]), CodeTable[code].meta};
+    } else if (code == nextCode) {
+      // Next code itself: the previous string and its own first pixel. (A code equal to next
+      // code is always below 4096.)
+      string = extendString(previousString, previous, firstOf(previousString.meta));
+    } else {
       save();
       return code;
     }
-
-    // Next code itself is the previous string and its own first pixel; it is made before its
-    // pixels are put. (A code equal to next code is always below 4096.) The table's entry for
-    // next code is stale until then, and is read only to be dropped.
-    FastString string = {tailOf(CodeTable[code]), CodeTable[code].meta};
-    const bool isNextCode = code == nextCode;
-    uint32_t first = firstOf(isNextCode ? previousString.meta : string.meta);
-    if (nextCode < kTableSize) {
-      FastString made = extendString(previousString, previous, first);
-      storeEntry(nextCode, made, previous, first);
-      if (isNextCode) string = made;
-      ++nextCode;
-      if (nextCode > codeMask && codeWidth < kMaxCodeWidth) {
-        ++codeWidth;
-        codeMask = codeMask * 2 + 1;
-      }
-    }
-    previous = code;
-    previousString = string;
-
-    // putPixel of each pixel of the string
-    int length = lengthOf(string.meta);
-    bool rowEnds;
-    if (x + length <= visibleEnd) {
-      // Wholly visible, and within the row: straight into the row.
+    const int length = lengthOf(string.meta);
+    if (x + length < fastEnd) [[likely]] {
       uint8_t* out = RowPixels + (x - left);
-      if (length <= 8) {
-        std::memcpy(out, &string.tail, 8);
-      } else {
-        copyString(out, string);
-      }
-      x += length;
-      rowEnds = x == xEnd;
-    } else if (x >= visibleEnd && (xEnd <= x || x + length < xEnd)) {
-      // Wholly dropped, and the row goes on (for ever, in a row of width 0).
-      x += length;
-      rowEnds = false;
+      std::memcpy(out, &string.tail, 8);
+      if (length > 8) copyString(out, string);
+    } else if (x >= visibleEnd && x + length < dropEnd &&
+               static_cast<unsigned>(code - clearCode) >= 2) {
+      // Wholly dropped, and the row goes on (for ever, in a row of width 0): only counted.
     } else {
       save();
-      copyString(Scratch, string);
-      putPixels(Scratch, length);
-      reloadRaster();
-      if (d.rowsDone) return -1;
+      const int ending = soundCodeByTheWay(code);
+      if (ending != kGoOn) return ending;
+      reload();
+      if (!kFull && nextCode == kTableSize) return kTableFull;
       continue;
     }
-    if (rowEnds) {
-      save();
-      nextRow();
-      reloadRaster();
-      if (d.rowsDone) return -1;
+    if constexpr (!kFull) {
+      const uint32_t first = firstOf(string.meta);
+      storeEntry(nextCode, extendString(previousString, previous, first), previous, first);
+      if (++nextCode > codeMask) [[unlikely]] {
+        if (codeWidth < kMaxCodeWidth) {
+          ++codeWidth;
+          codeMask = codeMask * 2 + 1;
+        } else {
+          x += length;
+          previous = code;
+          save();
+          return kTableFull;
+        }
+      }
     }
+    x += length;
+    previous = code;
+    previousString = string;
   }
+}
+
+// The sound loop, and once the table is full the one that makes no entries.
+int runSoundCodes() {
+  if (Decoder.nextCode < kTableSize) {
+    const int ending = runSoundCodes<false>();
+    if (ending != kTableFull) return ending;
+  }
+  return runSoundCodes<true>();
 }
 
 // One ordinary code by the plain walk over prefixTable and suffixTable. A damaged stream can
@@ -459,14 +509,17 @@ void startDecoder(const ImageDescriptor& image) {
   d.nextCode = d.firstFreeCode;
   d.initialCodeWidth = d.codeWidth = m + 1;
   d.initialCodeMask = d.codeMask = (1 << (m + 1)) - 1;
-  // The roots: every code below first free code is its own one-pixel string, the rest of its
-  // tail 0, as extendString needs.
+  // The roots: every code below the clear code is its own one-pixel string, the rest of its
+  // tail 0, as extendString needs. The clear and end codes get the greatest length, which no
+  // row's visible part holds (see runSoundCodes); no string is ever built on them.
   for (int code = 0; code < d.firstFreeCode; ++code) {
     CodeEntry& root = CodeTable[code];
     const uint64_t tail = static_cast<uint8_t>(code);
     std::memcpy(root.tail, &tail, 8);
-    root.meta = uint32_t{static_cast<uint8_t>(code)} << kFirstShift;  // length 1
+    root.meta = code < d.clearCode ? uint32_t{static_cast<uint8_t>(code)} << kFirstShift  // length 1
+                                   : kLengthMask;
   }
+  d.safeLimit = -kMaxCodeWidth;  // no data yet
   d.left = image.left;
   d.top = image.top;
   d.xEnd = image.left + image.width;
@@ -497,7 +550,7 @@ void decodeImage(const ImageDescriptor& image) {
     int code;
     if (!d.forwardChains) {
       code = runSoundCodes();  // gives back only a clear code, the end code or one beyond
-      if (code < 0) break;
+      if (code == kRowsDone) break;
     } else {
       code = readCode();
     }
@@ -506,7 +559,9 @@ void decodeImage(const ImageDescriptor& image) {
       resetCodeTable();
       code = readCode();
       d.previousCode = d.firstPixel = code;
-      d.forwardChains = code >= d.firstFreeCode;
+      // Only a pixel after a clear starts sound chains: a code from first free code on points
+      // forward, and a string built on the clear or end code is left to the plain walk too.
+      d.forwardChains = code >= d.clearCode;
       putPixel(code);
     } else {
       if (code > d.nextCode) break;
