@@ -51,34 +51,35 @@ constexpr int kScreenHeight = 200;
 constexpr int64_t kPixelCost = cost::kCall + cost::kPixel;
 
 // The fast form of a string: its last ((length - 1) mod 8) + 1 pixels, the earliest in the low
-// byte, and in `meta` the code whose string is all of this one but the tail (bits 0-11, used
-// when the length is above 8), its length - 1 (bits 12-23) and its first pixel (bits 24-31). A
-// string since a clear has at most 4094 pixels, so each field fits. Twelve bytes an entry keep
-// the table small enough that most of it stays in the first-level cache.
-struct CodeEntry {
-  uint8_t tail[8];
+// byte, and in `meta` its length (bits 0-11), the code whose string is all of this one but the
+// tail (bits 12-23, used when the length is above 8) and its first pixel (bits 24-31). A string
+// since a clear has at most 4091 pixels, so each field fits. Each entry also keeps the plain
+// prefix, which the plain tables take from it only when a plain walk is about to need them (see
+// syncPlainTables): the hot loop then writes one entry of one cache line a code.
+struct alignas(16) CodeEntry {
+  uint64_t tail;
   uint32_t meta;
+  uint16_t prefix;
 };
-static_assert(sizeof(CodeEntry) == 12);
+static_assert(sizeof(CodeEntry) == 16);
 
-constexpr uint32_t kBlockPrefixMask = 0xfff;
-constexpr int kLengthShift = 12;
-constexpr uint32_t kLengthMask = uint32_t{0xfff} << kLengthShift;
+constexpr uint32_t kLengthMask = 0xfff;
+constexpr int kBlockPrefixShift = 12;
+constexpr uint32_t kBlockPrefixMask = uint32_t{0xfff} << kBlockPrefixShift;
 constexpr int kFirstShift = 24;
 
-inline uint64_t tailOf(const CodeEntry& entry) {
-  uint64_t tail;
-  std::memcpy(&tail, entry.tail, 8);
-  return tail;
-}
 inline int lengthOf(uint32_t meta) {
-  return static_cast<int>((meta & kLengthMask) >> kLengthShift) + 1;
+  return static_cast<int>(meta & kLengthMask);
 }
 inline int blockPrefixOf(uint32_t meta) {
-  return static_cast<int>(meta & kBlockPrefixMask);
+  return static_cast<int>((meta & kBlockPrefixMask) >> kBlockPrefixShift);
 }
 inline uint32_t firstOf(uint32_t meta) {
   return meta >> kFirstShift;
+}
+// The last pixel, which is the plain suffix.
+inline uint8_t lastOf(const CodeEntry& entry) {
+  return static_cast<uint8_t>(entry.tail >> (8 * ((lengthOf(entry.meta) - 1) & 7)));
 }
 
 // The working state of one call. Its tables and buffers are kept apart from its numbers, so that
@@ -88,6 +89,7 @@ struct DecoderState {
   int initialCodeWidth, codeWidth, initialCodeMask, codeMask;
   int previousCode, firstPixel;
   bool forwardChains;  // since the last clear a code may have pointed forward: walk plainly
+  int soundMade;       // entries up to here were made by the hot loop since the last sync
 
   // Bit reader: the next code starts at bit bitPosition of Data (bit 0 the lowest of byte 0).
   // Data holds dataLength bytes, gathered from the sub-blocks; from bitPosition up to safeLimit
@@ -101,8 +103,9 @@ struct DecoderState {
   int y;
   int32_t rowOffset;
   int visibleEnd;  // x at which the visible part of the row ends (see startRow)
-  int64_t fastEnd;  // x + length < fastEnd: the string is visible and leaves the row going on
-  int64_t dropEnd;  // x >= visibleEnd, x + length < dropEnd: dropped, and the row goes on
+  // From left: x - left + length < fastEnd: the string is visible and leaves the row going on;
+  // x >= visibleEnd and x - left + length < dropEnd: it is dropped, and the row goes on.
+  int64_t fastEnd, dropEnd;
   bool interlaced;
   int pass, rowStep;
   bool rowsDone;
@@ -110,8 +113,8 @@ struct DecoderState {
 
 DecoderState Decoder;
 CodeEntry CodeTable[kTableSize];
-uint16_t PrefixTable[kTableSize];
-uint8_t SuffixTable[kTableSize];  // only its low 8 bits ever reach the screen
+uint16_t PrefixTable[kTableSize];  // the plain tables, for the plain walk
+uint8_t SuffixTable[kTableSize];   // only its low 8 bits ever reach the screen
 uint16_t PixelStack[kStackSize];
 uint8_t Scratch[kStackSize + 1 + 8];  // the longest string and the spill of an eight-byte move
 // The gathered image data: kGatherAhead bytes or more once gathering stops, at most one
@@ -200,8 +203,8 @@ void startRow() {
   const bool rowEnds = d.xEnd > d.left;
   int end = rowEnds ? std::min(d.xEnd, kScreenWidth) : kScreenWidth;
   d.visibleEnd = d.y < kScreenHeight ? std::max(end, d.left) : d.left;
-  d.fastEnd = rowEnds ? std::min(d.visibleEnd + 1, d.xEnd) : d.visibleEnd + 1;
-  d.dropEnd = rowEnds ? d.xEnd : std::numeric_limits<int64_t>::max();
+  d.fastEnd = (rowEnds ? std::min(d.visibleEnd + 1, d.xEnd) : d.visibleEnd + 1) - d.left;
+  d.dropEnd = rowEnds ? d.xEnd - d.left : std::numeric_limits<int64_t>::max();
   d.rowOffset = kScreenWidth * d.y;
 }
 
@@ -290,19 +293,36 @@ struct FastString {
 // The string of `prefix` (given whole) followed by `pixel`: the prefix's tail with one more
 // pixel, or a fresh tail once the prefix's is full.
 [[gnu::always_inline]] inline FastString extendString(FastString from, int prefix, uint32_t pixel) {
-  uint32_t meta = from.meta + (1u << kLengthShift);  // one pixel longer; the first pixel stays
-  unsigned tailPixels = (meta >> kLengthShift) & 7;  // of the prefix; 0: its tail is full
-  uint64_t kept = tailPixels != 0 ? from.tail : 0;
-  uint32_t fresh = (meta & ~kBlockPrefixMask) | static_cast<uint32_t>(prefix);
+  const unsigned tailPixels = from.meta & 7;  // of the prefix, mod 8; 0: its tail is full
+  const uint32_t meta = from.meta + 1;        // one pixel longer; the first pixel stays
+  const uint64_t kept = tailPixels != 0 ? from.tail : 0;
+  const uint32_t fresh = (meta & ~kBlockPrefixMask) | static_cast<uint32_t>(prefix)
+                                                          << kBlockPrefixShift;
   return {kept | (uint64_t{pixel} << (8 * tailPixels)), tailPixels != 0 ? meta : fresh};
 }
 
-inline void storeEntry(int at, FastString string, int prefix, uint32_t pixel) {
+inline FastString stringOf(int code) {
+  return {CodeTable[code].tail, CodeTable[code].meta};
+}
+
+inline void storeEntry(int at, FastString string, int prefix) {
   CodeEntry& entry = CodeTable[at];
-  std::memcpy(entry.tail, &string.tail, 8);
+  entry.tail = string.tail;
   entry.meta = string.meta;
-  PrefixTable[at] = static_cast<uint16_t>(prefix);
-  SuffixTable[at] = static_cast<uint8_t>(pixel);
+  entry.prefix = static_cast<uint16_t>(prefix);
+}
+
+// The plain tables take the entries the hot loop has made since they last did, before a plain
+// walk. Entries up to soundMade were all made by the hot loop since then (each of its phases
+// makes a run from first free code on, and a plain phase is always preceded by this), so the
+// fast table holds the newest of each.
+void syncPlainTables() {
+  DecoderState& d = Decoder;
+  for (int code = d.firstFreeCode; code < d.soundMade; ++code) {
+    PrefixTable[code] = CodeTable[code].prefix;
+    SuffixTable[code] = lastOf(CodeTable[code]);
+  }
+  d.soundMade = 0;
 }
 
 // Writes the string whose last tail is `last` to out[0, length), back to front, in eight-byte
@@ -315,7 +335,7 @@ inline void storeEntry(int at, FastString string, int prefix, uint32_t pixel) {
     const CodeEntry& entry = CodeTable[blockPrefixOf(meta)];
     meta = entry.meta;
     position -= 8;
-    std::memcpy(out + position, entry.tail, 8);
+    std::memcpy(out + position, &entry.tail, 8);
   }
 }
 
@@ -329,12 +349,11 @@ constexpr int kTableFull = -2;
 // own first pixel). Only while every chain is sound.
 inline FastString soundString(int code) {
   const DecoderState& d = Decoder;
-  const CodeEntry& previous = CodeTable[d.previousCode];
   if (code == d.nextCode) {
-    FastString before = {tailOf(previous), previous.meta};
+    const FastString before = stringOf(d.previousCode);
     return extendString(before, d.previousCode, firstOf(before.meta));
   }
-  return {tailOf(CodeTable[code]), CodeTable[code].meta};
+  return stringOf(code);
 }
 
 // One code of the sound loop that is not a plain string within a row: the clear code, the end
@@ -345,10 +364,9 @@ inline FastString soundString(int code) {
   if (static_cast<unsigned>(code - d.clearCode) < 2 || code > d.nextCode) return code;
   const FastString string = soundString(code);
   if (d.nextCode < kTableSize) {
-    const CodeEntry& previous = CodeTable[d.previousCode];
-    const uint32_t first = firstOf(string.meta);
-    storeEntry(d.nextCode, extendString({tailOf(previous), previous.meta}, d.previousCode, first),
-               d.previousCode, first);
+    storeEntry(d.nextCode,
+               extendString(stringOf(d.previousCode), d.previousCode, firstOf(string.meta)),
+               d.previousCode);
     advanceNextCode();
   }
   d.previousCode = code;
@@ -366,21 +384,20 @@ inline FastString soundString(int code) {
 //
 // What changes on every code lives in locals here, so that it stays in registers; it goes back
 // to Decoder around the calls that read or change it there. The previous code's string is kept
-// too, as the next entry is made from it. The clear and end codes' entries hold the greatest
-// length, so that only the dropped-part test need look for them.
+// too, as the next entry is made from it. x is counted from the image's left edge. The clear and
+// end codes' entries hold the greatest length, which no row's visible part holds, so that only
+// the dropped-part test need look for them.
 template <bool kFull>
 int runSoundCodes() {
   DecoderState& d = Decoder;
-  const int clearCode = d.clearCode, left = d.left;  // end code = clear code + 1
-  int bitPosition = d.bitPosition, safeLimit = d.safeLimit;
-  int64_t x = d.x, fastEnd = d.fastEnd, dropEnd = d.dropEnd;
-  int visibleEnd = d.visibleEnd;
+  int bitPosition = d.bitPosition;
+  int64_t x = d.x - d.left, fastEnd = d.fastEnd;
   int nextCode = d.nextCode, codeWidth = d.codeWidth, codeMask = d.codeMask;
   int previous = d.previousCode;
-  FastString previousString = {tailOf(CodeTable[previous]), CodeTable[previous].meta};
+  FastString previousString = stringOf(previous);
   auto save = [&] {
     d.bitPosition = bitPosition;
-    d.x = x;
+    d.x = x + d.left;
     d.nextCode = nextCode;
     d.codeWidth = codeWidth;
     d.codeMask = codeMask;
@@ -388,30 +405,26 @@ int runSoundCodes() {
   };
   auto reload = [&] {
     bitPosition = d.bitPosition;
-    safeLimit = d.safeLimit;
-    x = d.x;
+    x = d.x - d.left;
     fastEnd = d.fastEnd;
-    dropEnd = d.dropEnd;
-    visibleEnd = d.visibleEnd;
     nextCode = d.nextCode;
     codeWidth = d.codeWidth;
     codeMask = d.codeMask;
     previous = d.previousCode;
-    previousString = {tailOf(CodeTable[previous]), CodeTable[previous].meta};
+    previousString = stringOf(previous);
   };
   for (;;) {
-    if (bitPosition > safeLimit) [[unlikely]] {
+    if (bitPosition > d.safeLimit) [[unlikely]] {
       save();
       needBits(codeWidth);
       bitPosition = d.bitPosition;
-      safeLimit = d.safeLimit;
     }
     const int code = codeAt(bitPosition, codeMask);
     bitPosition += codeWidth;
 
     FastString string;
     if (kFull || code < nextCode) [[likely]] {
-      string = {tailOf(CodeTable[code]), CodeTable[code].meta};
+      string = stringOf(code);
     } else if (code == nextCode) {
       // Next code itself: the previous string and its own first pixel. (A code equal to next
       // code is always below 4096.)
@@ -422,11 +435,11 @@ int runSoundCodes() {
     }
     const int length = lengthOf(string.meta);
     if (x + length < fastEnd) [[likely]] {
-      uint8_t* out = RowPixels + (x - left);
+      uint8_t* out = RowPixels + x;
       std::memcpy(out, &string.tail, 8);
       if (length > 8) copyString(out, string);
-    } else if (x >= visibleEnd && x + length < dropEnd &&
-               static_cast<unsigned>(code - clearCode) >= 2) {
+    } else if (x >= d.visibleEnd - d.left && x + length < d.dropEnd &&
+               static_cast<unsigned>(code - d.clearCode) >= 2) {
       // Wholly dropped, and the row goes on (for ever, in a row of width 0): only counted.
     } else {
       save();
@@ -437,8 +450,8 @@ int runSoundCodes() {
       continue;
     }
     if constexpr (!kFull) {
-      const uint32_t first = firstOf(string.meta);
-      storeEntry(nextCode, extendString(previousString, previous, first), previous, first);
+      storeEntry(nextCode, extendString(previousString, previous, firstOf(string.meta)),
+                 previous);
       if (++nextCode > codeMask) [[unlikely]] {
         if (codeWidth < kMaxCodeWidth) {
           ++codeWidth;
@@ -514,9 +527,8 @@ void startDecoder(const ImageDescriptor& image) {
   // row's visible part holds (see runSoundCodes); no string is ever built on them.
   for (int code = 0; code < d.firstFreeCode; ++code) {
     CodeEntry& root = CodeTable[code];
-    const uint64_t tail = static_cast<uint8_t>(code);
-    std::memcpy(root.tail, &tail, 8);
-    root.meta = code < d.clearCode ? uint32_t{static_cast<uint8_t>(code)} << kFirstShift  // length 1
+    root.tail = static_cast<uint8_t>(code);
+    root.meta = code < d.clearCode ? uint32_t{static_cast<uint8_t>(code)} << kFirstShift | 1
                                    : kLengthMask;
   }
   d.safeLimit = -kMaxCodeWidth;  // no data yet
@@ -556,12 +568,14 @@ void decodeImage(const ImageDescriptor& image) {
     }
     if (code == d.endCode) break;
     if (code == d.clearCode) {
+      if (!d.forwardChains) d.soundMade = std::max(d.soundMade, d.nextCode);
       resetCodeTable();
       code = readCode();
       d.previousCode = d.firstPixel = code;
       // Only a pixel after a clear starts sound chains: a code from first free code on points
       // forward, and a string built on the clear or end code is left to the plain walk too.
       d.forwardChains = code >= d.clearCode;
+      if (d.forwardChains) syncPlainTables();
       putPixel(code);
     } else {
       if (code > d.nextCode) break;
