@@ -12,6 +12,7 @@
 #include "console/display/vga.h"
 #include "console/dos/files.h"
 #include "console/input/keyboard.h"
+#include "console/pacing.h"
 #include "console/services.h"
 #include "gif/lzw.h"
 
@@ -82,7 +83,14 @@ void showGifPicture(std::string fileName) {
     setPaletteIndex(0);
     writePaletteComponents({palette, size_t(3 * colourCount)});
   }
-  fillBox(0, 0, 319, 199, background);
+  // The mode set has just made every pixel 0, so a background of 0 is not filled again; the
+  // fill is charged all the same.
+  if (background != 0) {
+    fillBox(0, 0, 319, 199, background);
+  } else {
+    ++Vga.frameVersion;
+    charge(cost::kCall + 320 * 200 / cost::kFillPixels);
+  }
   decodeImage(image);
   closeFile(kChannel);
 }

@@ -90,6 +90,7 @@ struct DecoderState {
   int previousCode, firstPixel;
   bool forwardChains;  // since the last clear a code may have pointed forward: walk plainly
   int soundMade;       // entries up to here were made by the hot loop since the last sync
+  bool plainTablesCleared;  // in this picture: until a plain walk needs them they are left
 
   // Bit reader: the next code starts at bit bitPosition of Data (bit 0 the lowest of byte 0).
   // Data holds dataLength bytes, gathered from the sub-blocks; from bitPosition up to safeLimit
@@ -318,6 +319,12 @@ inline void storeEntry(int at, FastString string, int prefix) {
 // fast table holds the newest of each.
 void syncPlainTables() {
   DecoderState& d = Decoder;
+  if (!d.plainTablesCleared) {
+    // Every entry not made in this picture reads as 0, as in the plain algorithm.
+    std::memset(PrefixTable, 0, sizeof PrefixTable);
+    std::memset(SuffixTable, 0, sizeof SuffixTable);
+    d.plainTablesCleared = true;
+  }
   for (int code = d.firstFreeCode; code < d.soundMade; ++code) {
     PrefixTable[code] = CodeTable[code].prefix;
     SuffixTable[code] = lastOf(CodeTable[code]);
@@ -510,11 +517,10 @@ bool expandChain(int code) {
 
 void startDecoder(const ImageDescriptor& image) {
   DecoderState& d = Decoder;
-  // Every number 0 and the plain tables built anew. Of the fast table only the roots are set: an
-  // entry above them is read only once it has been made in this picture.
+  // Every number 0. The plain tables are built anew by the first syncPlainTables, if any. Of
+  // the fast table only the roots are set: an entry above them is read only once it has been
+  // made in this picture.
   std::memset(&d, 0, sizeof d);
-  std::memset(PrefixTable, 0, sizeof PrefixTable);
-  std::memset(SuffixTable, 0, sizeof SuffixTable);
   const int m = image.minCodeSize;
   d.clearCode = 1 << m;
   d.endCode = d.clearCode + 1;
