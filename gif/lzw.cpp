@@ -8,7 +8,8 @@
 //   tables, every entry keeps its string's length, its first pixel and its last 1-8 pixels packed
 //   in one 64-bit word, with a link to the code whose string is everything before those. A string
 //   of n pixels is written back to front in ceil(n/8) eight-byte moves, and most strings of a
-//   photograph take a single move.
+//   photograph take a single move. A link may instead say that everything before the tail is
+//   one colour, which is then filled without a walk: the long strings of flat pictures.
 // - A string that lies wholly in the visible part of one row and does not end it is written
 //   straight into that row, which goes to the frame buffer in one copy; one that lies wholly in
 //   the dropped part (columns from 320 on) is only counted. Each takes one comparison. Every
@@ -51,8 +52,9 @@ constexpr int kScreenHeight = 200;
 constexpr int64_t kPixelCost = cost::kCall + cost::kPixel;
 
 // The fast form of a string: its last ((length - 1) mod 8) + 1 pixels, the earliest in the low
-// byte, and in `meta` its length (bits 0-11), the code whose string is all of this one but the
-// tail (bits 12-23, used when the length is above 8) and its first pixel (bits 24-31). A string
+// byte, and in `meta` its length (bits 0-11), the link: the code whose string is all of this one
+// but the tail, or the pixel that part is made of when it is one colour (bits 12-23, see
+// linksToFill), and its first pixel (bits 24-31). A string
 // since a clear has at most 4091 pixels, so each field fits. Each entry also keeps the plain
 // prefix, which the plain tables take from it only when a plain walk is about to need them (see
 // syncPlainTables): the hot loop then writes one entry of one cache line a code.
@@ -71,12 +73,16 @@ constexpr int kFirstShift = 24;
 inline int lengthOf(uint32_t meta) {
   return static_cast<int>(meta & kLengthMask);
 }
-inline int blockPrefixOf(uint32_t meta) {
-  return static_cast<int>((meta & kBlockPrefixMask) >> kBlockPrefixShift);
-}
 inline uint32_t firstOf(uint32_t meta) {
   return meta >> kFirstShift;
 }
+// Whether all of the string before its tail is its first pixel over and over: then the link
+// (bits 12-23) holds that pixel, where it otherwise holds a code from first free code on. So
+// it holds for every string of up to 8 pixels, whose link is its first pixel from the root.
+inline bool linksToFill(uint32_t meta) {
+  return ((meta & kBlockPrefixMask) >> kBlockPrefixShift) == firstOf(meta);
+}
+constexpr uint64_t kEveryByte = 0x0101010101010101;
 // The last pixel, which is the plain suffix.
 inline uint8_t lastOf(const CodeEntry& entry) {
   return static_cast<uint8_t>(entry.tail >> (8 * ((lengthOf(entry.meta) - 1) & 7)));
@@ -292,14 +298,17 @@ struct FastString {
 };
 
 // The string of `prefix` (given whole) followed by `pixel`: the prefix's tail with one more
-// pixel, or a fresh tail once the prefix's is full.
+// pixel, or, once the prefix's is full, a fresh tail after all of the prefix. When the prefix is
+// one colour throughout, that colour stands in the link for it (see copyString).
 [[gnu::always_inline]] inline FastString extendString(FastString from, int prefix, uint32_t pixel) {
   const unsigned tailPixels = from.meta & 7;  // of the prefix, mod 8; 0: its tail is full
   const uint32_t meta = from.meta + 1;        // one pixel longer; the first pixel stays
-  const uint64_t kept = tailPixels != 0 ? from.tail : 0;
-  const uint32_t fresh = (meta & ~kBlockPrefixMask) | static_cast<uint32_t>(prefix)
-                                                          << kBlockPrefixShift;
-  return {kept | (uint64_t{pixel} << (8 * tailPixels)), tailPixels != 0 ? meta : fresh};
+  if (tailPixels != 0) [[likely]]
+    return {from.tail | uint64_t{pixel} << (8 * tailPixels), meta};
+  const uint32_t first = firstOf(from.meta);
+  const bool oneColour = linksToFill(from.meta) && from.tail == first * kEveryByte;
+  const uint32_t link = oneColour ? first : static_cast<uint32_t>(prefix);
+  return {pixel, (meta & ~kBlockPrefixMask) | link << kBlockPrefixShift};
 }
 
 inline FastString stringOf(int code) {
@@ -333,13 +342,20 @@ void syncPlainTables() {
 }
 
 // Writes the string whose last tail is `last` to out[0, length), back to front, in eight-byte
-// moves; the first one spills up to seven bytes past the end, so out must have room for them.
+// moves, and a run of one colour before the tails in eight-byte fills; the first move spills up
+// to seven bytes past the end, so out must have room for them. Flat pictures are mostly such
+// runs, which then cost no walk.
 [[gnu::always_inline]] inline void copyString(uint8_t* out, FastString last) {
   int position = (lengthOf(last.meta) - 1) & ~7;
   std::memcpy(out + position, &last.tail, 8);
   uint32_t meta = last.meta;
   while (position > 0) {
-    const CodeEntry& entry = CodeTable[blockPrefixOf(meta)];
+    if (linksToFill(meta)) {
+      const uint64_t fill = firstOf(meta) * kEveryByte;
+      for (int at = 0; at < position; at += 8) std::memcpy(out + at, &fill, 8);
+      return;
+    }
+    const CodeEntry& entry = CodeTable[(meta & kBlockPrefixMask) >> kBlockPrefixShift];
     meta = entry.meta;
     position -= 8;
     std::memcpy(out + position, &entry.tail, 8);
@@ -534,7 +550,8 @@ void startDecoder(const ImageDescriptor& image) {
   for (int code = 0; code < d.firstFreeCode; ++code) {
     CodeEntry& root = CodeTable[code];
     root.tail = static_cast<uint8_t>(code);
-    root.meta = code < d.clearCode ? uint32_t{static_cast<uint8_t>(code)} << kFirstShift | 1
+    const uint32_t pixel = static_cast<uint8_t>(code);
+    root.meta = code < d.clearCode ? pixel << kFirstShift | pixel << kBlockPrefixShift | 1
                                    : kLengthMask;
   }
   d.safeLimit = -kMaxCodeWidth;  // no data yet
