@@ -181,16 +181,16 @@ void gatherData() {
 
 // Codes are packed least significant bit first. Only the low 19 bits of the word can be used
 // (7 of offset, 12 of code), all within the data or its zero bytes.
-[[gnu::always_inline]] inline int codeAt(int bitPosition, int codeMask) {
+[[gnu::always_inline]] inline int64_t codeAt(int64_t bitPosition, int64_t codeMask) {
   uint64_t word;
   std::memcpy(&word, Data + (bitPosition >> 3), 8);
-  return static_cast<int>(word >> (bitPosition & 7)) & codeMask;
+  return static_cast<int64_t>(word >> (bitPosition & 7)) & codeMask;
 }
 
 int readCode() {
   DecoderState& d = Decoder;
   if (d.bitPosition > d.safeLimit) needBits(d.codeWidth);
-  const int code = codeAt(d.bitPosition, d.codeMask);
+  const int code = static_cast<int>(codeAt(d.bitPosition, d.codeMask));
   d.bitPosition += d.codeWidth;
   return code;
 }
@@ -362,6 +362,11 @@ void syncPlainTables() {
   }
 }
 
+// copyString out of the hot loop, which it would crowd.
+[[gnu::noinline]] void copyLongString(uint8_t* out, FastString last) {
+  copyString(out, last);
+}
+
 // What the code loop's helpers give back besides a code for decodeImage: go on, the rows-done
 // flag has stopped the picture, the table has just filled.
 constexpr int kGoOn = -3;
@@ -410,21 +415,23 @@ inline FastString soundString(int code) {
 // too, as the next entry is made from it. x is counted from the image's left edge. The clear and
 // end codes' entries hold the greatest length, which no row's visible part holds, so that only
 // the dropped-part test need look for them.
+//
+// Its numbers are all 64-bit, which spares the widening of each before it indexes a table.
 template <bool kFull>
-int runSoundCodes() {
+[[gnu::noinline]] int runSoundCodes() {
   DecoderState& d = Decoder;
-  int bitPosition = d.bitPosition;
+  int64_t bitPosition = d.bitPosition;
   int64_t x = d.x - d.left, fastEnd = d.fastEnd;
-  int nextCode = d.nextCode, codeWidth = d.codeWidth, codeMask = d.codeMask;
-  int previous = d.previousCode;
+  int64_t nextCode = d.nextCode, codeWidth = d.codeWidth, codeMask = d.codeMask;
+  int64_t previous = d.previousCode;
   FastString previousString = stringOf(previous);
   auto save = [&] {
-    d.bitPosition = bitPosition;
+    d.bitPosition = static_cast<int>(bitPosition);
     d.x = x + d.left;
-    d.nextCode = nextCode;
-    d.codeWidth = codeWidth;
-    d.codeMask = codeMask;
-    d.previousCode = previous;
+    d.nextCode = static_cast<int>(nextCode);
+    d.codeWidth = static_cast<int>(codeWidth);
+    d.codeMask = static_cast<int>(codeMask);
+    d.previousCode = static_cast<int>(previous);
   };
   auto reload = [&] {
     bitPosition = d.bitPosition;
@@ -439,10 +446,10 @@ int runSoundCodes() {
   for (;;) {
     if (bitPosition > d.safeLimit) [[unlikely]] {
       save();
-      needBits(codeWidth);
+      needBits(static_cast<int>(codeWidth));
       bitPosition = d.bitPosition;
     }
-    const int code = codeAt(bitPosition, codeMask);
+    const int64_t code = codeAt(bitPosition, codeMask);
     bitPosition += codeWidth;
 
     FastString string;
@@ -454,19 +461,19 @@ int runSoundCodes() {
       string = extendString(previousString, previous, firstOf(previousString.meta));
     } else {
       save();
-      return code;
+      return static_cast<int>(code);
     }
-    const int length = lengthOf(string.meta);
+    const int64_t length = lengthOf(string.meta);
     if (x + length < fastEnd) [[likely]] {
       uint8_t* out = RowPixels + x;
       std::memcpy(out, &string.tail, 8);
-      if (length > 8) copyString(out, string);
+      if (length > 8) copyLongString(out, string);
     } else if (x >= d.visibleEnd - d.left && x + length < d.dropEnd &&
-               static_cast<unsigned>(code - d.clearCode) >= 2) {
+               static_cast<uint64_t>(code - d.clearCode) >= 2) {
       // Wholly dropped, and the row goes on (for ever, in a row of width 0): only counted.
     } else {
       save();
-      const int ending = soundCodeByTheWay(code);
+      const int ending = soundCodeByTheWay(static_cast<int>(code));
       if (ending != kGoOn) return ending;
       reload();
       if (!kFull && nextCode == kTableSize) return kTableFull;
