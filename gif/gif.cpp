@@ -75,6 +75,7 @@ void showGifPicture(std::string fileName) {
   if (imageFlags & kLocalTableFlag) refuse("Can't handle local colormaps.");
   image.interlaced = (imageFlags & kInterlacedFlag) != 0;
   image.minCodeSize = readByte();
+  image.background = background;
 
   // Only now, with every check passed, does the picture screen replace the caller's.
   setScreenMode(13);

@@ -109,6 +109,9 @@ struct DecoderState {
   int64_t x;
   int y;
   int32_t rowOffset;
+  uint8_t* rowPixels;  // the frame buffer at the row's left end
+  uint64_t pastRow;    // the frame buffer's eight bytes after the visible part, when it starts
+  uint8_t background;  // what the screen shows where nothing has been drawn
   int visibleEnd;  // x at which the visible part of the row ends (see startRow)
   // From left: x - left + length < fastEnd: the string is visible and leaves the row going on;
   // x >= visibleEnd and x - left + length < dropEnd: it is dropped, and the row goes on.
@@ -128,7 +131,6 @@ uint8_t Scratch[kStackSize + 1 + 8];  // the longest string and the spill of an 
 // sub-block more, and 8 zero bytes past the end for whole-word loads.
 constexpr int kGatherAhead = 4096;
 uint8_t Data[kGatherAhead + 255 + 8];
-uint8_t RowPixels[kScreenWidth + 8];  // the visible part of the current row, from left on
 
 // The four interlace passes (index 1-4): first row below top, and row step.
 constexpr int kPassFirstRow[5] = {0, 0, 4, 2, 1};
@@ -197,11 +199,14 @@ int readCode() {
 
 // ---- Raster -----------------------------------------------------------------------------------
 //
-// The visible part of the row being drawn is built in rowPixels and copied to the frame buffer
-// when the row ends or the picture stops. Strings can then be written with whole eight-byte
-// moves that spill past their end into the row's later part, without ever reading back what was
-// just written (which would stall each move) and without touching a screen pixel that the plain
-// algorithm would not.
+// Strings go straight into the frame buffer's row, in whole eight-byte moves that may spill up
+// to seven bytes past their end: into the row's later part, which the next strings overwrite,
+// or past the visible part of the row. So that no pixel shows what the plain algorithm would
+// not have put there, the eight bytes after the visible part are kept when the row starts and
+// put back when it ends or the picture stops (flushRow), and at a stop the spill inside the row
+// gets the background back: pixels of the row not drawn yet are background, as no two rows of
+// an image share a screen row. The screen is only ever presented from within charge(), which
+// the decoder calls only from flushRow.
 
 // Where the visible part of the current row ends (absolute x): columns from 320 on and rows from
 // 200 on are dropped. A row of width 0 never ends, so it reaches column 320.
@@ -213,14 +218,21 @@ void startRow() {
   d.fastEnd = (rowEnds ? std::min(d.visibleEnd + 1, d.xEnd) : d.visibleEnd + 1) - d.left;
   d.dropEnd = rowEnds ? d.xEnd - d.left : std::numeric_limits<int64_t>::max();
   d.rowOffset = kScreenWidth * d.y;
+  d.rowPixels = Vga.pixels + d.rowOffset + d.left;
+  if (d.visibleEnd > d.left) std::memcpy(&d.pastRow, Vga.pixels + d.rowOffset + d.visibleEnd, 8);
 }
 
-// Copies what the row has drawn so far to the frame buffer.
+// The row's drawing so far made exact, and charged.
 void flushRow() {
   DecoderState& d = Decoder;
+  if (d.visibleEnd <= d.left) return;  // nothing of the row is visible: nothing was written
+  std::memcpy(Vga.pixels + d.rowOffset + d.visibleEnd, &d.pastRow, 8);
+  if (d.x < d.visibleEnd) {
+    const int64_t spill = std::min<int64_t>(7, d.visibleEnd - d.x);
+    std::memset(Vga.pixels + d.rowOffset + d.x, d.background, static_cast<size_t>(spill));
+  }
   int64_t drawn = std::min<int64_t>(d.x, d.visibleEnd) - d.left;
   if (drawn <= 0) return;
-  std::memcpy(Vga.pixels + d.rowOffset + d.left, RowPixels, static_cast<size_t>(drawn));
   ++Vga.frameVersion;
   charge(drawn * kPixelCost);
 }
@@ -259,7 +271,7 @@ void putPixels(const uint8_t* pixels, int64_t count) {
     int64_t inRow = std::min(count, pixelsLeftInRow());
     if (d.x < d.visibleEnd) {
       int64_t visible = std::min<int64_t>(inRow, d.visibleEnd - d.x);
-      std::memcpy(RowPixels + (d.x - d.left), pixels, static_cast<size_t>(visible));
+      std::memcpy(d.rowPixels + (d.x - d.left), pixels, static_cast<size_t>(visible));
     }
     d.x += inRow;
     pixels += inRow;
@@ -465,7 +477,7 @@ template <bool kFull>
     }
     const int64_t length = lengthOf(string.meta);
     if (x + length < fastEnd) [[likely]] {
-      uint8_t* out = RowPixels + x;
+      uint8_t* out = d.rowPixels + x;
       std::memcpy(out, &string.tail, 8);
       if (length > 8) copyLongString(out, string);
     } else if (x >= d.visibleEnd - d.left && x + length < d.dropEnd &&
@@ -562,6 +574,7 @@ void startDecoder(const ImageDescriptor& image) {
                                    : kLengthMask;
   }
   d.safeLimit = -kMaxCodeWidth;  // no data yet
+  d.background = static_cast<uint8_t>(image.background);
   d.left = image.left;
   d.top = image.top;
   d.xEnd = image.left + image.width;
