@@ -265,13 +265,21 @@ inline int64_t pixelsLeftInRow() {
 }
 
 // putPixel for a run of pixels, row by row: the visible part is copied, the rest only counted.
+// The copy goes in eight-byte moves, which the eight-byte moves that have just written `pixels`
+// hand on without a wait (a wider copy would wait for them to reach the cache); the last may
+// spill up to seven bytes, as the strings' own moves do, and read as many past the pixels.
 void putPixels(const uint8_t* pixels, int64_t count) {
   DecoderState& d = Decoder;
   while (count > 0) {
     int64_t inRow = std::min(count, pixelsLeftInRow());
     if (d.x < d.visibleEnd) {
       int64_t visible = std::min<int64_t>(inRow, d.visibleEnd - d.x);
-      std::memcpy(d.rowPixels + (d.x - d.left), pixels, static_cast<size_t>(visible));
+      uint8_t* out = d.rowPixels + (d.x - d.left);
+      for (int64_t at = 0; at < visible; at += 8) {
+        uint64_t word;
+        std::memcpy(&word, pixels + at, 8);
+        std::memcpy(out + at, &word, 8);
+      }
     }
     d.x += inRow;
     pixels += inRow;
@@ -281,8 +289,8 @@ void putPixels(const uint8_t* pixels, int64_t count) {
 }
 
 void putPixel(int value) {
-  uint8_t pixel = static_cast<uint8_t>(value & 255);
-  putPixels(&pixel, 1);
+  const uint8_t pixel[8] = {static_cast<uint8_t>(value & 255)};
+  putPixels(pixel, 1);
 }
 
 // ---- The code table ---------------------------------------------------------------------------
