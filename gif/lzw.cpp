@@ -101,7 +101,8 @@ struct DecoderState {
   // Bit reader: the next code starts at bit bitPosition of Data (bit 0 the lowest of byte 0).
   // Data holds dataLength bytes, gathered from the sub-blocks; from bitPosition up to safeLimit
   // every code width fits without a look at the end.
-  int bitPosition, dataLength, safeLimit;
+  int bitPosition, dataLength;
+  int64_t safeLimit;
   bool dataEnded;  // a sub-block of length 0 has been met: nothing more will be gathered
 
   // Raster. x is wide because a row of width 0 never ends and x then keeps growing.
@@ -320,7 +321,8 @@ struct FastString {
 // The string of `prefix` (given whole) followed by `pixel`: the prefix's tail with one more
 // pixel, or, once the prefix's is full, a fresh tail after all of the prefix. When the prefix is
 // one colour throughout, that colour stands in the link for it (see copyString).
-[[gnu::always_inline]] inline FastString extendString(FastString from, int prefix, uint32_t pixel) {
+[[gnu::always_inline]] inline FastString extendString(FastString from, int64_t prefix,
+                                                      uint32_t pixel) {
   const unsigned tailPixels = from.meta & 7;  // of the prefix, mod 8; 0: its tail is full
   const uint32_t meta = from.meta + 1;        // one pixel longer; the first pixel stays
   if (tailPixels != 0) [[likely]]
@@ -331,11 +333,11 @@ struct FastString {
   return {pixel, (meta & ~kBlockPrefixMask) | link << kBlockPrefixShift};
 }
 
-inline FastString stringOf(int code) {
+inline FastString stringOf(int64_t code) {
   return {CodeTable[code].tail, CodeTable[code].meta};
 }
 
-inline void storeEntry(int at, FastString string, int prefix) {
+inline void storeEntry(int64_t at, FastString string, int64_t prefix) {
   CodeEntry& entry = CodeTable[at];
   entry.tail = string.tail;
   entry.meta = string.meta;
