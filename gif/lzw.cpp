@@ -94,8 +94,8 @@ struct DecoderState {
   int clearCode, endCode, firstFreeCode, nextCode;
   int initialCodeWidth, codeWidth, initialCodeMask, codeMask;
   int previousCode, firstPixel;
-  bool forwardChains;  // since the last clear a code may have pointed forward: walk plainly
-  int soundMade;       // entries up to here were made by the hot loop since the last sync
+  bool forwardChains;       // since the last clear a code may have pointed forward: walk plainly
+  int soundMade;            // entries up to here were made by the hot loop since the last sync
   bool plainTablesCleared;  // in this picture: until a plain walk needs them they are left
 
   // Bit reader: the next code starts at bit bitPosition of Data (bit 0 the lowest of byte 0).
@@ -113,7 +113,7 @@ struct DecoderState {
   uint8_t* rowPixels;  // the frame buffer at the row's left end
   uint64_t pastRow;    // the frame buffer's eight bytes after the visible part, when it starts
   uint8_t background;  // what the screen shows where nothing has been drawn
-  int visibleEnd;  // x at which the visible part of the row ends (see startRow)
+  int visibleEnd;      // x at which the visible part of the row ends (see startRow)
   // From left: x - left + length < fastEnd: the string is visible and leaves the row going on;
   // x >= visibleEnd and x - left + length < dropEnd: it is dropped, and the row goes on.
   int64_t fastEnd, dropEnd;
@@ -502,8 +502,7 @@ template <bool kFull>
       continue;
     }
     if constexpr (!kFull) {
-      storeEntry(nextCode, extendString(previousString, previous, firstOf(string.meta)),
-                 previous);
+      storeEntry(nextCode, extendString(previousString, previous, firstOf(string.meta)), previous);
       if (++nextCode > codeMask) [[unlikely]] {
         if (codeWidth < kMaxCodeWidth) {
           ++codeWidth;
@@ -580,8 +579,8 @@ void startDecoder(const ImageDescriptor& image) {
     CodeEntry& root = CodeTable[code];
     root.tail = static_cast<uint8_t>(code);
     const uint32_t pixel = static_cast<uint8_t>(code);
-    root.meta = code < d.clearCode ? pixel << kFirstShift | pixel << kBlockPrefixShift | 1
-                                   : kLengthMask;
+    root.meta =
+        code < d.clearCode ? pixel << kFirstShift | pixel << kBlockPrefixShift | 1 : kLengthMask;
   }
   d.safeLimit = -kMaxCodeWidth;  // no data yet
   d.background = static_cast<uint8_t>(image.background);
