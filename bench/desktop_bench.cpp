@@ -1,11 +1,18 @@
 // The full desktop redraw, colour-file reloads included, against a plain fill of the whole
-// 640x480 frame buffer, the least any redraw could cost; the ratio is printed after the runs.
+// 640x480 frame buffer, the least any redraw could cost; the ratios are printed after the runs.
+// The redraw is timed with the colour file unchanged (every reload finds the bytes it would
+// write) and with a scheme changed by hand before each redraw (its first reload rewrites the
+// file safely). The working folder is made in ZAVO_BENCH_DIR, else in the current folder, so
+// that it lies on the disk the user works on; its file system is printed with the figures.
 // The pieces of the redraw are timed too, to show where its time goes.
 #include <benchmark/benchmark.h>
+#include <linux/magic.h>
+#include <sys/vfs.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -29,8 +36,9 @@ namespace {
 struct BenchFolder {
   BenchFolder() {
     previous = std::filesystem::current_path();
-    path =
-        std::filesystem::temp_directory_path() / ("zavo-desktop-bench-" + std::to_string(getpid()));
+    const char* base = std::getenv("ZAVO_BENCH_DIR");
+    path = (base ? std::filesystem::path(base) : previous) /
+           ("zavo-desktop-bench-" + std::to_string(getpid()));
     std::filesystem::create_directories(path);
     std::filesystem::current_path(path);
     std::ofstream("zavo.dat", std::ios::binary) << " 1 \r\n 3 \r\n";
@@ -44,10 +52,40 @@ struct BenchFolder {
 };
 
 std::unique_ptr<HeadlessBackend> Backend;
+std::string FolderKind = "?";
+
+std::string fileSystemOf(const std::filesystem::path& folder) {
+  struct statfs info {};
+  if (::statfs(folder.c_str(), &info) != 0) return "unknown";
+  switch (static_cast<unsigned long>(info.f_type)) {
+    case TMPFS_MAGIC:
+      return "tmpfs (memory, not a disk)";
+    case EXT4_SUPER_MAGIC:
+      return "ext2/3/4 (disk)";
+    case XFS_SUPER_MAGIC:
+      return "xfs (disk)";
+    case BTRFS_SUPER_MAGIC:
+      return "btrfs (disk)";
+    case OVERLAYFS_SUPER_MAGIC:
+      return "overlayfs";
+    default: {
+      char text[32];
+      std::snprintf(text, sizeof text, "type 0x%lx", static_cast<unsigned long>(info.f_type));
+      return text;
+    }
+  }
+}
+
+// The scheme edited by hand into a form the reload rewrites, a different one each time.
+void changeSchemeByHand() {
+  static int turn = 0;
+  std::ofstream("zavo.dat", std::ios::binary) << (++turn % 2 ? "1 3" : "2 3");
+}
 
 // The desktop as start-up leaves it, without the splash picture.
 void startDesktop() {
   static BenchFolder folder;
+  FolderKind = fileSystemOf(folder.path);
   resetProgramState();
   setPacing(PacingSettings{kDefaultSpeed, true});
   Backend = std::make_unique<HeadlessBackend>();
@@ -66,6 +104,18 @@ void BM_RedrawDesktop(benchmark::State& state) {
 }
 BENCHMARK(BM_RedrawDesktop);
 
+void BM_RedrawDesktopChangedScheme(benchmark::State& state) {
+  startDesktop();
+  for (auto _ : state) {
+    state.PauseTiming();
+    changeSchemeByHand();
+    state.ResumeTiming();
+    redrawDesktop();
+    benchmark::ClobberMemory();
+  }
+}
+BENCHMARK(BM_RedrawDesktopChangedScheme);
+
 void BM_PlainFill(benchmark::State& state) {
   startDesktop();
   uint8_t colour = 0;
@@ -83,6 +133,17 @@ void BM_ReloadColourScheme(benchmark::State& state) {
   for (auto _ : state) reloadColourScheme();
 }
 BENCHMARK(BM_ReloadColourScheme);
+
+void BM_ReloadColourSchemeChanged(benchmark::State& state) {
+  startDesktop();
+  for (auto _ : state) {
+    state.PauseTiming();
+    changeSchemeByHand();
+    state.ResumeTiming();
+    reloadColourScheme();
+  }
+}
+BENCHMARK(BM_ReloadColourSchemeChanged);
 
 void BM_DrawingOnly(benchmark::State& state) {
   startDesktop();
@@ -135,10 +196,20 @@ int main(int argc, char** argv) {
   benchmark::RunSpecifiedBenchmarks(&reporter);
   benchmark::Shutdown();
   const auto& s = reporter.seconds;
-  if (s.count("BM_RedrawDesktop") && s.count("BM_PlainFill")) {
-    const double redraw = s.at("BM_RedrawDesktop"), fill = s.at("BM_PlainFill");
-    std::printf("\nfull redraw %.3f ms (goal < 0.5 ms); plain fill %.4f ms; ratio %.1f\n",
-                redraw * 1e3, fill * 1e3, redraw / fill);
+  std::printf("\nworking folder on %s\n", zavo::FolderKind.c_str());
+  if (s.count("BM_PlainFill")) {
+    const double fill = s.at("BM_PlainFill");
+    std::printf("plain fill %.4f ms\n", fill * 1e3);
+    const struct {
+      const char *name, *text;
+    } redraws[] = {{"BM_RedrawDesktop", "full redraw, scheme unchanged (goal < 0.5 ms)"},
+                   {"BM_RedrawDesktopChangedScheme", "full redraw, scheme changed"}};
+    for (const auto& r : redraws) {
+      if (!s.count(r.name)) continue;
+      const double redraw = s.at(r.name);
+      std::printf("%s: %.3f ms; ratio to the plain fill %.1f\n", r.text, redraw * 1e3,
+                  redraw / fill);
+    }
   }
   return 0;
 }

@@ -2,6 +2,8 @@
 // background colour, one a line in the written number form.
 #include "commands/colourfile.h"
 
+#include <string>
+
 #include "console/dos/files.h"
 #include "console/dos/numbers.h"
 #include "console/dos/safefile.h"
@@ -13,16 +15,14 @@ ColourSchemeRecord ColourScheme;
 namespace {
 
 constexpr const char* kColourFile = "zavo.dat";
-// The new scheme is written here first and then renamed over the colour file, so that a kill
-// or a full disk in the middle of a rewrite leaves the old scheme in place.
-constexpr const char* kColourFileReplacement = "zavo.$$$";
 constexpr int kChannel = 1;
 
-// Both lines in one write, byte for byte what two writeNumber calls give: the rewrite at every
-// window drawing is spared a system call.
-void writeScheme() {
-  writeLine(kChannel, numberText(ColourScheme.titleColour) + "\r\n" +
-                          numberText(ColourScheme.backgroundColour));
+// Byte for byte what two writeNumber calls give. The file is replaced whole (safefile.h), so a
+// kill, a full disk or a stray file beside it never costs the scheme; and a redraw that finds
+// the very same bytes in the file, as nearly every one does, writes nothing.
+std::string schemeText() {
+  return numberText(ColourScheme.titleColour) + "\r\n" + numberText(ColourScheme.backgroundColour) +
+         "\r\n";
 }
 
 }  // namespace
@@ -36,18 +36,14 @@ void reloadColourScheme() {
   ColourScheme.titleColour = readNumber(kChannel);
   ColourScheme.backgroundColour = readNumber(kChannel);
   closeAllFiles();
-  openFile(kColourFileReplacement, FileMode::output, kChannel);
-  writeScheme();
-  closeAllFiles();
-  replaceFile(kColourFileReplacement, kColourFile);
+  replaceFileContent(kColourFile, schemeText());
 }
 
 void saveColourScheme(void (*beforeClose)()) {
-  openFile(kColourFileReplacement, FileMode::output, kChannel);
-  writeScheme();
+  // The confirmation follows the write: a save that failed confirms nothing.
+  replaceFileContent(kColourFile, schemeText());
   if (beforeClose) beforeClose();
   closeAllFiles();
-  replaceFile(kColourFileReplacement, kColourFile);
 }
 
 }  // namespace zavo

@@ -10,8 +10,8 @@ extern ColourSchemeRecord ColourScheme;
 
 void resetColourScheme();
 void reloadColourScheme();
-// Writes the scheme; `beforeClose` runs between the writes and the closing of the file (the
-// dialog prints its confirmation there).
+// Writes the scheme; `beforeClose` runs once it is in the file, before every channel is closed
+// (the dialog prints its confirmation there, so a save that failed is never confirmed).
 void saveColourScheme(void (*beforeClose)() = nullptr);
 
 }  // namespace zavo

@@ -1,5 +1,5 @@
-// The two backends behind one small interface: the window (SDL) and headless. Only the
-// console talks to the backend; nothing above console/ knows which one runs.
+// The backends behind one small interface: the window (SDL), headless, and the web page. Only
+// the console talks to the backend; nothing above console/ knows which one runs.
 #pragma once
 
 #include <span>
@@ -29,6 +29,9 @@ class Backend {
   // Sound: tones to play after those already queued, and how long the queue still sounds.
   virtual void queueTones(std::span<const Tone> tones) = 0;
   virtual double queuedSoundSeconds() = 0;
+  // False where there is no host to start programs on (a web page): the command interpreter
+  // then knows only its built-in commands.
+  virtual bool runsHostPrograms() const { return true; }
 };
 
 // The backend in use; a headless one with no events until the program sets its own.

@@ -30,6 +30,8 @@ const char* errorMessage(int number) {
       return "Input past end of file";
     case kBadFileName:
       return "Bad file name";
+    case kTooManyFiles:
+      return "Too many files";
     case kPermissionDenied:
       return "Permission denied";
     case kDiskNotReady:

@@ -26,6 +26,7 @@ enum ErrorNumber : int {
   kDiskFull = 61,
   kInputPastEndOfFile = 62,
   kBadFileName = 64,
+  kTooManyFiles = 67,
   kPermissionDenied = 70,
   kDiskNotReady = 71,
   kPathFileAccessError = 75,

@@ -22,6 +22,7 @@ struct PacingState {
   double realBase = 0;    // monotonic seconds and emulated seconds that match
   double emulatedBase = 0;
   double lastPresent = 0;
+  int64_t polls = 0;
 };
 
 PacingState Pace;
@@ -99,7 +100,12 @@ void charge(int64_t units) {
 
 void pollInput() {
   charge(cost::kPoll);
+  ++Pace.polls;
   backend().deliverInput();
+}
+
+int64_t pollCount() {
+  return Pace.polls;
 }
 
 void waitSeconds(double seconds) {
@@ -119,7 +125,7 @@ void waitSeconds(double seconds) {
 
 double clockSeconds() {
   Backend& b = backend();
-  if (!b.realTime()) return emulatedSeconds();
+  if (!b.realTime() || Pace.settings.emulatedClock) return emulatedSeconds();
   if (!Pace.started) startRealClock(b);
   return b.monotonicSeconds() - Pace.realStart;
 }

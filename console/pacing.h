@@ -13,6 +13,9 @@
 namespace zavo {
 
 constexpr int64_t kDefaultSpeed = 2'000'000;
+// Above this a poll takes less virtual time than the host needs to make one, and a wait of
+// a second takes minutes: the fastest speed that still counts.
+constexpr int64_t kMaxSpeed = 1'000'000'000;
 
 // What console operations charge.
 namespace cost {
@@ -27,6 +30,9 @@ struct PacingSettings {
   int64_t speed = kDefaultSpeed;   // units a second
   bool unlimited = false;          // --speed max
   int64_t clockStart = 946684800;  // the clock's start, seconds since 1970-01-01 (civil time)
+  // Real time, but the program reads the emulated clock (as headless runs do), so that what it
+  // does depends only on its input and the polls it came at: a recorded session.
+  bool emulatedClock = false;
 };
 
 void setPacing(const PacingSettings& settings);
@@ -38,6 +44,9 @@ void charge(int64_t units);
 // Every input poll goes through here: charges a poll, keeps pace and lets the backend deliver
 // input. The keyboard and mouse services call it; nothing else needs to.
 void pollInput();
+// How many polls the program has made since the run started: where a recording notes each
+// input, so that a replay gives it at the same point of the program.
+int64_t pollCount();
 // The program waits: headless, the virtual clock moves on by `seconds`; in real time the
 // backend idles that long (input still arrives into the buffer).
 void waitSeconds(double seconds);

@@ -7,25 +7,30 @@ namespace zavo {
 namespace {
 std::string Transcript;
 std::FILE* TranscriptFile = nullptr;
+bool TranscriptFailed = false;  // a write did not reach the file whole
 }  // namespace
 
 bool openTranscript(const std::string& path) {
   closeTranscript();
+  TranscriptFailed = false;
   if (path.empty()) return true;
   TranscriptFile = std::fopen(path.c_str(), "wb");
   return TranscriptFile != nullptr;
 }
 
-void closeTranscript() {
-  if (TranscriptFile) std::fclose(TranscriptFile);
+bool closeTranscript() {
+  if (TranscriptFile && std::fclose(TranscriptFile) != 0) TranscriptFailed = true;
   TranscriptFile = nullptr;
+  return !TranscriptFailed;
 }
 
 void transcriptWrite(std::string_view text) {
   Transcript.append(text);
   if (TranscriptFile) {
-    std::fwrite(text.data(), 1, text.size(), TranscriptFile);
-    std::fflush(TranscriptFile);
+    if (std::fwrite(text.data(), 1, text.size(), TranscriptFile) != text.size() ||
+        std::fflush(TranscriptFile) != 0) {
+      TranscriptFailed = true;
+    }
   }
 }
 

@@ -8,7 +8,8 @@ namespace zavo {
 
 // Starts writing the transcript to a file (empty path: to memory only).
 bool openTranscript(const std::string& path);  // false when the file cannot be written
-void closeTranscript();
+// False when some of the transcript could not be written.
+bool closeTranscript();
 void transcriptWrite(std::string_view text);
 // What was written since the start (kept in memory for tests).
 const std::string& transcriptText();

@@ -37,11 +37,11 @@ void createDesktop() {
 
 namespace {
 
-// Armed at start; the first trapped error disarms it for the rest of the run.
-bool ErrorTrappingArmed = false;
+// Whether start-up came as far as the desktop. An error before it (a damaged splash picture)
+// leaves no captured font and no windows, so the recovery has to make them.
+bool DesktopStarted = false;
 
 void startUp() {
-  ErrorTrappingArmed = true;
   fillHotZoneTable();
   resetWindowTable();
   resetCapturedFont();
@@ -52,6 +52,7 @@ void startUp() {
   setTextColour(7);
   printLine("Starting...");
   sleepSeconds(3);
+  DesktopStarted = true;
   createDesktop();
 }
 
@@ -68,7 +69,15 @@ void recoverFromError() {
       "ZAVO Encountered An Error, but was salvaged. This was probably caused by you trying to "
       "format a disk when there is not disk in your drive.";
   sleepSeconds(0);
-  redrawDesktop();
+  // A picture cut short leaves its channel open; the redraw reads the colour file on that
+  // channel, which would turn the salvaged error into a fatal "File already open".
+  closeAllFiles();
+  if (DesktopStarted) {
+    redrawDesktop();
+  } else {
+    DesktopStarted = true;
+    createDesktop();
+  }
 }
 
 // An error while trapping is disarmed: the report, a key, and the end of the program.
@@ -123,11 +132,12 @@ void startProgram() {
   try {
     startUp();
     mainLoop();
-  } catch (const RuntimeError& error) {
-    if (!ErrorTrappingArmed) fatalReport(error);
+  } catch (const RuntimeError&) {
+    // The error trapping: armed from the first line of start-up, so the first error of a run
+    // always lands here and is salvaged.
   }
-  // The error is never resumed: recovery, then the main loop from its start, unarmed.
-  ErrorTrappingArmed = false;
+  // The error is never resumed: recovery, then the main loop from its start, unarmed, so that
+  // the next error is fatal.
   try {
     recoverFromError();
     mainLoop();
@@ -156,7 +166,7 @@ void resetProgramState() {
   resetDrives();
   StatusText.clear();
   MouseState = MouseStateRecord{};
-  ErrorTrappingArmed = false;
+  DesktopStarted = false;
   MainLoopHandlers = {hitTestWindows, dispatchClick};
   resetCapturedFont();
   resetWindowTable();

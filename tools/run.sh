@@ -6,9 +6,12 @@ cd "$(dirname "$0")/.."
 bash tools/setup.sh
 cmake --preset release >/dev/null
 cmake --build --preset release --target zavo
-if [ "${1:-}" = "--fresh" ]; then
-  rm -rf run
-  shift
-fi
+# --fresh may stand anywhere among the options; the rest go to zavo in their order.
+fresh=0
+options=()
+for arg in "$@"; do
+  if [ "$arg" = "--fresh" ]; then fresh=1; else options+=("$arg"); fi
+done
+if [ "$fresh" -eq 1 ]; then rm -rf run; fi
 [ -d run ] || cp -r samples run
-exec build/release/zavo --dir run "$@"
+exec build/release/zavo --dir run "${options[@]}"

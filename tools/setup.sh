@@ -8,8 +8,12 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev libgif-dev libstb-dev
   # tests: real-window runs, external encoders, sound checks
   xvfb xauth xdotool x11-apps imagemagick netpbm sox
+  # packaging: the .deb checked by its own tools
+  dpkg-dev file lintian
   # fuzzing
   clang libclang-rt-14-dev clang-16 libclang-rt-16-dev
+  # the page: its compiler, and the browser its test runs it in
+  emscripten node-acorn chromium
 )
 
 missing=()

@@ -31,10 +31,7 @@ struct Drive {
 
 std::array<Drive, 26> Drives;
 bool DrivesReady = false;
-
-char upper(char c) {
-  return (c >= 'a' && c <= 'z') ? char(c - 'a' + 'A') : c;
-}
+char CurrentDrive = 'C';
 
 bool sameName(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;
@@ -71,6 +68,7 @@ void ensureDrives() {
   if (DrivesReady) return;
   DrivesReady = true;
   Drives = {};
+  CurrentDrive = 'C';
   std::error_code error;
   Drives['C' - 'A'].root = fs::current_path(error);
 }
@@ -86,6 +84,10 @@ Drive& driveFor(char letter) {
 
 }  // namespace
 
+char upper(char c) {
+  return (c >= 'a' && c <= 'z') ? char(c - 'a' + 'A') : c;
+}
+
 // The exact spelling is looked up first, which costs one stat; only a name that is not there as
 // typed needs the folder read. The folder is read with getdents64 on a plain descriptor, which
 // costs half the calls of a directory iterator: the desktop redraw looks up a missing name
@@ -99,7 +101,7 @@ std::optional<std::string> findEntry(const fs::path& folder, const std::string& 
   if (fd < 0) return found;
   alignas(8) char buffer[32768];
   for (;;) {
-    ssize_t got = ::getdents64(fd, buffer, sizeof buffer);
+    ssize_t got = ::getdents64(fd, reinterpret_cast<dirent64*>(buffer), sizeof buffer);
     if (got < 0 && errno == EINTR) continue;
     if (got <= 0) break;
     for (ssize_t at = 0; at < got;) {
@@ -143,7 +145,7 @@ void resetDrives() {
 DosName splitDosName(std::string_view name, bool wildcards) {
   DosName result;
   ensureDrives();
-  result.drive = 'C';
+  result.drive = CurrentDrive;
   if (name.size() >= 2 && name[1] == ':') {
     char letter = upper(name[0]);
     if (letter < 'A' || letter > 'Z') raiseError(kBadFileName);
@@ -204,7 +206,11 @@ fs::path resolveDosName(std::string_view name) {
   if (last == "." || last == "..") return hostFolder(dos.drive, walkFolders(dos, dos.parts.size()));
   fs::path folder = hostFolder(dos.drive, walkFolders(dos, dos.parts.size() - 1));
   std::optional<std::string> entry = findEntry(folder, last);
-  return folder / (entry ? *entry : last);
+  fs::path path = folder / (entry ? *entry : last);
+  // "NOTES.TXT\" asks for a folder: DOS finds no file by that name, and the host, which would
+  // drop the separator, must not open the file.
+  if (dos.trailingSeparator && !isFolder(path)) raiseError(kFileNotFound);
+  return path;
 }
 
 void changeDosFolder(std::string_view name) {
@@ -231,34 +237,51 @@ std::string dosFolderText(char drive) {
   return text;
 }
 
+char currentDrive() {
+  ensureDrives();
+  return CurrentDrive;
+}
+
+void setCurrentDrive(char letter) {
+  driveFor(letter);
+  CurrentDrive = upper(letter);
+}
+
 std::string currentDosFolder() {
-  return dosFolderText('C');
+  return dosFolderText(currentDrive());
+}
+
+bool refusedInFolder(std::string_view name) {
+  if (name.size() >= 2 && name[1] == ':') name.remove_prefix(2);
+  const size_t lastSeparator = name.find_last_of("\\/");
+  if (lastSeparator == std::string_view::npos) return false;
+  for (unsigned char c : name.substr(0, lastSeparator))
+    if (c != '\\' && c != '/' && refusedCharacter(c, false)) return true;
+  return false;
 }
 
 namespace {
 
-// One part of a name (the base or the extension) against one part of a pattern: "*" takes any
-// run of characters, "?" one character, or none where only wildcards are left at the end.
-// Backtracks only to the last "*", so no pattern takes more than name x pattern steps.
+// One part of a name (the base or the extension) against one part of a pattern, as DOS lays
+// both out in fixed fields: "?" takes one character, or the blank padding after the name's
+// end; a "*" fills the rest of the field with "?", so nothing after it counts.
 bool matchPart(std::string_view pattern, std::string_view name) {
-  size_t p = 0, n = 0;
-  size_t starP = std::string_view::npos, starN = 0;
-  while (n < name.size()) {
-    if (p < pattern.size() && pattern[p] == '*') {
-      starP = p++;
-      starN = n;
-    } else if (p < pattern.size() && (pattern[p] == '?' || upper(pattern[p]) == upper(name[n]))) {
-      ++p;
-      ++n;
-    } else if (starP != std::string_view::npos) {
-      p = starP + 1;
-      n = ++starN;
-    } else {
-      return false;
-    }
+  const size_t star = pattern.find('*');
+  const bool open = star != std::string_view::npos;
+  if (open) pattern = pattern.substr(0, star);
+  for (size_t i = 0; i < pattern.size(); ++i) {
+    if (i == name.size()) return pattern.find_first_not_of('?', i) == std::string_view::npos;
+    if (pattern[i] != '?' && upper(pattern[i]) != upper(name[i])) return false;
   }
-  return pattern.find_first_not_of("*?", p) == std::string_view::npos;
+  return open || name.size() == pattern.size();
 }
+
+// A host name with a leading dot is hidden; "." and ".." are the folders DOS lists.
+bool isHidden(std::string_view name) {
+  return name.size() > 1 && name.front() == '.' && name != "..";
+}
+
+}  // namespace
 
 std::pair<std::string_view, std::string_view> splitExtension(std::string_view name) {
   size_t dot = name.rfind('.');
@@ -266,11 +289,11 @@ std::pair<std::string_view, std::string_view> splitExtension(std::string_view na
   return {name.substr(0, dot), name.substr(dot + 1)};
 }
 
-}  // namespace
-
-// As DOS matches: the base name and the extension separately, so "*.*" matches every name and
-// a pattern without a dot matches only names without an extension ("README", not "READ.ME").
+// A pattern without a dot matches only names without an extension ("README", not "READ.ME").
+// The hidden names are kept from the wildcards as DOS keeps hidden files from every command
+// that searches: "DEL *.*" must not delete what "DIR" does not show.
 bool matchesWildcard(std::string_view pattern, std::string_view name) {
+  if (isHidden(name) && (pattern.empty() || pattern.front() != '.')) return false;
   auto [patternBase, patternExt] = splitExtension(pattern);
   auto [nameBase, nameExt] = splitExtension(name);
   return matchPart(patternBase, nameBase) && matchPart(patternExt, nameExt);

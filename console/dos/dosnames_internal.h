@@ -10,9 +10,9 @@
 
 namespace zavo {
 
-// A DOS name taken apart: its drive (C when none is given), whether it starts at the drive's
-// root, and its components as typed. "Bad file name" for refused characters; the wildcards
-// are allowed in the last component only when `wildcards`.
+// A DOS name taken apart: its drive (the current one when none is given), whether it starts
+// at the drive's root, and its components as typed. "Bad file name" for refused characters;
+// the wildcards are allowed in the last component only when `wildcards`.
 struct DosName {
   char drive = 'C';
   bool absolute = false;
@@ -20,6 +20,9 @@ struct DosName {
   std::vector<std::string> parts;
 };
 DosName splitDosName(std::string_view name, bool wildcards);
+// Whether a folder of the name (a component before the last) holds a character that no DOS
+// name can hold, wildcards included: what DOS calls an invalid path rather than a bad name.
+bool refusedInFolder(std::string_view name);
 
 // The host names of the folders the first `count` components lead to, below the drive's root
 // ("Path not found" when one is missing, "Disk not ready" for an unmapped drive).

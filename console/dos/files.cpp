@@ -81,19 +81,21 @@ Channel& channelIn(int channel, FileMode mode) {
   return c;
 }
 
-// A descriptor on the file the name stands for, opened with `flags`. A name of one component in
-// the drive's current folder is first opened as typed: when a file of that exact spelling is
-// there, resolving the name would choose it (the exact spelling is looked up first), so the
-// lookup's stat is saved; a picture viewer opens a file for every picture. Any other name, or
-// one that does not open as typed, is resolved and opened as usual.
-int openForReading(std::string_view name, int flags) {
+// A descriptor for reading on a name of one component in the drive's current folder, opened as
+// typed, or -1 (any other name, or one that does not open so). When a file of that exact
+// spelling is there, resolving the name would choose it (the exact spelling is looked up
+// first), so the lookup's stat is saved: a picture viewer opens a file for every picture. The
+// name errors come first, as resolving the name would raise them; a trailing separator, which
+// asks for a folder, is left to the resolving.
+int openAsTyped(std::string_view name) {
   const DosName dos = splitDosName(name, false);
-  if (dos.parts.size() == 1 && dos.parts[0] != "." && dos.parts[0] != "..") {
-    const fs::path typed = hostFolder(dos.drive, walkFolders(dos, 0)) / dos.parts[0];
-    int fd = ::open(typed.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd >= 0) return fd;
-  }
-  const fs::path path = resolveDosName(name);
+  if (dos.parts.size() != 1 || dos.trailingSeparator || dos.parts[0] == "." || dos.parts[0] == "..")
+    return -1;
+  const fs::path typed = hostFolder(dos.drive, walkFolders(dos, 0)) / dos.parts[0];
+  return ::open(typed.c_str(), O_RDONLY | O_CLOEXEC);
+}
+
+int openForReading(const fs::path& path, int flags) {
   int fd = ::open(path.c_str(), flags | O_CLOEXEC, 0666);
   if (fd < 0) raiseHostError(errno);
   return fd;
@@ -179,29 +181,57 @@ void skipLineEnd(Channel& c) {
 
 }  // namespace
 
+namespace {
+
+// An input or binary channel on the file open on fd.
+void openRead(int fd, FileMode mode, int channel) {
+  auto c = std::make_unique<Channel>();
+  c->mode = mode;
+  readWholeFile(*c, fd);
+  if (mode == FileMode::input) {
+    if (size_t end = c->data.find(kEndOfText); end != std::string::npos) c->data.resize(end);
+  }
+  Channels[size_t(channel)] = std::move(c);
+}
+
+// A binary channel on a name creates the file, as BASIC's does; one on a file that the caller
+// found must not create it again if it has gone meanwhile.
+void openPath(const fs::path& path, FileMode mode, int channel, bool createBinary) {
+  if (channel < 1 || channel > kChannels) raiseError(kBadFileNameOrNumber);
+  if (Channels[size_t(channel)]) raiseError(kFileAlreadyOpen);
+  if (mode != FileMode::output) {
+    const bool create = mode == FileMode::binary && createBinary;
+    openRead(openForReading(path, create ? O_RDONLY | O_CREAT : O_RDONLY), mode, channel);
+    return;
+  }
+  if (isOpen(path)) raiseError(kFileAlreadyOpen);
+  auto c = std::make_unique<Channel>();
+  c->mode = mode;
+  // A folder refuses to be opened for writing (EISDIR), which is "Path/File access error".
+  c->descriptor = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  if (c->descriptor < 0) raiseHostError(errno == ENOENT ? ENOTDIR : errno);
+  Channels[size_t(channel)] = std::move(c);
+}
+
+}  // namespace
+
 void openFile(std::string_view name, FileMode mode, int channel) {
   if (channel < 1 || channel > kChannels) raiseError(kBadFileNameOrNumber);
   if (Channels[size_t(channel)]) raiseError(kFileAlreadyOpen);
-  auto c = std::make_unique<Channel>();
-  c->mode = mode;
-  switch (mode) {
-    case FileMode::input:
-      readWholeFile(*c, openForReading(name, O_RDONLY));
-      if (size_t end = c->data.find(kEndOfText); end != std::string::npos) c->data.resize(end);
-      break;
-    case FileMode::binary:
-      readWholeFile(*c, openForReading(name, O_RDONLY | O_CREAT));
-      break;
-    case FileMode::output: {
-      const fs::path path = resolveDosName(name);
-      if (isOpen(path)) raiseError(kFileAlreadyOpen);
-      // A folder refuses to be opened for writing (EISDIR), which is "Path/File access error".
-      c->descriptor = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-      if (c->descriptor < 0) raiseHostError(errno == ENOENT ? ENOTDIR : errno);
-      break;
-    }
+  if (mode != FileMode::output) {
+    if (int fd = openAsTyped(name); fd >= 0) return openRead(fd, mode, channel);
   }
-  Channels[size_t(channel)] = std::move(c);
+  openPath(resolveDosName(name), mode, channel, true);
+}
+
+void openFoundFile(const fs::path& path, FileMode mode, int channel) {
+  openPath(path, mode, channel, false);
+}
+
+int freeChannel() {
+  for (int channel = 1; channel <= kChannels; ++channel)
+    if (!Channels[size_t(channel)]) return channel;
+  raiseError(kTooManyFiles);
 }
 
 void closeFile(int channel) {
@@ -287,6 +317,14 @@ int readWord(int channel) {
   return bytes[0] | (bytes[1] << 8);
 }
 
+std::string readRest(int channel) {
+  Channel& c = channelFor(channel);
+  if (c.mode == FileMode::output) raiseError(kBadFileMode);
+  std::string rest = c.position < c.data.size() ? c.data.substr(c.position) : std::string();
+  c.position = c.data.size();
+  return rest;
+}
+
 void writeNumber(int channel, float value) {
   Channel& c = channelIn(channel, FileMode::output);
   writeAll(c, numberText(value) + "\r\n");
@@ -297,6 +335,10 @@ void writeLine(int channel, std::string_view text) {
   std::string line(text);
   line += "\r\n";
   writeAll(c, line);
+}
+
+void writeText(int channel, std::string_view text) {
+  writeAll(channelIn(channel, FileMode::output), text);
 }
 
 void deleteFiles(std::string_view pattern) {

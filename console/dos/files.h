@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <filesystem>
 #include <string>
 #include <string_view>
 
@@ -13,6 +14,11 @@ enum class FileMode { input, output, binary };
 // channel in use, "File not found" for input on a missing file, and the name errors of
 // resolveDosName. Output creates or empties the file; binary creates a missing file empty.
 void openFile(std::string_view name, FileMode mode, int channel);
+// openFile for a host file that the caller found in a folder, whose host name DOS may refuse.
+// Binary does not create it: a file that has gone meanwhile is "File not found".
+void openFoundFile(const std::filesystem::path& path, FileMode mode, int channel);
+// The lowest channel that is not open; "Too many files" when every one is.
+int freeChannel();
 void closeFile(int channel);  // a channel that is not open is left alone
 void closeAllFiles();
 
@@ -29,9 +35,15 @@ std::string readBytes(int channel, int count);
 void readBytesInto(int channel, uint8_t* out, int count);
 int readWord(int channel);  // little-endian, 0-65535
 
+// Input and binary channels: every byte from the position to the end, which for input is the
+// Ctrl-Z that ends a text, if there is one.
+std::string readRest(int channel);
+
 // Output channels: text with CR LF line ends.
 void writeNumber(int channel, float value);
 void writeLine(int channel, std::string_view text);
+// The bytes as they are, with no line end.
+void writeText(int channel, std::string_view text);
 
 // Deletes every file that matches (a drive, folders and the wildcards * and ? allowed);
 // folders are never deleted; no match is "File not found".

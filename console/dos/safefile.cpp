@@ -1,7 +1,17 @@
+// The new content is written into a fresh file beside the target and renamed over it:
+// rename(2) swaps the directory entry atomically, so there is no moment at which the target is
+// missing or half written. No fsync: this guards against the program dying and the disk
+// filling, which is what happens in practice, and keeps the rewrite at every window drawing
+// cheap.
 #include "console/dos/safefile.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <filesystem>
+#include <string>
 #include <system_error>
 
 #include "console/dos/dosnames.h"
@@ -9,36 +19,153 @@
 
 namespace zavo {
 
+namespace fs = std::filesystem;
+
 namespace {
 
-int errorNumberFor(const std::error_code& code) {
-  switch (code.value()) {
+constexpr int kLinkHops = 40;           // as many as the host follows before ELOOP
+constexpr int kReplacementTries = 100;  // fresh names tried before giving up
+
+[[noreturn]] void raiseHostError(int error) {
+  switch (error) {
     case ENOENT:
-      return kFileNotFound;
+    case ENOTDIR:
+      raiseError(kPathNotFound);
     case EACCES:
     case EPERM:
     case EROFS:
+    case ETXTBSY:
     case EBUSY:
-      return kPermissionDenied;
+      raiseError(kPermissionDenied);
     case ENOSPC:
     case EDQUOT:
-      return kDiskFull;
+    case EFBIG:
+      raiseError(kDiskFull);
+    case EISDIR:
+    case ELOOP:
+      raiseError(kPathFileAccessError);
+    case ENAMETOOLONG:
+      raiseError(kBadFileName);
+    case EMFILE:
+    case ENFILE:
+    case ENOMEM:
+      raiseError(kOutOfMemory);
     default:
-      return kDeviceIoError;
+      raiseError(kDeviceIoError);
+  }
+}
+
+struct Target {
+  fs::path path;  // the file itself, past every symbolic link
+  bool exists = false;
+  struct stat info {};
+};
+
+// Follows symbolic links one hop at a time, each relative to the folder of its link, so that
+// the replacement lands beside the file the links point to, on the same file system.
+Target findTarget(fs::path path) {
+  for (int hop = 0; hop <= kLinkHops; ++hop) {
+    Target target{path};
+    if (::lstat(path.c_str(), &target.info) != 0) {
+      if (errno != ENOENT) raiseHostError(errno);
+      return target;  // a new file, or a link to one that is not there yet
+    }
+    target.exists = true;
+    if (!S_ISLNK(target.info.st_mode)) return target;
+    std::error_code error;
+    fs::path next = fs::read_symlink(path, error);
+    if (error) raiseHostError(error.value());
+    path = next.is_absolute() ? next : path.parent_path() / next;
+  }
+  raiseHostError(ELOOP);
+}
+
+// Whether the file holds exactly `bytes`; any doubt (it cannot be read) says no.
+bool holdsAlready(const Target& target, std::string_view bytes) {
+  if (size_t(target.info.st_size) != bytes.size()) return false;
+  const int fd = ::open(target.path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  // One byte more is asked for, so that a file that grew since it was looked at tells; a
+  // regular file that gives less than asked has ended, with no read needed to confirm it.
+  std::string held(bytes.size() + 1, '\0');
+  size_t got = 0;
+  while (got < held.size()) {
+    const ssize_t done = ::read(fd, held.data() + got, held.size() - got);
+    if (done < 0 && errno == EINTR) continue;
+    if (done <= 0) break;
+    got += size_t(done);
+    if (got == bytes.size()) break;
+  }
+  ::close(fd);
+  return got == bytes.size() && std::string_view(held).substr(0, got) == bytes;
+}
+
+// Creates a file of a name nobody uses yet, in the target's folder. O_EXCL refuses every name
+// that exists (a file, a folder, a link), so nothing of the user's is ever opened or replaced.
+int createReplacement(const Target& target, fs::path& created) {
+  static unsigned serial = 0;
+  const std::string stem =
+      "." + target.path.filename().string() + "." + std::to_string(::getpid()) + "-";
+  for (int attempt = 0; attempt < kReplacementTries; ++attempt) {
+    created = target.path.parent_path() / (stem + std::to_string(++serial));
+    const int fd = ::open(created.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd >= 0) return fd;
+    if (errno != EEXIST) raiseHostError(errno);
+  }
+  raiseError(kPathFileAccessError);
+}
+
+// The replaced file keeps its permissions and, where the host allows it, its owner.
+void keepAttributes(int fd, const Target& target) {
+  if (!target.exists) return;
+  ::fchmod(fd, target.info.st_mode & 07777);
+  if (target.info.st_uid != ::geteuid() || target.info.st_gid != ::getegid()) {
+    if (::fchown(fd, target.info.st_uid, target.info.st_gid) != 0) {
+      // Only a privileged program may give a file away: the owner becomes ours, as on a copy.
+    }
+  }
+}
+
+// Writes everything; on any failure the new file is removed again and the error raised.
+void writeReplacement(int fd, const fs::path& created, std::string_view bytes) {
+  int error = 0;
+  while (!bytes.empty() && !error) {
+    const ssize_t done = ::write(fd, bytes.data(), bytes.size());
+    if (done < 0 && errno == EINTR) continue;
+    if (done < 0)
+      error = errno;
+    else if (done == 0)
+      error = ENOSPC;
+    else
+      bytes.remove_prefix(size_t(done));
+  }
+  // Some file systems report a full disk only when the file is closed.
+  if (::close(fd) != 0 && !error && errno != EINTR) error = errno;
+  if (error) {
+    ::unlink(created.c_str());
+    raiseHostError(error);
   }
 }
 
 }  // namespace
 
-void replaceFile(std::string_view replacement, std::string_view target) {
-  const std::filesystem::path from = resolveDosName(replacement);
-  const std::filesystem::path to = resolveDosName(target);
-  // rename(2) swaps the directory entry atomically: there is no moment at which `target` is
-  // missing or half written. No fsync: this guards against the program dying, which is what
-  // happens in practice, and keeps the rewrite at every window drawing cheap.
-  std::error_code failure;
-  std::filesystem::rename(from, to, failure);
-  if (failure) raiseError(errorNumberFor(failure));
+void replaceFileContent(std::string_view name, std::string_view bytes) {
+  const Target target = findTarget(resolveDosName(name));
+  if (target.exists) {
+    if (!S_ISREG(target.info.st_mode)) raiseError(kPathFileAccessError);
+    // A rename asks only the folder; a plain write would ask the file itself.
+    if (::access(target.path.c_str(), W_OK) != 0) raiseHostError(errno);
+    if (holdsAlready(target, bytes)) return;
+  }
+  fs::path created;
+  const int fd = createReplacement(target, created);
+  keepAttributes(fd, target);
+  writeReplacement(fd, created, bytes);
+  if (::rename(created.c_str(), target.path.c_str()) != 0) {
+    const int error = errno;
+    ::unlink(created.c_str());
+    raiseHostError(error);
+  }
 }
 
 }  // namespace zavo

@@ -1,15 +1,18 @@
-// Whole-file replacement that a crash cannot tear.
+// Whole-file replacement that a crash, a full disk or a failed write cannot tear.
 #pragma once
 
 #include <string_view>
 
 namespace zavo {
 
-// Puts the file `replacement` in the place of `target` in one step (both DOS names, in the
-// same folder), so that a reader finds the old content or the new, never an empty or partial
-// file, even when the program is killed at any moment. Errors: the name errors of
-// resolveDosName, "File not found" when `replacement` is missing, "Permission denied",
-// "Disk full", and "Device I/O error" for anything else the host refuses.
-void replaceFile(std::string_view replacement, std::string_view target);
+// Makes `bytes` the whole content of the file `name` (a DOS name), so that a reader finds the
+// old content or the new, never an empty or partial file, even when the program is killed at
+// any moment or the disk fills up. A file that already holds exactly these bytes is left alone.
+// A symbolic link is written through: the file it points to is replaced and the link stays.
+// Nothing but a fresh, exclusively created file of its own is ever written or removed beside
+// the target. Errors: the name errors of resolveDosName, "Permission denied" where a plain
+// write would be refused, "Path/File access error" for a folder or a device, "Disk full", and
+// "Device I/O error" for anything else the host refuses.
+void replaceFileContent(std::string_view name, std::string_view bytes);
 
 }  // namespace zavo

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "console/input/recorder.h"
 #include "console/pacing.h"
 
 namespace zavo {
@@ -34,11 +35,15 @@ MouseReading mouseRead() {
 }
 
 void mouseMoveTo(int x, int y) {
+  const int beforeX = Mouse.x, beforeY = Mouse.y;
   Mouse.x = std::clamp(x, 0, 639);
   Mouse.y = std::clamp(y, 0, 479);
+  // Against the driver's own position, which a reset also moves: a replay is in the same state.
+  if (Mouse.x != beforeX || Mouse.y != beforeY) recordPointer(Mouse.x, Mouse.y);
 }
 
 void mouseSetButtons(int buttons) {
+  recordButtons(Mouse.buttons, buttons & 3);
   Mouse.buttons = buttons & 3;
 }
 

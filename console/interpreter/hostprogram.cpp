@@ -146,7 +146,7 @@ void sendLine(Child& child, const std::string& line) {
 }  // namespace
 
 std::optional<fs::path> findHostProgram(std::string_view name) {
-  if (name.empty()) return std::nullopt;
+  if (name.empty() || !backend().runsHostPrograms()) return std::nullopt;
   if (name.find_first_of("\\/:") != std::string_view::npos) {
     try {
       fs::path path = resolveDosName(name);
@@ -173,6 +173,7 @@ std::optional<fs::path> findHostProgram(std::string_view name) {
 }
 
 std::optional<fs::path> findCommandInterpreter(std::string_view comspec) {
+  if (!backend().runsHostPrograms()) return std::nullopt;
   if (!comspec.empty() && comspec.front() == '/') {
     fs::path path(comspec);
     if (isProgramFile(path)) return path;

@@ -12,7 +12,8 @@
 namespace zavo {
 
 // A name with a folder in it ("\", "/" or a drive) is a DOS name; a bare name is looked up in
-// the folders of PATH, as typed and then in lower case (DOS users type upper case).
+// the folders of PATH, as typed and then in lower case (DOS users type upper case). None is
+// found where the backend runs no host programs.
 std::optional<std::filesystem::path> findHostProgram(std::string_view name);
 
 // The program COMSPEC names: a host path when it starts with "/", else as findHostProgram.

@@ -16,7 +16,7 @@
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
-#include <fstream>
+#include <functional>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -49,10 +49,6 @@ constexpr char kVersionLine[] = "ZAVO DOS Version 1.4";
 
 void say(std::string_view text) {
   printLine(text);
-}
-
-char upper(char c) {
-  return (c >= 'a' && c <= 'z') ? char(c - 'a' + 'A') : c;
 }
 
 std::string upperCase(std::string_view text) {
@@ -120,11 +116,32 @@ std::string dosMessage(int number) {
       return "Invalid drive specification";
     case kPermissionDenied:
     case kPathFileAccessError:
+    case kFileAlreadyOpen:  // held by a channel of the program, as SHARE would refuse it
       return "Access denied";
     case kDiskFull:
       return "Insufficient disk space";
+    case kTooManyFiles:
+      return "Too many open files";
     default:
       return errorMessage(number);
+  }
+}
+
+// What a command says of a name that holds a character DOS refuses: in a folder of the name
+// that is an invalid path; in the name itself, the command's own words.
+std::string refusedName(std::string_view name, std::string_view words) {
+  return refusedInFolder(name) ? "Invalid path" : std::string(words);
+}
+
+// What TYPE and COPY say of a file they cannot read.
+std::string readFailure(std::string_view name, int number) {
+  switch (number) {
+    case kFileNotFound:
+      return "File not found - " + upperCase(name);
+    case kBadFileName:
+      return refusedName(name, "Invalid filename or file not found");
+    default:
+      return dosMessage(number);
   }
 }
 
@@ -139,12 +156,6 @@ std::string grouped(uintmax_t value) {
   std::string digits = std::to_string(value);
   for (size_t at = digits.size(); at > 3; at -= 3) digits.insert(at - 3, ",");
   return digits;
-}
-
-std::pair<std::string_view, std::string_view> splitExtension(std::string_view name) {
-  size_t dot = name.rfind('.');
-  if (dot == std::string_view::npos || dot == 0) return {name, {}};
-  return {name.substr(0, dot), name.substr(dot + 1)};
 }
 
 // ---- Names and folders
@@ -172,6 +183,8 @@ Place placeOf(std::string_view name, bool wildcards) {
     place.folders = walkFolders(dos, 0);
     return place;
   }
+  // "NOTES.TXT\" names no file; the callers have taken the names of folders already.
+  if (dos.trailingSeparator) raiseError(kFileNotFound);
   place.folders = walkFolders(dos, dos.parts.size() - 1);
   place.last = dos.parts.back();
   return place;
@@ -190,12 +203,10 @@ bool namesFolder(std::string_view name) {
 
 // The place a name that stands for a folder leads to, as its folders.
 Place folderPlace(std::string_view name) {
-  Place place = placeOf(name, false);
-  if (!place.last.empty()) {
-    DosName dos = splitDosName(withFolder(name), false);
-    place.folders = walkFolders(dos, dos.parts.size());
-    place.last.clear();
-  }
+  DosName dos = splitDosName(withFolder(name), false);
+  Place place;
+  place.drive = dos.drive;
+  place.folders = walkFolders(dos, dos.parts.size());
   return place;
 }
 
@@ -215,8 +226,29 @@ struct Entry {
   std::time_t modified = 0;
 };
 
-// The entries of a host folder that match a DOS pattern, sorted by name; "." and ".." are
-// listed below a drive's root, as DOS lists them.
+// -1, 0 or 1 as a comes before, with or after b when case does not count.
+int compareWithoutCase(std::string_view a, std::string_view b) {
+  for (size_t i = 0; i < a.size() && i < b.size(); ++i) {
+    const auto x = static_cast<unsigned char>(upper(a[i]));
+    const auto y = static_cast<unsigned char>(upper(b[i]));
+    if (x != y) return x < y ? -1 : 1;
+  }
+  return a.size() == b.size() ? 0 : (a.size() < b.size() ? -1 : 1);
+}
+
+// The order DOS users know: by name without regard to case, the base name before the
+// extension ("A.TXT" before "A-B.TXT"); names that differ only in case keep the host's order.
+bool listedBefore(const Entry& a, const Entry& b) {
+  auto [aBase, aExt] = splitExtension(a.name);
+  auto [bBase, bExt] = splitExtension(b.name);
+  if (int order = compareWithoutCase(aBase, bBase)) return order < 0;
+  if (int order = compareWithoutCase(aExt, bExt)) return order < 0;
+  return a.name < b.name;
+}
+
+// The entries of a host folder that match a DOS pattern, in DOS's order; "." and ".." are
+// listed below a drive's root, as DOS lists them. Hidden host names are left out by the
+// wildcard matching.
 std::vector<Entry> entriesMatching(const fs::path& folder, std::string_view pattern,
                                    bool withFolders, bool belowRoot) {
   std::vector<Entry> entries;
@@ -235,8 +267,7 @@ std::vector<Entry> entriesMatching(const fs::path& folder, std::string_view patt
   std::error_code error;
   for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error))
     add(it->path().filename().string(), it->path());
-  std::sort(entries.begin() + dotEntries, entries.end(),
-            [](const Entry& a, const Entry& b) { return a.name < b.name; });
+  std::sort(entries.begin() + dotEntries, entries.end(), listedBefore);
   return entries;
 }
 
@@ -267,9 +298,17 @@ std::string applyNamePattern(std::string_view pattern, std::string_view old) {
   return ext.empty() ? base : base + "." + ext;
 }
 
+// DOS asks before a pattern that, laid out in its fields, is all "?": "*.*", but also "*X.*"
+// and "????????.???".
 bool isEveryFile(std::string_view pattern) {
-  std::string text = upperCase(pattern);
-  return text == "*.*" || text == "????????.???";
+  auto fillsField = [](std::string_view part, size_t width) {
+    const size_t star = part.find('*');
+    const std::string_view head = part.substr(0, star);
+    return head.find_first_not_of('?') == std::string_view::npos &&
+           (star != std::string_view::npos || head.size() >= width);
+  };
+  auto [base, ext] = splitExtension(pattern);
+  return fillsField(base, 8) && fillsField(ext, 3);
 }
 
 bool confirmEveryFile() {
@@ -296,8 +335,14 @@ void deleteCommand(std::string_view rest) {
     pattern += (end == '\\' || end == '/' || end == ':') ? "*.*" : "\\*.*";
   }
   std::string last = pattern.substr(pattern.find_last_of("\\/:") + 1);
-  if (isEveryFile(last) && !confirmEveryFile()) return;
-  deleteFiles(pattern);
+  try {
+    splitDosName(pattern, true);  // a refused name is refused before the question
+    if (isEveryFile(last) && !confirmEveryFile()) return;
+    deleteFiles(pattern);
+  } catch (const RuntimeError& error) {
+    if (error.number() != kBadFileName) throw;
+    say(refusedName(pattern, "File not found"));
+  }
 }
 
 void makeDirectoryCommand(std::string_view rest) {
@@ -349,8 +394,20 @@ void renameCommand(std::string_view rest) {
     say("Invalid parameter");
     return;
   }
-  splitDosName(newPattern, true);  // refuses what no DOS name can hold
-  Place place = placeOf(parameters.names[0], true);
+  Place place;
+  try {
+    place = placeOf(parameters.names[0], true);
+  } catch (const RuntimeError& error) {
+    if (error.number() != kBadFileName && error.number() != kFileNotFound) throw;
+    say("Duplicate file name or file not found");
+    return;
+  }
+  try {
+    splitDosName(newPattern, true);
+  } catch (const RuntimeError&) {
+    say("Invalid filename");
+    return;
+  }
   if (place.last.empty()) place.last = "*.*";
   fs::path folder = place.folder();
   bool failed = false;
@@ -367,6 +424,12 @@ void renameCommand(std::string_view rest) {
   if (failed) say("Duplicate file name or file not found");
 }
 
+bool fitsDosFields(std::string_view base, std::string_view ext) {
+  return !base.empty() && base.size() <= 8 && ext.size() <= 3 &&
+         base.find_first_of(". ") == std::string_view::npos &&
+         ext.find(' ') == std::string_view::npos;
+}
+
 void directoryCommand(std::string_view rest) {
   Parameters parameters = splitParameters(rest);
   if (!countIsRight(parameters, 0, 1)) return;
@@ -376,7 +439,13 @@ void directoryCommand(std::string_view rest) {
     place = folderPlace(name.empty() ? "." : name);
     place.last = "*.*";
   } else {
-    place = placeOf(name, true);
+    try {
+      place = placeOf(name, true);
+    } catch (const RuntimeError& error) {
+      if (error.number() != kBadFileName) throw;
+      say(refusedName(name, "File not found"));
+      return;
+    }
     // "DIR README" lists README and README.*; "DIR *" lists everything, as DOS does.
     if (place.last.find('.') == std::string::npos) place.last += ".*";
   }
@@ -394,11 +463,12 @@ void directoryCommand(std::string_view rest) {
   for (const Entry& entry : entries) {
     std::string shown;
     auto [base, ext] = splitExtension(entry.name);
-    if (entry.name == "." || entry.name == ".." || base.size() > 8 || ext.size() > 3) {
-      shown = upperCase(entry.name);
-      if (shown.size() < 12) shown.resize(12, ' ');
+    const bool dotEntry = entry.name == "." || entry.name == "..";
+    if (dotEntry) {
+      shown = entry.name;
+      shown.resize(12, ' ');
     } else {
-      std::string b = upperCase(base), e = upperCase(ext);
+      std::string b = upperCase(base.substr(0, 8)), e = upperCase(ext.substr(0, 3));
       b.resize(8, ' ');
       e.resize(3, ' ');
       shown = b + " " + e;
@@ -414,7 +484,11 @@ void directoryCommand(std::string_view rest) {
     char stamp[32];
     std::snprintf(stamp, sizeof stamp, "%02d-%02d-%02d  %2d:%02d%c", when.tm_mon + 1, when.tm_mday,
                   when.tm_year % 100, hour, when.tm_min, when.tm_hour < 12 ? 'a' : 'p');
-    say(shown + size + " " + stamp);
+    // A host name longer than DOS's fields is cut to them and written whole after the time,
+    // so that the columns stay where DOS has them and the name can still be typed.
+    std::string line = shown + size + " " + stamp;
+    if (!dotEntry && !fitsDosFields(base, ext)) line += " " + entry.name;
+    say(line);
     total += entry.size;
   }
   char line[64];
@@ -429,34 +503,31 @@ void directoryCommand(std::string_view rest) {
   say(line);
 }
 
+// The whole of a file through a channel of the file services, so that the channels' rules and
+// errors hold for it as for every other file; nullopt once the failure has been said.
+std::optional<std::string> readThroughChannel(std::string_view shownName,
+                                              const std::function<void(int)>& open) {
+  const int channel = freeChannel();
+  try {
+    open(channel);
+    std::string bytes = readRest(channel);
+    closeFile(channel);
+    return bytes;
+  } catch (const RuntimeError& error) {
+    closeFile(channel);
+    say(readFailure(shownName, error.number()));
+    return std::nullopt;
+  }
+}
+
 void typeCommand(std::string_view rest) {
   Parameters parameters = splitParameters(rest);
   if (!countIsRight(parameters, 1, 1)) return;
   const std::string& name = parameters.names[0];
-  fs::path path;
-  try {
-    path = resolveDosName(name);
-  } catch (const RuntimeError& error) {
-    say(error.number() == kBadFileName ? "Invalid filename or file not found"
-                                       : dosMessage(error.number()));
-    return;
-  }
-  std::error_code error;
-  if (fs::is_directory(path, error)) {
-    say("Access denied");
-    return;
-  }
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    say("File not found - " + upperCase(name));
-    return;
-  }
-  std::ostringstream text;
-  text << in.rdbuf();
-  std::string bytes = text.str();
-  // Ctrl-Z ends a DOS text file.
-  if (size_t end = bytes.find('\x1A'); end != std::string::npos) bytes.resize(end);
-  showHostText(bytes);
+  // An input channel ends the text at its Ctrl-Z, as TYPE does.
+  std::optional<std::string> text =
+      readThroughChannel(name, [&](int channel) { openFile(name, FileMode::input, channel); });
+  if (text) showHostText(*text);
 }
 
 void changeDirectoryCommand(std::string_view rest) {
@@ -480,32 +551,61 @@ void changeDirectoryCommand(std::string_view rest) {
   }
 }
 
-std::optional<std::string> readWhole(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return std::nullopt;
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
+// A copy's source, in binary so that every byte goes over, Ctrl-Z included.
+std::optional<std::string> readSource(const fs::path& folder, const Entry& entry) {
+  return readThroughChannel(entry.name, [&](int channel) {
+    openFoundFile(folder / entry.name, FileMode::binary, channel);
+  });
 }
 
-bool writeWhole(const fs::path& path, const std::string& bytes) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out.write(bytes.data(), std::streamsize(bytes.size()));
-  out.close();
-  return bool(out);
+// A copy's target, written through an output channel, which refuses a file that a channel
+// holds open. A target that could not be written whole is removed, as DOS removes it.
+bool writeTarget(const fs::path& path, std::string_view bytes) {
+  const int channel = freeChannel();
+  try {
+    openFoundFile(path, FileMode::output, channel);
+  } catch (const RuntimeError& error) {
+    const int number = error.number();
+    say(number == kPermissionDenied || number == kFileAlreadyOpen || number == kDiskFull
+            ? dosMessage(number)
+            : "File creation error");
+    return false;
+  }
+  try {
+    writeText(channel, bytes);
+    closeFile(channel);
+    return true;
+  } catch (const RuntimeError& error) {
+    try {
+      closeFile(channel);
+    } catch (const RuntimeError&) {
+      // The write's error is the one to report.
+    }
+    ::unlink(path.c_str());
+    say(dosMessage(error.number()));
+    return false;
+  }
 }
 
 void copyCommand(std::string_view rest) {
   Parameters parameters = splitParameters(rest);
   if (!countIsRight(parameters, 1, 2)) return;
   const std::string& source = parameters.names[0];
-  Place from = namesFolder(source) ? folderPlace(source) : placeOf(source, true);
+  Place from;
+  try {
+    from = namesFolder(source) ? folderPlace(source) : placeOf(source, true);
+  } catch (const RuntimeError& error) {
+    if (error.number() != kBadFileName && error.number() != kFileNotFound) throw;
+    say(readFailure(source, error.number()));
+    if (error.number() == kFileNotFound) say(fileCount("%9zu file(s) copied", 0));
+    return;
+  }
   bool several = from.last.empty() || hasWildcards(from.last);
   if (from.last.empty()) from.last = "*.*";
   fs::path fromFolder = from.folder();
   std::vector<Entry> sources = entriesMatching(fromFolder, from.last, false, false);
   if (sources.empty()) {
-    say("File not found - " + upperCase(source));
+    say(readFailure(source, kFileNotFound));
     say(fileCount("%9zu file(s) copied", 0));
     return;
   }
@@ -519,7 +619,16 @@ void copyCommand(std::string_view rest) {
   if (namesFolder(target)) {
     toFolder = folderPlace(target).folder();
   } else {
-    Place to = placeOf(target, true);
+    Place to;
+    try {
+      to = placeOf(target, true);
+    } catch (const RuntimeError& error) {
+      // A target that ends in a separator asks for a folder that is not there.
+      if (error.number() == kFileNotFound) raiseError(kPathNotFound);
+      if (error.number() != kBadFileName) throw;
+      say(refusedName(target, "Invalid filename"));
+      return;
+    }
     toFolder = to.folder();
     toPattern = to.last;
     joinIntoOne = !hasWildcards(toPattern) && sources.size() > 1;
@@ -532,14 +641,10 @@ void copyCommand(std::string_view rest) {
     std::string joined;
     for (const Entry& entry : sources) {
       say(upperCase(entry.name));
-      if (auto bytes = readWhole(fromFolder / entry.name)) joined += *bytes;
+      if (auto bytes = readSource(fromFolder, entry)) joined += *bytes;
     }
     std::optional<std::string> existing = findEntry(toFolder, toPattern);
-    if (!writeWhole(toFolder / (existing ? *existing : toPattern), joined)) {
-      say("File creation error");
-    } else {
-      copied = 1;
-    }
+    if (writeTarget(toFolder / (existing ? *existing : toPattern), joined)) copied = 1;
     say(fileCount("%9zu file(s) copied", copied));
     return;
   }
@@ -553,12 +658,8 @@ void copyCommand(std::string_view rest) {
       continue;
     }
     if (several) say(upperCase(entry.name));
-    std::optional<std::string> bytes = readWhole(fromFolder / entry.name);
-    if (!bytes || !writeWhole(to, *bytes)) {
-      say("File creation error");
-      continue;
-    }
-    ++copied;
+    std::optional<std::string> bytes = readSource(fromFolder, entry);
+    if (bytes && writeTarget(to, *bytes)) ++copied;
   }
   say(fileCount("%9zu file(s) copied", copied));
 }
@@ -630,10 +731,24 @@ void runProgramLine(std::string_view line) {
     say("Bad command or file name");
 }
 
+// A line that is only a drive, such as "A:", with blanks around it or not.
+bool isDriveLine(std::string_view line) {
+  line = line.substr(0, line.find_last_not_of(" \t") + 1);
+  return line.size() == 2 && line[1] == ':' && upper(line[0]) >= 'A' && upper(line[0]) <= 'Z';
+}
+
 void runLine(std::string_view line) {
   size_t start = line.find_first_not_of(" \t");
   if (start == std::string_view::npos) return;
   line.remove_prefix(start);
+  if (isDriveLine(line)) {
+    try {
+      setCurrentDrive(line[0]);
+    } catch (const RuntimeError&) {
+      say(dosMessage(kDiskNotReady));
+    }
+    return;
+  }
   size_t wordEnd = line.find_first_of(" \t,;=/\\.");
   if (wordEnd == std::string_view::npos) wordEnd = line.size();
   std::string word = upperCase(line.substr(0, wordEnd));
@@ -665,11 +780,12 @@ void startInterpreter(const std::string& comspec, std::vector<std::string> argum
   if (failed) raiseError(kIllegalFunctionCall);
 }
 
-// The built-in interpreter runs inside the program, but like a child process its CD does not
-// outlive it: the desktop reads its colour file from the working folder at every redraw, and a
-// folder changed at the prompt would make the next redraw fail.
+// The built-in interpreter runs inside the program, but like a child process its CD and its
+// drive line do not outlive it: the desktop reads its colour file from the working folder at
+// every redraw, and a folder or drive changed at the prompt would make the next redraw fail.
 struct WorkingFolderKept {
-  std::string folder = currentDosFolder();
+  char drive = currentDrive();
+  std::string folder = dosFolderText('C');
   WorkingFolderKept() = default;
   WorkingFolderKept(const WorkingFolderKept&) = delete;
   WorkingFolderKept& operator=(const WorkingFolderKept&) = delete;
@@ -678,6 +794,11 @@ struct WorkingFolderKept {
       changeDosFolder(folder);
     } catch (const RuntimeError&) {
       // The folder went away meanwhile; the next name that needs it reports that.
+    }
+    try {
+      setCurrentDrive(drive);
+    } catch (const RuntimeError&) {
+      // The drive's mapping was reset meanwhile, which makes C: current again.
     }
   }
 };

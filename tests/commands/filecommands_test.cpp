@@ -158,6 +158,7 @@ TEST_F(FileCommandsTest, FormatDeletesTheFilesInTheRootOfDriveA) {
   writeFile("floppy/A.TXT", "a");
   writeFile("floppy/NOEXT", "b");
   writeFile("floppy/SUB/C.TXT", "c");
+  writeFile("floppy/.hidden", "host");
   writeFile("HOME.TXT", "h");
   mapDrive('A', dir / "floppy");
   StatusText = "before";
@@ -165,6 +166,7 @@ TEST_F(FileCommandsTest, FormatDeletesTheFilesInTheRootOfDriveA) {
   EXPECT_FALSE(fileExists("floppy/A.TXT"));
   EXPECT_FALSE(fileExists("floppy/NOEXT"));
   EXPECT_TRUE(fileExists("floppy/SUB/C.TXT"));
+  EXPECT_TRUE(fileExists("floppy/.hidden")) << "hidden files stay, as DEL *.* leaves them";
   EXPECT_TRUE(fileExists("HOME.TXT"));
   EXPECT_EQ(StatusText, "before");
 }

@@ -314,6 +314,16 @@ TEST_F(ScripterTest, KillDeletesWhatItsPatternMatches) {
   EXPECT_FALSE(fileExists("old/x.tmp"));
   EXPECT_TRUE(fileExists("keep.txt"));
   EXPECT_TRUE(fileExists("old"));
+
+  // The wildcard rule of every command: nothing after a "*" in its part counts.
+  writeFile("A.TXT", "a");
+  writeFile("AXYZ.TXT", "a");
+  writeFile("XAB.TXT", "x");
+  runScript("1", {"KILL \"a*b.txt\""});
+  EXPECT_FALSE(fileExists("A.TXT"));
+  EXPECT_FALSE(fileExists("AXYZ.TXT"));
+  EXPECT_TRUE(fileExists("XAB.TXT"));
+  EXPECT_TRUE(fileExists("keep.txt"));
 }
 
 TEST_F(ScripterTest, ClsClearsTheWholeScreenAndTextStartsAtTheTop) {

@@ -4,9 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "console/error.h"
+#include "shell/windows.h"
 #include "tests/support/harness.h"
+#include "tools/gifwriter.h"
 
 namespace zavo {
 namespace {
@@ -99,6 +102,99 @@ TEST_F(RecoveryTest, WithoutColourFileTheRecoveryItselfFails) {
   const std::string t = transcript();
   EXPECT_NE(t.find("ZAVO Has Encountered An Error"), std::string::npos) << t;
   EXPECT_NE(t.find("\nFile not found\nin module ZAVO"), std::string::npos) << t;
+}
+
+// A picture that breaks in its image data: the decoder raises "Illegal function call" with the
+// picture's channel still open, and the recovery has to free it before its redraw.
+std::string damagedPicture(bool cutShort) {
+  GifPicture p;
+  p.screenWidth = p.width = 64;
+  p.screenHeight = p.height = 40;
+  p.tableBits = 3;
+  p.minCodeSize = 4;
+  for (int i = 0; i < 16 * 3; ++i) p.palette.push_back(uint8_t(i * 5));
+  for (int i = 0; i < 64 * 40; ++i) p.pixels.push_back(uint8_t((i / 7 + i / 64) % 16));
+  p.lzw.endCode = cutShort;
+  std::string file = writeGif(p);
+  // Cut inside the image data, past the header, the table and the first sub-block's length.
+  if (cutShort) file.resize(file.size() / 2);
+  return file;
+}
+
+size_t count(const std::string& text, const std::string& part) {
+  size_t n = 0;
+  for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
+  return n;
+}
+
+class DamagedPictureTest : public testing::ProgramTest {
+ protected:
+  void SetUp() override {
+    ProgramTest::SetUp();
+    copySample("zavo.gif");
+    copySample("zavo.dat");
+    copySample("NOTES.TXT");
+    writeFile("bad.run", "1\r\nGIFLOAD \"BAD\"\r\n");
+  }
+
+  // The welcome window, in front on the desktop, as a screenshot shows it.
+  std::vector<uint32_t> welcomeWindow(const std::string& shot) {
+    const testing::PngPicture picture = testing::readPng(dir / shot);
+    std::vector<uint32_t> pixels;
+    if (picture.width != 640) return pixels;
+    for (int y = 102; y <= 308; ++y)
+      for (int x = 102; x <= 508; ++x) pixels.push_back(picture.at(x, y));
+    return pixels;
+  }
+
+  // A normal start's desktop, to hold the salvaged one against.
+  std::vector<uint32_t> normalDesktop() {
+    useEvents("wait 4000\nshot normal.png\n");
+    EXPECT_EQ(runWholeProgram(), 2);
+    resetProgramState();
+    return welcomeWindow("normal.png");
+  }
+};
+
+// After the damaged picture's error screen: the whole desktop, a command that works, and then
+// the first fatal error, since the one recovery of the run is spent.
+constexpr const char* kAfterRecovery =
+    "shot salvaged.png\n"
+    "click 15 8\nclick 20 107\ntype NOTES.TXT\nkey enter\nkey esc\nshot viewed.png\n"
+    "click 15 8\nclick 20 107\ntype MISSING.TXT\nkey enter\nkey a\n";
+
+TEST_F(DamagedPictureTest, CostsOneErrorScreenNotTheSession) {
+  const std::vector<uint32_t> normal = normalDesktop();
+  ASSERT_FALSE(normal.empty());
+  const struct {
+    const char* name;
+    bool asSplash;  // zavo.gif itself, or a picture a script loads
+    bool cutShort;  // else the code stream lacks its end code
+  } cases[] = {
+      {"GIFLOAD of a picture cut short", false, true},
+      {"GIFLOAD of a picture without an end code", false, false},
+      {"zavo.gif cut short", true, true},
+      {"zavo.gif without an end code", true, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    resetProgramState();
+    copySample("zavo.gif");
+    writeFile(c.asSplash ? "zavo.gif" : "BAD.GIF", damagedPicture(c.cutShort));
+    const std::string toError =
+        c.asSplash ? "" : "wait 4000\nclick 15 8\nclick 20 87\ntype bad\nkey enter\n";
+    useEvents(toError + "key a\n" + kAfterRecovery);
+    EXPECT_EQ(runWholeProgram(), 1);
+    const std::string t = transcript();
+    EXPECT_EQ(count(t, "ZAVO Has Encountered An Error"), 1u) << t;
+    EXPECT_EQ(t.find("File already open"), std::string::npos) << t;
+    EXPECT_NE(t.find("\nFile not found\nin module ZAVO at address "), std::string::npos)
+        << "the next error is the fatal one: " << t;
+    EXPECT_EQ(WindowTable.windowCount, 2);
+    EXPECT_EQ(welcomeWindow("salvaged.png"), normal) << "the desktop as a normal start draws it";
+    EXPECT_EQ(welcomeWindow("viewed.png"), normal) << "the viewer ran and returned";
+    EXPECT_EQ(StatusText, "You Viewed a File.");
+  }
 }
 
 }  // namespace

@@ -162,6 +162,13 @@ TEST_F(TextViewerTest, MissingFileRaisesFileNotFound) {
   EXPECT_EQ(testing::errorRaisedBy([&] { run(viewTextFile); }), kFileNotFound)
       << "no error for a missing file";
   EXPECT_EQ(StatusText, "before");
+
+  // A trailing separator asks for a folder by the file's name, which is no file to view.
+  writeFile("NOTES.TXT", "notes\r\n");
+  useEvents("type notes.txt\\\nkey enter\n");
+  EXPECT_EQ(testing::errorRaisedBy([&] { run(viewTextFile); }), kFileNotFound)
+      << "NOTES.TXT\\ was opened as NOTES.TXT";
+  EXPECT_EQ(StatusText, "before");
 }
 
 }  // namespace

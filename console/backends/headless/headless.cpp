@@ -9,47 +9,22 @@
 #include "console/display/screenshot.h"
 #include "console/error.h"
 #include "console/input/keyboard.h"
+#include "console/input/keynames.h"
 #include "console/input/mouse.h"
+#include "console/input/recorder.h"
 #include "console/pacing.h"
 
 namespace zavo {
 
 namespace {
 
-// The named keys of the events file, as PC key texts.
-const std::map<std::string, std::string, std::less<>>& namedKeys() {
-  static const std::map<std::string, std::string, std::less<>> keys = [] {
-    std::map<std::string, std::string, std::less<>> k{
-        {"enter", "\r"},
-        {"esc", "\x1b"},
-        {"backspace", "\b"},
-        {"tab", "\t"},
-        {"space", " "},
-        {"up", extendedKey(72)},
-        {"down", extendedKey(80)},
-        {"left", extendedKey(75)},
-        {"right", extendedKey(77)},
-        {"home", extendedKey(71)},
-        {"end", extendedKey(79)},
-        {"pgup", extendedKey(73)},
-        {"pgdn", extendedKey(81)},
-        {"ins", extendedKey(82)},
-        {"del", extendedKey(83)},
-        {"f11", extendedKey(133)},
-        {"f12", extendedKey(134)},
-    };
-    for (int f = 1; f <= 10; ++f) k["f" + std::to_string(f)] = extendedKey(58 + f);
-    return k;
-  }();
-  return keys;
-}
-
 [[noreturn]] void malformed(int line, const std::string& what) {
   throw EventsError("events line " + std::to_string(line) + ": " + what);
 }
 
-int parseInt(std::string_view text, int line, const char* what) {
-  int value = 0;
+template <typename Number = int>
+Number parseInt(std::string_view text, int line, const char* what) {
+  Number value = 0;
   auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
   if (ec != std::errc() || end != text.data() + text.size()) {
     malformed(line, std::string("bad ") + what + " \"" + std::string(text) + "\"");
@@ -62,6 +37,11 @@ std::pair<std::string_view, std::string_view> splitWord(std::string_view text) {
   size_t blank = text.find(' ');
   if (blank == std::string_view::npos) return {text, {}};
   return {text.substr(0, blank), text.substr(blank + 1)};
+}
+
+std::string_view trimmedRight(std::string_view text) {
+  while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) text.remove_suffix(1);
+  return text;
 }
 
 int parseButton(std::string_view name, int line) {
@@ -82,6 +62,7 @@ void parsePoint(std::string_view args, int line, InputEvent& event) {
 std::vector<InputEvent> parseEvents(std::string_view text) {
   std::vector<InputEvent> events;
   int lineNumber = 0;
+  bool together = false;
   while (!text.empty()) {
     size_t end = text.find('\n');
     std::string_view line = text.substr(0, end);
@@ -92,8 +73,10 @@ std::vector<InputEvent> parseEvents(std::string_view text) {
     if (line.find_first_not_of(" \t") == std::string_view::npos) continue;
 
     auto [word, args] = splitWord(line);
+    if (word != "type") args = trimmedRight(args);
     InputEvent event{};
     event.line = lineNumber;
+    event.together = together;
     if (word == "move" || word == "click") {
       event.kind = InputEvent::Kind::move;
       parsePoint(args, lineNumber, event);
@@ -102,6 +85,7 @@ std::vector<InputEvent> parseEvents(std::string_view text) {
         InputEvent press{InputEvent::Kind::down};
         press.button = 1;
         press.line = lineNumber;
+        press.together = together;
         events.push_back(press);
         press.kind = InputEvent::Kind::up;
         events.push_back(press);
@@ -112,12 +96,11 @@ std::vector<InputEvent> parseEvents(std::string_view text) {
       events.push_back(event);
     } else if (word == "key") {
       event.kind = InputEvent::Kind::key;
-      if (args.size() == 1 && static_cast<unsigned char>(args[0]) > 32) {
-        event.key = std::string(args);
-      } else if (auto named = namedKeys().find(args); named != namedKeys().end()) {
-        event.key = named->second;
+      if (auto keyText = keyTextOfName(args)) {
+        event.key = *keyText;
       } else {
-        malformed(lineNumber, "unknown key \"" + std::string(args) + "\"");
+        malformed(lineNumber,
+                  "unknown key \"" + std::string(args) + "\"; keys are " + validKeyNames());
       }
       events.push_back(event);
     } else if (word == "type") {
@@ -125,9 +108,11 @@ std::vector<InputEvent> parseEvents(std::string_view text) {
         InputEvent key{InputEvent::Kind::key};
         key.key = std::string(1, c);
         key.line = lineNumber;
+        key.together = together;
         events.push_back(key);
       }
     } else if (word == "wait") {
+      together = false;
       event.kind = InputEvent::Kind::wait;
       event.ms = parseInt(args, lineNumber, "milliseconds");
       if (event.ms < 0) malformed(lineNumber, "negative wait");
@@ -137,6 +122,27 @@ std::vector<InputEvent> parseEvents(std::string_view text) {
       if (args.empty()) malformed(lineNumber, "shot needs a file name");
       event.file = std::string(args);
       events.push_back(event);
+    } else if (word == "poll") {
+      event.kind = InputEvent::Kind::poll;
+      event.number = parseInt<int64_t>(args, lineNumber, "poll number");
+      if (event.number < 0) malformed(lineNumber, "negative poll number");
+      together = true;
+      events.push_back(event);
+    } else if (word == "clock" || word == "speed") {
+      // The run's settings, as a recording saw them; only before the first event.
+      if (!events.empty() && events.back().kind != InputEvent::Kind::clock &&
+          events.back().kind != InputEvent::Kind::speed) {
+        malformed(lineNumber, std::string(word) + " only before the first event");
+      }
+      if (word == "clock") {
+        event.kind = InputEvent::Kind::clock;
+        event.file = std::string(args);
+      } else {
+        event.kind = InputEvent::Kind::speed;
+        event.number = parseInt<int64_t>(args, lineNumber, "speed");
+        if (event.number <= 0) malformed(lineNumber, "speed must be positive");
+      }
+      events.push_back(event);
     } else {
       malformed(lineNumber, "unknown event \"" + std::string(word) + "\"");
     }
@@ -145,11 +151,31 @@ std::vector<InputEvent> parseEvents(std::string_view text) {
 }
 
 std::vector<InputEvent> readEventsFile(const std::filesystem::path& path) {
+  if (path.empty()) throw EventsError("--events needs a file name");
+  std::error_code error;
+  if (std::filesystem::is_directory(path, error)) {
+    throw EventsError("events file " + path.string() + " is a folder");
+  }
   std::ifstream in(path, std::ios::binary);
   if (!in) throw EventsError("cannot read events file " + path.string());
   std::ostringstream text;
   text << in.rdbuf();
   return parseEvents(text.str());
+}
+
+void checkShotFolders(const std::vector<InputEvent>& events, const std::filesystem::path& base) {
+  for (const InputEvent& event : events) {
+    if (event.kind != InputEvent::Kind::shot) continue;
+    std::filesystem::path file = event.file;
+    if (file.is_relative()) file = base / file;
+    std::error_code error;
+    const std::filesystem::path folder = file.parent_path();
+    if (!std::filesystem::is_directory(folder.empty() ? "." : folder, error)) {
+      malformed(event.line, "no folder " +
+                                std::filesystem::path(event.file).parent_path().string() +
+                                " for shot " + event.file);
+    }
+  }
 }
 
 void EventFeed::atPoll() {
@@ -170,25 +196,38 @@ void EventFeed::atPoll() {
         std::filesystem::path file = event.file;
         if (file.is_relative()) file = shotFolder / file;
         saveScreenshot(file);
+        recordShot(event.file);
         ++next_;
+        if (afterShot) afterShot(event.file, file);
         break;
       }
+      case InputEvent::Kind::poll:
+        if (pollCount() < event.number) return;
+        ++next_;
+        // A recording ends with the poll at which its session ended.
+        if (next_ >= events_.size()) throw ProgramEnd{2};
+        continue;
+      case InputEvent::Kind::clock:
+      case InputEvent::Kind::speed:
+        ++next_;
+        continue;
       case InputEvent::Kind::move:
         mouseMoveTo(event.x, event.y);
-        ++next_;
-        return;
+        break;
       case InputEvent::Kind::down:
         mouseSetButtons(Mouse.buttons | event.button);
-        ++next_;
-        return;
+        break;
       case InputEvent::Kind::up:
         mouseSetButtons(Mouse.buttons & ~event.button);
-        ++next_;
-        return;
+        break;
       case InputEvent::Kind::key:
         pushKey(event.key);
-        ++next_;
-        return;
+        break;
+    }
+    if (event.kind != InputEvent::Kind::wait && event.kind != InputEvent::Kind::shot) {
+      ++next_;
+      if (!event.together || next_ >= events_.size()) return;
+      continue;
     }
     // After a wait or a shot, the last line dealt with ends the run at the next poll.
     if (next_ >= events_.size()) return;

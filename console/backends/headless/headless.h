@@ -2,7 +2,9 @@
 // clock of console/pacing.
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -13,13 +15,17 @@
 namespace zavo {
 
 struct InputEvent {
-  enum class Kind { move, down, up, key, wait, shot } kind;
-  int x = 0, y = 0;  // move
-  int button = 0;    // down/up: 1 left, 2 right (the button mask bit)
-  std::string key;   // key: the PC key text
-  int ms = 0;        // wait
-  std::string file;  // shot
-  int line = 0;      // the line of the events file
+  enum class Kind { move, down, up, key, wait, shot, poll, clock, speed } kind;
+  int x = 0, y = 0;    // move
+  int button = 0;      // down/up: 1 left, 2 right (the button mask bit)
+  std::string key;     // key: the PC key text
+  int ms = 0;          // wait
+  std::string file;    // shot; clock: its text
+  int64_t number = 0;  // poll: the poll's number; speed: units a second
+  // After a `poll` line the input lines up to the next poll or wait reach the program at that
+  // one poll together, as a recording saw them arrive.
+  bool together = false;
+  int line = 0;  // the line of the events file
 };
 
 // A malformed events line: the message names the line number.
@@ -32,6 +38,8 @@ class EventsError : public std::runtime_error {
 // three events and "type TEXT" one key event a character.
 std::vector<InputEvent> parseEvents(std::string_view text);
 std::vector<InputEvent> readEventsFile(const std::filesystem::path& path);
+// A shot into a folder that does not exist is refused before the run starts, not at its end.
+void checkShotFolders(const std::vector<InputEvent>& events, const std::filesystem::path& base);
 
 // Applies events at polls: a mouse event changes the pointer, a key goes into the keyboard
 // buffer; a wait holds later lines back until its time has passed on the run's clock; a shot
@@ -44,8 +52,12 @@ class EventFeed {
   // Deals with due lines at a poll; throws ProgramEnd{2} once every line has been dealt with.
   void atPoll();
   bool finished() const { return next_ >= events_.size(); }
+  const std::vector<InputEvent>& events() const { return events_; }
   // Relative shot files are saved in this folder (the folder the program was started from).
   std::filesystem::path shotFolder;
+  // Called with the shot line's name and the file written, once it is written: a backend
+  // without a host folder for the files (the web page) hands them on from here.
+  std::function<void(const std::string& name, const std::filesystem::path& file)> afterShot;
 
  private:
   std::vector<InputEvent> events_;

@@ -15,6 +15,7 @@
 #include "console/error.h"
 #include "console/input/keyboard.h"
 #include "console/input/mouse.h"
+#include "console/input/recorder.h"
 #include "console/pacing.h"
 
 namespace zavo {
@@ -30,6 +31,9 @@ constexpr int kPollsPerClockLook = 16;
 constexpr double kPresentInterval = 1.0 / 60;
 // --speed max: polls in a row with nothing new on the screen before the window idles a little.
 constexpr int kIdlePollsBeforeRest = 2000;
+// How long the window's title shows the name of a screenshot just saved.
+constexpr double kTitleNoteSeconds = 1.0;
+constexpr const char* kTitle = "ZAVO";
 
 // The next zavoNNNN.png that does not exist yet in the working folder.
 std::filesystem::path nextScreenshotName() {
@@ -72,6 +76,8 @@ class SdlBackend : public Backend {
   void moveMouseTo(int windowX, int windowY);
   void toggleFullscreen();
   void takeScreenshot();
+  void restoreTitle();
+  double soundClock();
   void openAudio();
   static void fillAudio(void* self, Uint8* stream, int bytes);
 
@@ -97,10 +103,12 @@ class SdlBackend : public Backend {
   int shownX_ = -1, shownY_ = -1;
   bool shownPointer_ = false;
   bool closeRequested_ = false;
+  bool dropText_ = false;   // the text of a key already given as a PC code (Alt+X)
+  double titleUntil_ = -1;  // when the title goes back from a screenshot's name
 
   SDL_AudioDeviceID audio_ = 0;
   SpeakerQueue speaker_;
-  double soundEnds_ = 0;  // monotonic seconds at which the queued tones end
+  double soundEnds_ = 0;  // seconds on soundClock() at which the queued tones end
 };
 
 SdlBackend::SdlBackend(const WindowOptions& options, EventFeed feed)
@@ -111,18 +119,21 @@ SdlBackend::SdlBackend(const WindowOptions& options, EventFeed feed)
   tick_ = 1.0 / static_cast<double>(SDL_GetPerformanceFrequency());
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
 
-  int scale = options_.scale;
-  if (scale <= 0) {
-    // The largest multiple of 640x480 that leaves room for the desktop's own panels.
-    SDL_Rect usable;
-    scale = 1;
-    if (SDL_GetDisplayUsableBounds(0, &usable) == 0) {
-      scale = std::max(1, std::min((usable.w - 40) / 640, (usable.h - 80) / 480));
-    }
+  // The largest multiple of 640x480 that leaves room for the desktop's own panels; a window
+  // asked for larger would open partly off the display.
+  int fits = 1;
+  SDL_Rect usable;
+  if (SDL_GetDisplayUsableBounds(0, &usable) == 0) {
+    fits = std::max(1, std::min((usable.w - 40) / 640, (usable.h - 80) / 480));
+  }
+  int scale = options_.scale <= 0 ? fits : std::min(options_.scale, fits);
+  if (options_.scale > fits) {
+    std::fprintf(stderr, "zavo: --scale %d does not fit the display; using %d\n", options_.scale,
+                 fits);
   }
   Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
   if (options_.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
-  window_ = SDL_CreateWindow("ZAVO", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 640 * scale,
+  window_ = SDL_CreateWindow(kTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 640 * scale,
                              480 * scale, flags);
   if (!window_) throw std::runtime_error(SDL_GetError());
   SDL_SetWindowMinimumSize(window_, 320, 240);
@@ -177,6 +188,7 @@ bool SdlBackend::dirty() const {
 }
 
 void SdlBackend::present() {
+  restoreTitle();
   if (!dirty()) return;
   const double now = monotonicSeconds();
   if (lastPresent_ >= 0 && now - lastPresent_ < kPresentInterval) return;
@@ -262,7 +274,18 @@ void SdlBackend::deliverInput() {
   }
   applyPending();
   endIfCloseRequested();
-  if (hasEvents_) feed_.atPoll();
+  // After the last line of a replay the user carries on from where it left the desktop.
+  if (hasEvents_) {
+    if (feed_.finished()) {
+      hasEvents_ = false;
+    } else {
+      try {
+        feed_.atPoll();
+      } catch (const ProgramEnd&) {
+        hasEvents_ = false;
+      }
+    }
+  }
 }
 
 void SdlBackend::idle(double seconds) {
@@ -275,6 +298,7 @@ void SdlBackend::idle(double seconds) {
     if (wait <= 0) return;
     // A change still to be shown wakes the loop when its present is allowed.
     if (dirty()) wait = std::min(wait, std::max(0.0, lastPresent_ + kPresentInterval - now));
+    if (titleUntil_ >= 0) wait = std::min(wait, std::max(0.0, titleUntil_ - now));
     const int ms = std::max(1, static_cast<int>(std::ceil(wait * 1000)));
     SDL_Event event;
     const bool woken = SDL_WaitEventTimeout(&event, ms) != 0;
@@ -349,16 +373,26 @@ bool SdlBackend::handleEvent(const SDL_Event& event) {
       }
       break;
     case SDL_TEXTINPUT:
+      if (dropText_) {
+        dropText_ = false;
+        break;
+      }
       for (char c : utf8ToCodePage437(event.text.text)) pushKey(std::string(1, c));
       break;
     case SDL_KEYDOWN: {
       const SDL_Keysym& key = event.key.keysym;
+      // A key's text comes after it and before the next key: a host that sends none for Alt
+      // must not lose the next key's text.
+      dropText_ = false;
       if ((key.sym == SDLK_RETURN || key.sym == SDLK_KP_ENTER) && (key.mod & KMOD_ALT)) {
         if (!event.key.repeat) toggleFullscreen();
       } else if (key.sym == SDLK_F12) {
         if (!event.key.repeat) takeScreenshot();
       } else if (std::string pc = pcKeyOfHostKey(key.sym, key.mod); !pc.empty()) {
         pushKey(pc);
+        // Alt with a character key still sends that character as text; the code stands for it.
+        dropText_ =
+            (key.mod & KMOD_ALT) && !(key.mod & KMOD_CTRL) && key.sym >= 32 && key.sym < 127;
       }
       break;
     }
@@ -410,7 +444,23 @@ void SdlBackend::takeScreenshot() {
     saveScreenshot(name);
   } catch (const std::exception& error) {
     std::fprintf(stderr, "zavo: %s\n", error.what());
+    return;
   }
+  recordShot(name.string());
+  // The name in the title for a moment: the user sees that the key worked, and where it went.
+  SDL_SetWindowTitle(window_, (std::string(kTitle) + " - saved " + name.string()).c_str());
+  titleUntil_ = monotonicSeconds() + kTitleNoteSeconds;
+}
+
+void SdlBackend::restoreTitle() {
+  if (titleUntil_ < 0 || monotonicSeconds() < titleUntil_) return;
+  titleUntil_ = -1;
+  SDL_SetWindowTitle(window_, kTitle);
+}
+
+// A recorded session runs on the emulated clock, and its tunes take their time on it too.
+double SdlBackend::soundClock() {
+  return pacing().emulatedClock ? clockSeconds() : monotonicSeconds();
 }
 
 // ---- Sound ---------------------------------------------------------------------------------
@@ -448,11 +498,11 @@ void SdlBackend::queueTones(std::span<const Tone> tones) {
     SDL_UnlockAudioDevice(audio_);
   }
   // Silent or not, the tones take their time in real time, after those still sounding.
-  soundEnds_ = std::max(soundEnds_, monotonicSeconds()) + total;
+  soundEnds_ = std::max(soundEnds_, soundClock()) + total;
 }
 
 double SdlBackend::queuedSoundSeconds() {
-  return std::max(0.0, soundEnds_ - monotonicSeconds());
+  return std::max(0.0, soundEnds_ - soundClock());
 }
 
 }  // namespace

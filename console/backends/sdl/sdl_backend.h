@@ -12,6 +12,9 @@
 
 #include "console/backend.h"
 #include "console/backends/headless/headless.h"
+#include "console/input/codepage437.h"
+#include "console/input/pointer.h"
+#include "console/sound/speaker.h"
 
 namespace zavo {
 
@@ -26,10 +29,6 @@ struct WindowOptions {
 std::unique_ptr<Backend> makeSdlBackend(const WindowOptions& options, EventFeed feed);
 
 // The plain pieces of the backend, tested without a window.
-
-// Typed text from the host (UTF-8) as PC characters (code page 437); characters without a
-// code are dropped, and so are malformed sequences.
-std::string utf8ToCodePage437(std::string_view text);
 
 // A host key that gives no text (SDL key code and modifiers) as a PC key text: Enter, Esc,
 // Backspace, Tab, the extended keys, the keypad without Num Lock, Ctrl with a letter. Empty
@@ -52,32 +51,5 @@ struct DesktopPoint {
   int x, y;
 };
 DesktopPoint desktopPointAt(const PictureBox& box, double outX, double outY);
-
-// The speaker: square waves at a fixed rate, from a queue of tones that the audio device
-// drains. The wave keeps its phase from tone to tone and fractions of a sample carry over, so
-// that many short tones add up to their exact length.
-constexpr int kSpeakerRate = 44100;
-constexpr int16_t kSpeakerAmplitude = 3000;  // quiet: about a tenth of full scale
-
-struct SpeakerQueue {
-  struct Part {
-    double frequency;
-    int64_t samples;
-  };
-  std::deque<Part> parts;
-  uint32_t phase = 0;      // where the wave is in its period, a whole period being 2^32
-  double sampleCarry = 0;  // the fraction of a sample owed by earlier tones
-};
-// Frequencies that cannot sound at this rate (0 and below, or at or above half the rate) are
-// silence; a negative or not-a-number length is none.
-void queueSpeakerTone(SpeakerQueue& queue, const Tone& tone);
-// Fills `out` from the queue, taking what it plays; silence once the queue is empty.
-void fillSpeakerSamples(SpeakerQueue& queue, std::span<int16_t> out);
-
-// The pointer arrow, drawn over the picture in 640x480 desktop pixels with its tip at the
-// driver's position: '#' black outline, '.' white, ' ' transparent.
-constexpr int kArrowWidth = 11;
-constexpr int kArrowHeight = 19;
-extern const char* const kArrowShape[kArrowHeight];
 
 }  // namespace zavo

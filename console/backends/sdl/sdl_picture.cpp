@@ -54,26 +54,4 @@ DesktopPoint desktopPointAt(const PictureBox& box, double outX, double outY) {
   return {std::clamp(x, 0, 639), std::clamp(y, 0, 479)};
 }
 
-const char* const kArrowShape[kArrowHeight] = {
-    "#          ",  //
-    "##         ",  //
-    "#.#        ",  //
-    "#..#       ",  //
-    "#...#      ",  //
-    "#....#     ",  //
-    "#.....#    ",  //
-    "#......#   ",  //
-    "#.......#  ",  //
-    "#........# ",  //
-    "#.....#####",  //
-    "#..#..#    ",  //
-    "#.# #..#   ",  //
-    "##  #..#   ",  //
-    "#    #..#  ",  //
-    "     #..#  ",  //
-    "      #..# ",  //
-    "      #..# ",  //
-    "       ##  ",  //
-};
-
 }  // namespace zavo

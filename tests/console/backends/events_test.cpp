@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <string>
+#include <vector>
 
 #include "console/backends/headless/headless.h"
 #include "console/error.h"
@@ -41,7 +43,8 @@ TEST(EventsFile, LinesBecomeEvents) {
 
 TEST(EventsFile, MalformedLinesNameTheirNumber) {
   const char* bad[] = {"move 1\n", "move a b\n", "down middle\n", "key nope\n",    "wait -5\n",
-                       "wait\n",   "shot\n",     "jump 1 2\n",    "click 1 2 3\n", "key\n"};
+                       "wait\n",   "shot\n",     "jump 1 2\n",    "click 1 2 3\n", "key\n",
+                       "poll\n",   "poll -1\n",  "poll x\n",      "speed 0\n"};
   for (const char* line : bad) {
     SCOPED_TRACE(line);
     try {
@@ -54,6 +57,26 @@ TEST(EventsFile, MalformedLinesNameTheirNumber) {
 }
 
 class FeedTest : public testing::ProgramTest {};
+
+// A recording's poll lines: what follows reaches the program at that poll, all of it together.
+TEST_F(FeedTest, PollLinesGiveTheirInputAtThatPollTogether) {
+  useEvents("poll 5\nmove 10 10\nkey a\nkey b\npoll 8\ndown left\npoll 9\n");
+  for (int i = 0; i < 4; ++i) mouseRead();
+  EXPECT_EQ(pollCount(), 4);
+  EXPECT_EQ(Mouse.x, 0) << "nothing before poll 5";
+  mouseRead();
+  EXPECT_EQ(Mouse.x, 10);
+  EXPECT_TRUE(keyWaiting()) << "both keys came with the move";
+  mouseRead();
+  mouseRead();
+  EXPECT_EQ(Mouse.buttons, 0);
+  EXPECT_EQ(pollKey(), "a") << "poll 8 is this one";
+  EXPECT_EQ(Mouse.buttons, 1);
+  // The last line is the poll the session ended at: the run ends there.
+  EXPECT_EQ(run([] { mouseRead(); }), 2);
+  EXPECT_TRUE(keyWaiting()) << "b is still in the buffer";
+  EXPECT_EQ(pollCount(), 9);
+}
 
 TEST_F(FeedTest, OneInputEventAPoll) {
   useEvents("move 100 50\ndown left\nkey x\nup left\nmove 1 1\n");
@@ -88,6 +111,24 @@ TEST_F(FeedTest, ShotIsTakenAtTheNextPollAndRelativeToTheFolder) {
   EXPECT_EQ(run([] { pollKey(); }), -1);
   EXPECT_TRUE(fileExists("second.png"));
   EXPECT_EQ(run([] { pollKey(); }), 2);
+}
+
+// A backend that keeps no files of its own (the web page) takes each shot from afterShot, once
+// it is written, under the name the events file gave it.
+TEST_F(FeedTest, AfterShotHearsOfEachShotOnceItIsWritten) {
+  EventFeed feed(parseEvents("shot a.png\nkey x\nshot b.png\n"));
+  feed.shotFolder = dir;
+  std::vector<std::string> heard;
+  feed.afterShot = [&](const std::string& name, const std::filesystem::path& file) {
+    EXPECT_EQ(file, dir / name);
+    EXPECT_TRUE(std::filesystem::exists(file)) << name;
+    heard.push_back(name);
+  };
+  feed.atPoll();
+  EXPECT_EQ(heard, std::vector<std::string>{"a.png"});
+  feed.atPoll();
+  EXPECT_EQ(heard, (std::vector<std::string>{"a.png", "b.png"}));
+  EXPECT_THROW(feed.atPoll(), ProgramEnd);
 }
 
 TEST_F(FeedTest, VirtualClockIsRepeatable) {

@@ -18,6 +18,7 @@
 #include "console/error.h"
 #include "console/input/keyboard.h"
 #include "console/input/mouse.h"
+#include "console/pacing.h"
 #include "tests/support/harness.h"
 
 namespace zavo {
@@ -370,7 +371,45 @@ TEST_F(SdlWindowTest, EventsFileFeedsTheWindowToo) {
   open(std::move(feed));
   EXPECT_EQ(pollKey(), "x");
   EXPECT_EQ(mouseRead().x, 100);
-  EXPECT_EQ(run([] { pollKey(); }), 2);
+  // Once the file is done the user has the desktop: the run goes on, the host's keys count.
+  settle();
+  key(SDLK_TAB);
+  settle();
+  EXPECT_EQ(pollKey(), "\t");
+}
+
+// A recorded session reads the emulated clock in the window too, tunes included, so that what
+// the program does depends only on its polls, as in the headless replay.
+TEST_F(SdlWindowTest, ARecordedSessionRunsOnTheEmulatedClock) {
+  const PacingSettings before = pacing();
+  PacingSettings recorded;
+  recorded.emulatedClock = true;
+  setPacing(recorded);
+  resetPacing();
+  open();
+  charge(kDefaultSpeed / 100);  // a hundredth of a second of work
+  const double now = clockSeconds();
+  const Tone tone{440, 0.5};
+  backend().queueTones({&tone, 1});
+  const double queued = backend().queuedSoundSeconds();
+  charge(kDefaultSpeed / 10);
+  const double later = backend().queuedSoundSeconds();
+  setPacing(before);
+  EXPECT_DOUBLE_EQ(now, 0.01);
+  EXPECT_DOUBLE_EQ(queued, 0.5);
+  EXPECT_DOUBLE_EQ(later, 0.4);
+}
+
+TEST_F(SdlWindowTest, AltWithALetterGivesItsScanCodeAndNotItsText) {
+  open();
+  key(SDLK_x, KMOD_LALT);
+  text("x");  // the host sends the letter as text too
+  key(SDLK_c, KMOD_LCTRL);
+  key(SDLK_y);
+  text("y");
+  settle();
+  const std::string expected[] = {extendedKey(45), "\x03", "y", ""};
+  for (const std::string& pc : expected) EXPECT_EQ(pollKey(), pc);
 }
 
 }  // namespace

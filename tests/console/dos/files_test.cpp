@@ -408,5 +408,35 @@ TEST_F(FilesTest, NumbersRoundTripThroughAFile) {
   EXPECT_TRUE(atEnd(1));
 }
 
+// What the interpreter's TYPE and COPY need of the channels: a found file that has gone is not
+// made again, whole files in and out, and the lowest free channel.
+TEST_F(FilesTest, FoundFilesWholeReadsAndRawWrites) {
+  EXPECT_EQ(errorOf([&] { openFoundFile(dir / "gone.bin", FileMode::binary, 1); }), kFileNotFound);
+  EXPECT_FALSE(fileExists("gone.bin"));
+
+  writeFile("a+b.txt",
+            "one\r\ntwo\x1A"
+            "after");
+  openFoundFile(dir / "a+b.txt", FileMode::input, 1);
+  EXPECT_EQ(readLine(1), "one");
+  EXPECT_EQ(readRest(1), "two") << "input ends at the Ctrl-Z";
+  EXPECT_TRUE(atEnd(1));
+  EXPECT_EQ(freeChannel(), 2);
+  openFoundFile(dir / "a+b.txt", FileMode::binary, 2);
+  EXPECT_EQ(readRest(2),
+            "one\r\ntwo\x1A"
+            "after")
+      << "binary takes every byte";
+  EXPECT_EQ(readRest(2), "");
+
+  openFile("RAW.BIN", FileMode::output, 3);
+  writeText(3, std::string("x\0y", 3));
+  writeText(3, "z");
+  EXPECT_EQ(errorOf([&] { readRest(3); }), kBadFileMode);
+  closeAllFiles();
+  EXPECT_EQ(readFile("RAW.BIN"), std::string("x\0yz", 4));
+  EXPECT_EQ(freeChannel(), 1);
+}
+
 }  // namespace
 }  // namespace zavo

@@ -1,14 +1,21 @@
 // The built-in command interpreter on a temporary working folder, host programs, and COMSPEC.
 #include "console/interpreter/interpreter.h"
 
+#include <sys/resource.h>
 #include <sys/stat.h>
 
+#include <cctype>
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <vector>
 
+#include "console/backend.h"
+#include "console/backends/headless/headless.h"
 #include "console/dos/dosnames.h"
 #include "console/dos/dosnames_internal.h"
+#include "console/dos/files.h"
 #include "console/error.h"
 #include "tests/support/harness.h"
 
@@ -176,6 +183,221 @@ TEST_F(InterpreterTest, DirTypeCopyCdEchoAndVer) {
   EXPECT_EQ(output("VER"), "\nZAVO DOS Version 1.4\n\n");
 }
 
+// One wildcard rule for every command that searches: a "*" takes the rest of its part, so
+// whatever follows it there is ignored, and the host's hidden names are passed over.
+TEST_F(InterpreterTest, StarTakesTheRestOfItsPartInEveryCommand) {
+  const std::vector<std::string> matching = {"A.TXT", "AB.TXT", "AXYZ.TXT", "a-long-name.txt"};
+  const std::vector<std::string> others = {"B.TXT", "XAB.TXT", "AB.DAT", ".ahidden.txt"};
+  auto writeAll = [&] {
+    for (const auto& name : matching) writeFile(name, name);
+    for (const auto& name : others) writeFile(name, name);
+  };
+  writeAll();
+  fs::create_directory(dir / "SUB");
+
+  std::string listing = output("DIR A*B.TXT");
+  for (const auto& name : matching) {
+    SCOPED_TRACE(name);
+    EXPECT_NE(listing.find(name == "a-long-name.txt" ? name : name.substr(0, name.find('.'))),
+              std::string::npos)
+        << listing;
+  }
+  EXPECT_NE(listing.find("        4 file(s)"), std::string::npos) << listing;
+
+  EXPECT_EQ(output("COPY A*B.TXT SUB"),
+            "A.TXT\nA-LONG-NAME.TXT\nAB.TXT\nAXYZ.TXT\n        4 file(s) copied\n");
+  for (const auto& name : matching) EXPECT_TRUE(fileExists("SUB/" + name)) << name;
+  for (const auto& name : others) EXPECT_FALSE(fileExists("SUB/" + name)) << name;
+
+  EXPECT_EQ(output("REN SUB\\A*B.TXT *Q.OLD"), "");
+  EXPECT_TRUE(fileExists("SUB/AXYZ.OLD"));
+  EXPECT_TRUE(fileExists("SUB/a-long-name.OLD"));
+
+  EXPECT_EQ(output("DEL A*B.TXT"), "");
+  for (const auto& name : matching) EXPECT_FALSE(fileExists(name)) << name;
+  for (const auto& name : others) EXPECT_TRUE(fileExists(name)) << name;
+
+  // "*X.*" is "*.*", so DEL asks first.
+  useEvents("type n\nkey enter\n");
+  EXPECT_EQ(output("DEL *X.*"), "All files in directory will be deleted!\nAre you sure (Y/N)?n\n");
+  EXPECT_TRUE(fileExists("B.TXT"));
+
+  // DEL *.* keeps what DIR does not show; a name spelled out still reaches it.
+  useEvents("type y\nkey enter\n");
+  output("DEL *.*");
+  EXPECT_TRUE(fileExists(".ahidden.txt"));
+  EXPECT_FALSE(fileExists("B.TXT"));
+  EXPECT_EQ(output("DEL .ahidden.txt"), "");
+  EXPECT_FALSE(fileExists(".ahidden.txt"));
+}
+
+// "NOTES.TXT\" asks for a folder by that name: no command may take the file for it.
+TEST_F(InterpreterTest, TrailingSeparatorOnAFileNameFindsNoFile) {
+  writeFile("NOTES.TXT", "notes");
+  fs::create_directory(dir / "SUB");
+  writeFile("SUB/IN.TXT", "in");
+  EXPECT_EQ(output("TYPE NOTES.TXT\\"), "File not found - NOTES.TXT\\\n");
+  EXPECT_EQ(output("COPY notes.txt\\ SUB"),
+            "File not found - NOTES.TXT\\\n        0 file(s) copied\n");
+  EXPECT_EQ(output("COPY NOTES.TXT NEW.TXT\\"), "Path not found\n");
+  EXPECT_FALSE(fileExists("NEW.TXT"));
+  EXPECT_EQ(output("REN NOTES.TXT\\ OTHER.TXT"), "Duplicate file name or file not found\n");
+  EXPECT_EQ(output("DIR NOTES.TXT\\"), "File not found\n");
+  EXPECT_EQ(output("DEL NOTES.TXT\\"), "File not found\n");
+  EXPECT_EQ(readFile("NOTES.TXT"), "notes");
+  EXPECT_FALSE(fileExists("OTHER.TXT"));
+  // A folder's own trailing separator is still the folder.
+  EXPECT_EQ(output("COPY NOTES.TXT SUB\\"), "        1 file(s) copied\n");
+  EXPECT_EQ(readFile("SUB/NOTES.TXT"), "notes");
+  EXPECT_NE(output("DIR SUB\\").find("IN       TXT"), std::string::npos);
+
+  EXPECT_EQ(testing::errorRaisedBy([&] { openFile("NOTES.TXT\\", FileMode::input, 1); }),
+            kFileNotFound);
+  EXPECT_EQ(testing::errorRaisedBy([&] { openFile("new.txt\\", FileMode::output, 1); }),
+            kFileNotFound);
+  EXPECT_FALSE(fileExists("new.txt"));
+}
+
+// TYPE and COPY use the file channels, so a file that a channel holds is guarded as it is for
+// every other command, and each failure gets DOS's words for it.
+TEST_F(InterpreterTest, TypeAndCopyGoThroughTheFileChannels) {
+  writeFile("NOTE.TXT", "note\r\n");
+  writeFile("HELD.TXT", "held");
+  writeFile("PIC.BIN", std::string("GIF\x1A\0tail", 9));
+  openFile("HELD.TXT", FileMode::input, 1);
+
+  EXPECT_EQ(output("COPY NOTE.TXT HELD.TXT"), "Access denied\n        0 file(s) copied\n");
+  EXPECT_EQ(readFile("HELD.TXT"), "held");
+  EXPECT_EQ(output("DEL HELD.TXT"), "Access denied\n");
+  EXPECT_EQ(output("TYPE HELD.TXT"), "held") << "reading a held file is allowed";
+  EXPECT_EQ(output("COPY HELD.TXT H2.TXT"), "        1 file(s) copied\n");
+  EXPECT_EQ(readFile("H2.TXT"), "held");
+  closeFile(1);
+  EXPECT_EQ(output("COPY NOTE.TXT HELD.TXT"), "        1 file(s) copied\n");
+  EXPECT_EQ(readFile("HELD.TXT"), "note\r\n");
+
+  // TYPE ends at the Ctrl-Z of a text; COPY takes every byte.
+  EXPECT_EQ(output("COPY PIC.BIN PIC2.BIN"), "        1 file(s) copied\n");
+  EXPECT_EQ(readFile("PIC2.BIN"), readFile("PIC.BIN"));
+  EXPECT_EQ(output("TYPE PIC.BIN"), "GIF");
+
+  fs::create_directory(dir / "SUB");
+  EXPECT_EQ(output("TYPE SUB"), "Access denied\n");
+  EXPECT_EQ(output("TYPE NOPE\\X.TXT"), "Path not found\n");
+  EXPECT_EQ(output("COPY NOTE.TXT NOPE\\X.TXT"), "Path not found\n");
+
+  // A target that cannot be written whole is removed, as DOS removes it.
+  // A file size limit makes the write fail as a full disk does (EFBIG), in this process only.
+  auto* previousHandler = ::signal(SIGXFSZ, SIG_IGN);
+  rlimit saved{};
+  ::getrlimit(RLIMIT_FSIZE, &saved);
+  writeFile("BIG.DAT", std::string(200000, 'b'));
+  rlimit small = saved;
+  small.rlim_cur = 65536;
+  ::setrlimit(RLIMIT_FSIZE, &small);
+  std::string full = output("COPY BIG.DAT COPY.DAT");
+  ::setrlimit(RLIMIT_FSIZE, &saved);
+  ::signal(SIGXFSZ, previousHandler);
+  EXPECT_EQ(full, "Insufficient disk space\n        0 file(s) copied\n");
+  EXPECT_FALSE(fileExists("COPY.DAT"));
+  EXPECT_EQ(readFile("BIG.DAT").size(), 200000u);
+}
+
+// DIR lists names in the order DOS users know, keeps its columns for any name, and does not
+// show the host's hidden files.
+TEST_F(InterpreterTest, DirSortsWithoutCaseKeepsItsColumnsAndHidesDotFiles) {
+  writeFile("b.txt", "bb");
+  writeFile("A.TXT", "a");
+  writeFile("C.txt", "ccc");
+  writeFile("a-b.txt", "ab");
+  writeFile("a very long name.text", "long");
+  writeFile(".hidden", "secret");
+  fs::create_directory(dir / "Docs");
+
+  std::string listing = output("DIR");
+  std::vector<std::string> lines;
+  for (size_t at = 0; at < listing.size();) {
+    size_t end = listing.find('\n', at);
+    lines.push_back(listing.substr(at, end - at));
+    at = end + 1;
+  }
+  // After the blank line, the volume, the folder and a blank line: one line an entry.
+  ASSERT_GE(lines.size(), 10u) << listing;
+  const std::vector<std::string> names = {"A        TXT", "A VERY L TEX", "A-B      TXT",
+                                          "B        TXT", "C        TXT", "DOCS        "};
+  for (size_t i = 0; i < names.size(); ++i) {
+    const std::string& line = lines[4 + i];
+    SCOPED_TRACE(line);
+    EXPECT_EQ(line.substr(0, 12), names[i]);
+    // The size ends in column 26 (or <DIR> starts in 14), the date starts in 28 and the time
+    // ends in 43, for every name.
+    ASSERT_GE(line.size(), 43u);
+    EXPECT_TRUE(std::isdigit(static_cast<unsigned char>(line[25])) ||
+                line.substr(13, 5) == "<DIR>");
+    EXPECT_EQ(line[29], '-');
+    EXPECT_EQ(line[32], '-');
+    EXPECT_TRUE(line[42] == 'a' || line[42] == 'p');
+  }
+  EXPECT_EQ(lines[5].substr(43), " a very long name.text");
+  EXPECT_EQ(lines[4].size(), 43u) << "a DOS name is written once";
+  EXPECT_EQ(listing.find("HIDDEN"), std::string::npos) << listing;
+  EXPECT_NE(listing.find("        6 file(s)             12 bytes\n"), std::string::npos) << listing;
+  EXPECT_NE(output("DIR .hidden").find(".HIDDEN"), std::string::npos) << "spelled out";
+}
+
+// "A:" alone switches the drive that names without one are on, until the interpreter ends.
+TEST_F(InterpreterTest, DriveLineSwitchesTheCurrentDriveForTheInterpretersLifetime) {
+  fs::create_directories(dir / "floppy" / "DATA");
+  writeFile("floppy/DISK.TXT", "on the disk");
+  writeFile("HOME.TXT", "at home");
+  mapDrive('A', dir / "floppy");
+  useEvents(
+      "type a:\nkey enter\ntype type disk.txt\nkey enter\ntype cd data\nkey enter\n"
+      "type q:\nkey enter\ntype copy \\disk.txt\nkey enter\ntype c:\nkey enter\n"
+      "type type home.txt\nkey enter\ntype A:  \nkey enter\ntype exit\nkey enter\n");
+  ASSERT_EQ(run(runInteractiveShell), -1);
+  EXPECT_EQ(transcript(),
+            "C:\\>a:\n\nA:\\>type disk.txt\non the disk\nA:\\>cd data\n\nA:\\DATA>q:\n"
+            "Invalid drive specification\n\nA:\\DATA>copy \\disk.txt\n        1 file(s) copied\n\n"
+            "A:\\DATA>c:\n\nC:\\>type home.txt\nat home\nC:\\>A:  \n\nA:\\DATA>exit\n");
+  EXPECT_EQ(readFile("floppy/DATA/DISK.TXT"), "on the disk");
+  EXPECT_EQ(currentDrive(), 'C');
+  EXPECT_EQ(resolveDosName("home.txt"), dir / "HOME.TXT");
+  EXPECT_EQ(output("A:"), "");
+  EXPECT_EQ(currentDrive(), 'C') << "a single command line is an interpreter of its own";
+  EXPECT_EQ(output("B:"), "Invalid drive specification\n");
+}
+
+// A name with a character that no DOS name holds gets each command's own answer.
+TEST_F(InterpreterTest, RefusedCharactersGetEachCommandsAnswer) {
+  writeFile("NOTE.TXT", "n");
+  const struct {
+    const char* line;
+    const char* printed;
+  } cases[] = {
+      {"DEL A[B.TXT", "File not found\n"},
+      {"DEL A*\\B.TXT", "Invalid path\n"},
+      {"DIR A]B.TXT", "File not found\n"},
+      {"DIR A?\\*.*", "Invalid path\n"},
+      {"TYPE A[B.TXT", "Invalid filename or file not found\n"},
+      {"TYPE X\"Y\\B.TXT", "Invalid path\n"},
+      {"COPY A[B.TXT X.TXT", "Invalid filename or file not found\n"},
+      {"COPY NOTE.TXT X[Y.TXT", "Invalid filename\n"},
+      {"COPY NOTE.TXT A*\\X.TXT", "Invalid path\n"},
+      {"REN A[B.TXT X.TXT", "Duplicate file name or file not found\n"},
+      {"REN NOTE.TXT X[Y.TXT", "Invalid filename\n"},
+      {"MD A[B", "Unable to create directory\n"},
+      {"RD A[B", "Invalid path, not directory,\nor directory not empty\n"},
+      {"CD A[B", "Invalid directory\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.line);
+    EXPECT_EQ(output(c.line), c.printed);
+  }
+  EXPECT_EQ(readFile("NOTE.TXT"), "n");
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 1);
+}
+
 // Whatever a typed name holds, it only ever names a file: nothing reaches a host shell.
 TEST_F(InterpreterTest, InjectionAttemptsAreOnlyNames) {
   struct {
@@ -219,6 +441,23 @@ TEST_F(InterpreterTest, InjectionAttemptsAreOnlyNames) {
   writeProgram("args.sh", "#!/bin/sh\nfor a in \"$@\"; do printf '[%s]' \"$a\"; done\necho\n");
   EXPECT_EQ(output("./args.sh $(touch pwned) `id` a;b &"), "[$(touch][pwned)][`id`][a;b][&]\n");
   EXPECT_FALSE(anywhere("pwned"));
+}
+
+// A backend with no host to start programs on (the web page's): every line that is not a
+// built-in command is a bad command, even one naming a program that is there, and COMSPEC
+// names nothing.
+TEST_F(InterpreterTest, WithoutAHostOnlyBuiltInCommandsRun) {
+  struct NoHost : HeadlessBackend {
+    bool runsHostPrograms() const override { return false; }
+  } noHost;
+  setBackend(&noHost);
+  writeProgram("here.sh", "#!/bin/sh\necho ran\n");
+  EXPECT_EQ(output("seq 3"), "Bad command or file name\n");
+  EXPECT_EQ(output(".\\here.sh"), "Bad command or file name\n");
+  EXPECT_EQ(output("ECHO built in"), "built in\n");
+  ::setenv("COMSPEC", "/bin/sh", 1);
+  EXPECT_EQ(testing::errorRaisedBy([] { runCommand("echo x"); }), kIllegalFunctionCall);
+  setBackend(nullptr);
 }
 
 TEST_F(InterpreterTest, HostProgramOutputReachesTheConsole) {

@@ -1,7 +1,7 @@
+#include "console/sound/speaker.h"
+
 #include <algorithm>
 #include <cmath>
-
-#include "console/backends/sdl/sdl_backend.h"
 
 namespace zavo {
 

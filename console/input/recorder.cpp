@@ -1,0 +1,96 @@
+#include "console/input/recorder.h"
+
+#include <cstdio>
+
+#include "console/input/keynames.h"
+#include "console/pacing.h"
+
+namespace zavo {
+
+namespace {
+
+struct Recording {
+  std::FILE* file = nullptr;
+  bool failed = false;
+  int64_t lastPoll = 0;
+};
+
+Recording Rec;
+
+void writeLine(const std::string& line) {
+  if (!Rec.file) return;
+  if (std::fwrite(line.data(), 1, line.size(), Rec.file) != line.size() ||
+      std::fputc('\n', Rec.file) == EOF) {
+    Rec.failed = true;
+  }
+}
+
+// Each input goes after the poll it arrived at; inputs of one poll share its line.
+void notePoll() {
+  const int64_t now = pollCount();
+  if (now == Rec.lastPoll) return;
+  Rec.lastPoll = now;
+  writeLine("poll " + std::to_string(now));
+}
+
+}  // namespace
+
+bool startRecording(const std::string& path, const std::string& clockText, int64_t speed) {
+  finishRecording();
+  Rec = Recording{};
+  Rec.file = std::fopen(path.c_str(), "wb");
+  if (!Rec.file) return false;
+  writeLine("# a recorded session; replay it with: zavo --headless --events FILE");
+  writeLine("clock " + clockText);
+  writeLine("speed " + std::to_string(speed));
+  return !Rec.failed;
+}
+
+bool recordingInput() {
+  return Rec.file != nullptr;
+}
+
+void recordPointer(int x, int y) {
+  if (!Rec.file) return;
+  notePoll();
+  writeLine("move " + std::to_string(x) + " " + std::to_string(y));
+}
+
+void recordButtons(int before, int after) {
+  if (!Rec.file) return;
+  static constexpr std::pair<int, const char*> buttons[] = {{1, "left"}, {2, "right"}};
+  for (const auto& [bit, name] : buttons) {
+    if ((before & bit) == (after & bit)) continue;
+    notePoll();
+    writeLine(std::string(after & bit ? "down " : "up ") + name);
+  }
+}
+
+void recordKey(std::string_view keyText) {
+  if (!Rec.file) return;
+  notePoll();
+  const std::string name = keyNameOfText(keyText);
+  if (name.empty()) {
+    // A key that has no name in an events file is lost to the replay: say where.
+    writeLine("# a key without a name here");
+    return;
+  }
+  writeLine("key " + name);
+}
+
+void recordShot(const std::string& name) {
+  if (!Rec.file) return;
+  notePoll();
+  writeLine("shot " + name);
+}
+
+bool finishRecording() {
+  if (!Rec.file) return true;
+  writeLine("poll " + std::to_string(pollCount()));
+  bool fine = std::fflush(Rec.file) == 0 && !Rec.failed;
+  fine = std::fclose(Rec.file) == 0 && fine;
+  Rec.file = nullptr;
+  return fine;
+}
+
+}  // namespace zavo

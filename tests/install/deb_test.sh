@@ -1,0 +1,67 @@
+#!/usr/bin/env bash
+# The Debian package: built with CPack, checked with lintian (where installed), installed with
+# dpkg -i, run, removed with dpkg -r, leaving nothing behind.
+# Usage: deb_test.sh BUILD_DIR [SANITIZE]
+# Exit status 77 (skipped) without dpkg, without root (or sudo without a password), or when a
+# zavo package is installed already (the test must not replace the machine's own).
+set -euo pipefail
+export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
+build=$(realpath "$1")
+sanitize=${2:-OFF}
+command -v dpkg >/dev/null && command -v dpkg-deb >/dev/null || { echo "skipped: no dpkg"; exit 77; }
+sudo=""
+if [ "$(id -u)" -ne 0 ]; then
+  sudo -n true 2>/dev/null || { echo "skipped: dpkg -i needs root"; exit 77; }
+  sudo="sudo -n"
+fi
+if dpkg-query -W -f='${Status}' zavo 2>/dev/null | grep -q "install ok installed"; then
+  echo "skipped: a zavo package is installed already"
+  exit 77
+fi
+work=$(mktemp -d)
+installed=0
+cleanup() {
+  if [ "$installed" -eq 1 ]; then $sudo dpkg -r zavo >/dev/null 2>&1 || true; fi
+  rm -rf "$work"
+}
+trap cleanup EXIT
+fail() {
+  echo "FAIL: $*" >&2
+  for f in "$work"/*.txt; do [ -s "$f" ] && { echo "--- $f" >&2; tail -n 10 "$f" >&2; }; done
+  exit 1
+}
+
+(cd "$work" && cpack -G DEB --config "$build/CPackConfig.cmake" -B "$work/package") \
+  >"$work/cpack.txt" 2>&1 || fail "cpack failed"
+deb=$(ls "$work"/package/zavo_*.deb)
+dpkg-deb -c "$deb" >"$work/contents.txt"
+for f in ./usr/bin/zavo ./usr/share/zavo/samples/zavo.dat ./usr/share/man/man6/zavo.6.gz \
+  ./usr/share/applications/zavo.desktop ./usr/share/icons/hicolor/48x48/apps/zavo.png \
+  ./usr/share/doc/zavo/copyright; do
+  grep -q " $f\$" "$work/contents.txt" || fail "the package has no $f"
+done
+# A sanitizer build links its runtime into the program, which lintian rightly objects to.
+if command -v lintian >/dev/null && [ "$sanitize" != "ON" ]; then
+  lintian --fail-on error,warning "$deb" >"$work/lintian.txt" 2>&1 || fail "lintian"
+fi
+
+$sudo dpkg -i "$deb" >"$work/dpkg-i.txt" 2>&1 || fail "dpkg -i"
+installed=1
+[ -x /usr/bin/zavo ] || fail "no /usr/bin/zavo"
+export HOME="$work/home" XDG_DATA_HOME="$work/data" XDG_CONFIG_HOME="$work/config"
+mkdir -p "$HOME"
+/usr/bin/zavo --init "$work/folder" 2>"$work/init.txt" || fail "the installed zavo --init"
+printf 'wait 4000\nclick 15 8\nwait 500\nshot %s/menu.png\n' "$work" >"$work/events"
+status=0
+/usr/bin/zavo --headless --dir "$work/folder" --events "$work/events" 2>"$work/run.txt" || status=$?
+[ "$status" -eq 2 ] && [ -s "$work/menu.png" ] || fail "the installed zavo ran with status $status"
+
+$sudo dpkg -r zavo >"$work/dpkg-r.txt" 2>&1 || fail "dpkg -r"
+installed=0
+dpkg-query -W -f='${Status}' zavo 2>/dev/null | grep -q "install ok installed" &&
+  fail "zavo is still installed"
+for f in /usr/bin/zavo /usr/share/zavo /usr/share/doc/zavo /usr/share/man/man6/zavo.6.gz \
+  /usr/share/applications/zavo.desktop /usr/share/icons/hicolor/48x48/apps/zavo.png; do
+  [ ! -e "$f" ] || fail "$f is left after dpkg -r"
+done
+echo "deb test passed"
