@@ -219,8 +219,10 @@ void startRow() {
   d.fastEnd = (rowEnds ? std::min(d.visibleEnd + 1, d.xEnd) : d.visibleEnd + 1) - d.left;
   d.dropEnd = rowEnds ? d.xEnd - d.left : std::numeric_limits<int64_t>::max();
   d.rowOffset = kScreenWidth * d.y;
-  d.rowPixels = Vga.pixels + d.rowOffset + d.left;
-  if (d.visibleEnd > d.left) std::memcpy(&d.pastRow, Vga.pixels + d.rowOffset + d.visibleEnd, 8);
+  // A row with nothing visible writes nothing, and may lie far below the frame buffer.
+  const bool visible = d.visibleEnd > d.left;
+  d.rowPixels = visible ? Vga.pixels + d.rowOffset + d.left : Vga.pixels;
+  if (visible) std::memcpy(&d.pastRow, Vga.pixels + d.rowOffset + d.visibleEnd, 8);
 }
 
 // The row's drawing so far made exact, and charged.
