@@ -6,6 +6,8 @@ packages=(
   # build
   g++ cmake ninja-build pkg-config libsdl2-dev libpng-dev libcli11-dev
   libgtest-dev libgmock-dev libbenchmark-dev libgif-dev libstb-dev
+  # host programs on a terminal: its emulation, and a pager the tests page with
+  libvterm-dev less
   # tests: real-window runs, external encoders, sound checks
   xvfb xauth xdotool x11-apps imagemagick netpbm sox
   # packaging: the .deb checked by its own tools

@@ -17,6 +17,7 @@
 #include "console/display/text.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "console/display/vga.h"
 #include "console/error.h"
@@ -216,6 +217,53 @@ void printLine(std::string_view text) {
   printText(text);
   transcriptWrite("\n");
   newLine();
+}
+
+void drawTextCell(int row, int column, uint8_t code, int foreground, int background) {
+  if (row < 1 || row > Vga.textRows || column < 1 || column > Vga.textColumns) return;
+  ++Vga.frameVersion;
+  const uint8_t fg = static_cast<uint8_t>(foreground & 15);
+  const uint8_t bg = static_cast<uint8_t>(background & 15);
+  if (Vga.mode == 0) {
+    // Bit 7 of an attribute blinks: a bright background is shown as its dark one.
+    activeRow(row)[column - 1] = TextCell{code, static_cast<uint8_t>(((bg & 7) << 4) | fg)};
+    return;
+  }
+  const int height = cellHeight();
+  const uint8_t* glyph = height == 16 ? glyph8x16(code) : glyph8x8(code);
+  uint8_t* out = Vga.pixels + ((row - 1) * height) * Vga.width + (column - 1) * 8;
+  for (int y = 0; y < height; ++y, out += Vga.width) {
+    for (int x = 0; x < 8; ++x) out[x] = (glyph[y] & (0x80 >> x)) ? fg : bg;
+  }
+}
+
+void moveTextCells(int toRow, int toColumn, int fromRow, int fromColumn, int rows, int columns) {
+  const auto inside = [](int row, int column, int r, int c) {
+    return row >= 1 && column >= 1 && r >= 0 && c >= 0 && row - 1 + r <= Vga.textRows &&
+           column - 1 + c <= Vga.textColumns;
+  };
+  if (!inside(toRow, toColumn, rows, columns) || !inside(fromRow, fromColumn, rows, columns) ||
+      rows == 0 || columns == 0)
+    return;
+  ++Vga.frameVersion;
+  // Rows are copied in the order that never reads a row already overwritten.
+  const bool upward = toRow <= fromRow;
+  if (Vga.mode == 0) {
+    for (int i = 0; i < rows; ++i) {
+      const int r = upward ? i : rows - 1 - i;
+      std::memmove(activeRow(toRow + r) + toColumn - 1, activeRow(fromRow + r) + fromColumn - 1,
+                   static_cast<size_t>(columns) * sizeof(TextCell));
+    }
+    return;
+  }
+  const int height = cellHeight();
+  for (int i = 0; i < rows * height; ++i) {
+    const int y = upward ? i : rows * height - 1 - i;
+    const uint8_t* from =
+        Vga.pixels + ((fromRow - 1) * height + y) * Vga.width + (fromColumn - 1) * 8;
+    uint8_t* to = Vga.pixels + ((toRow - 1) * height + y) * Vga.width + (toColumn - 1) * 8;
+    std::memmove(to, from, static_cast<size_t>(columns) * 8);
+  }
 }
 
 void backspaceCursor() {

@@ -29,6 +29,13 @@ void printLine(std::string_view text);  // the text, then a line end
 // to the transcript.
 void backspaceCursor();
 
+// Cells drawn whatever the text state (the terminal of host programs): one character in its
+// own colours (0-15) at (row, column), the whole cell; and a block of cells moved, the cells it
+// leaves keeping what they showed. Positions outside the text grid are left alone. Nothing
+// goes to the transcript and nothing is charged: the host program's output costs real time.
+void drawTextCell(int row, int column, uint8_t code, int foreground, int background);
+void moveTextCells(int toRow, int toColumn, int fromRow, int fromColumn, int rows, int columns);
+
 // The glyph tables: the 8x16 font of modes 12 and 0 and the 8x8 font of mode 13. Bit 7 of a
 // row byte is the leftmost pixel.
 const uint8_t* glyph8x16(uint8_t code);

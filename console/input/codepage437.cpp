@@ -49,13 +49,6 @@ const std::array<CodeOf, 161> kCodeOf = [] {
   return table;
 }();
 
-int codeOf(char32_t point) {
-  if (point >= 0x20 && point < 0x7F) return static_cast<int>(point);
-  auto found = std::lower_bound(kCodeOf.begin(), kCodeOf.end(), CodeOf{point, 0});
-  if (found != kCodeOf.end() && found->first == point) return found->second;
-  return -1;
-}
-
 // Decodes one UTF-8 sequence at text[i]; gives -1 (and moves past the bad bytes) when it is
 // malformed, overlong or a surrogate.
 char32_t nextPoint(std::string_view text, size_t& i) {
@@ -85,10 +78,24 @@ char32_t nextPoint(std::string_view text, size_t& i) {
 
 }  // namespace
 
+int codePage437Of(char32_t point) {
+  if (point >= 0x20 && point < 0x7F) return static_cast<int>(point);
+  auto found = std::lower_bound(kCodeOf.begin(), kCodeOf.end(), CodeOf{point, 0});
+  if (found != kCodeOf.end() && found->first == point) return found->second;
+  return -1;
+}
+
+char32_t unicodeOfCodePage437(uint8_t code) {
+  if (code >= 0x20 && code < 0x7F) return code;
+  if (code < 0x20) return kLowSymbols[code];
+  if (code == 0x7F) return 0x2302;
+  return kHighCharacters[code - 128];
+}
+
 std::string utf8ToCodePage437(std::string_view text) {
   std::string out;
   for (size_t i = 0; i < text.size();) {
-    const int code = codeOf(nextPoint(text, i));
+    const int code = codePage437Of(nextPoint(text, i));
     if (code > 0) out += static_cast<char>(code);
   }
   return out;

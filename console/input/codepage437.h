@@ -1,6 +1,7 @@
 // Text from the host, which speaks Unicode, as PC characters (code page 437).
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -9,5 +10,11 @@ namespace zavo {
 // Typed text from the host (UTF-8) as PC characters (code page 437); characters without a
 // code are dropped, and so are malformed sequences.
 std::string utf8ToCodePage437(std::string_view text);
+
+// The PC code of a Unicode character (1-255), or -1 when the PC has no such character. Code 0
+// is never given: the PC draws it blank, and no character maps to it.
+int codePage437Of(char32_t point);
+// The Unicode character of a PC code (the symbols of codes 1-31 and 127 as the PC shows them).
+char32_t unicodeOfCodePage437(uint8_t code);
 
 }  // namespace zavo

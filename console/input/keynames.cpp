@@ -40,6 +40,8 @@ const std::vector<NamedKey>& namedKeys() {
         {"pgdn", {ext(81), ext(81), ext(118), ext(161)}},
         {"ins", {ext(82), ext(82), ext(146), ext(162)}},
         {"del", {ext(83), ext(83), ext(147), ext(163)}},
+        // Only with Ctrl does the Pause key give the buffer a key: Ctrl+Break's two zeros.
+        {"pause", {"", "", ext(0), ""}},
     };
     for (int f = 1; f <= 12; ++f) {
       NamedKey key{"f" + std::to_string(f), {}};
@@ -59,8 +61,8 @@ std::string lowered(std::string_view text) {
 
 std::string canonicalName(std::string name) {
   static const std::map<std::string, std::string, std::less<>> aliases{
-      {"return", "enter"}, {"escape", "esc"}, {"pageup", "pgup"},   {"pagedown", "pgdn"},
-      {"insert", "ins"},   {"delete", "del"}, {"bksp", "backspace"}};
+      {"return", "enter"}, {"escape", "esc"}, {"pageup", "pgup"},    {"pagedown", "pgdn"},
+      {"insert", "ins"},   {"delete", "del"}, {"bksp", "backspace"}, {"break", "pause"}};
   if (auto found = aliases.find(name); found != aliases.end()) return found->second;
   return name;
 }
@@ -155,7 +157,10 @@ std::optional<std::string> keyTextOfName(std::string_view name) {
   }
   rest = canonicalName(lowered(rest));
   for (const NamedKey& key : namedKeys()) {
-    if (rest == key.name) return key.texts[static_cast<int>(modifier)];
+    if (rest != key.name) continue;
+    const std::string& text = key.texts[static_cast<int>(modifier)];
+    if (text.empty()) return std::nullopt;
+    return text;
   }
   return std::nullopt;
 }
@@ -166,7 +171,7 @@ std::string keyNameOfText(std::string_view keyText) {
     static constexpr const char* prefix[] = {"", "shift+", "ctrl+", "alt+"};
     for (int m = 0; m < 4; ++m) {
       for (const NamedKey& key : namedKeys()) {
-        n.emplace(key.texts[m], std::string(prefix[m]) + key.name);
+        if (!key.texts[m].empty()) n.emplace(key.texts[m], std::string(prefix[m]) + key.name);
       }
     }
     for (int m = 2; m <= 3; ++m) {
@@ -191,7 +196,7 @@ std::string validKeyNames() {
     list += key.name;
     list += ' ';
   }
-  list += "(return, escape, pageup, pagedown, insert, delete also), in any case, ";
+  list += "(return, escape, pageup, pagedown, insert, delete, break also), in any case, ";
   list += "each after ctrl+, alt+ or shift+ if wanted";
   return list;
 }

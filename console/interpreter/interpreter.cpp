@@ -724,7 +724,7 @@ void runProgramLine(std::string_view line) {
     say("Bad command or file name");
     return;
   }
-  int failed = runHostProgram(*program, words, ProgramInput::none);
+  int failed = runHostProgram(*program, words);
   if (failed == ENOMEM || failed == EAGAIN)
     say("Insufficient memory");
   else if (failed)
@@ -770,12 +770,11 @@ std::optional<std::string> commandInterpreter() {
   return std::string(comspec);
 }
 
-void startInterpreter(const std::string& comspec, std::vector<std::string> arguments,
-                      ProgramInput input) {
+void startInterpreter(const std::string& comspec, std::vector<std::string> arguments) {
   std::optional<fs::path> program = findCommandInterpreter(comspec);
   if (!program) raiseError(kIllegalFunctionCall);
   arguments.insert(arguments.begin(), comspec);
-  int failed = runHostProgram(*program, arguments, input);
+  int failed = runHostProgram(*program, arguments);
   if (failed == ENOMEM || failed == EAGAIN) raiseError(kOutOfMemory);
   if (failed) raiseError(kIllegalFunctionCall);
 }
@@ -812,7 +811,7 @@ void runCommand(std::string_view commandLine) {
     return;
   }
   if (auto comspec = commandInterpreter()) {
-    startInterpreter(*comspec, {"/C", std::string(commandLine)}, ProgramInput::none);
+    startInterpreter(*comspec, {"/C", std::string(commandLine)});
     return;
   }
   Shell = ShellState{};
@@ -822,7 +821,7 @@ void runCommand(std::string_view commandLine) {
 void runInteractiveShell() {
   WorkingFolderKept kept;
   if (auto comspec = commandInterpreter()) {
-    startInterpreter(*comspec, {}, ProgramInput::typedLines);
+    startInterpreter(*comspec, {});
     return;
   }
   Shell = ShellState{};

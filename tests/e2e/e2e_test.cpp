@@ -1,40 +1,15 @@
 // The zavo command run headless on events files, as users and scripts run it.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <string>
 
-#include "tests/support/harness.h"
+#include "tests/e2e/zavo_command.h"
 
 namespace zavo {
 namespace {
-
-class ZavoCommand : public testing::ProgramTest {
- protected:
-  void SetUp() override {
-    ProgramTest::SetUp();
-    std::filesystem::create_directory(dir / "work");
-    for (const char* name : {"zavo.gif", "zavo.dat"}) {
-      std::filesystem::copy_file(testing::sourceDir() / "samples" / name, dir / "work" / name);
-    }
-  }
-
-  // Runs zavo with these options (and --dir work when asked); gives the exit status.
-  int zavo(const std::string& options, const std::string& events = {}, bool inWork = true) {
-    std::string command = std::string("'") + ZAVO_EXE + "' " + options;
-    if (!events.empty()) {
-      writeFile("events.txt", events);
-      command += " --events events.txt";
-    }
-    if (inWork) command += " --dir work";
-    command += " >stdout.txt 2>stderr.txt </dev/null";
-    const int status = std::system(command.c_str());
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  }
-};
 
 TEST_F(ZavoCommand, StartsToTheDesktopAndShowsIt) {
   ASSERT_EQ(zavo("--headless --transcript transcript.txt",

@@ -9,6 +9,10 @@ if(TARGET zavo_console_sdl)
            COMMAND ${CMAKE_CURRENT_LIST_DIR}/window_test.sh $<TARGET_FILE:zavo>
                    ${CMAKE_SOURCE_DIR}/samples)
   set_tests_properties(e2e.window PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 120)
+  add_test(NAME e2e.terminal_window
+           COMMAND ${CMAKE_CURRENT_LIST_DIR}/terminal_window_test.sh $<TARGET_FILE:zavo>
+                   ${CMAKE_SOURCE_DIR}/samples)
+  set_tests_properties(e2e.terminal_window PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 120)
 endif()
 if(TARGET zavo_console_sdl)
   add_test(NAME e2e.record_window

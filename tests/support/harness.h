@@ -62,4 +62,11 @@ struct PngPicture {
 };
 PngPicture readPng(const std::filesystem::path& path);
 
+// The characters in `length` text cells of 8x16 from (row, column) (from 1), each read back by
+// the glyph its lit pixels make; '?' where no glyph matches. lit(x, y) tells whether a pixel is
+// drawn in a foreground colour.
+std::string cellText(const std::function<bool(int x, int y)>& lit, int row, int column, int length);
+// The same in a screenshot whose background is black.
+std::string cellText(const PngPicture& picture, int row, int column, int length);
+
 }  // namespace zavo::testing

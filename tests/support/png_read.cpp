@@ -1,8 +1,10 @@
 #include <png.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <memory>
 
+#include "console/display/text.h"
 #include "tests/support/harness.h"
 
 namespace zavo::testing {
@@ -26,6 +28,38 @@ PngPicture readPng(const std::filesystem::path& path) {
   picture.width = static_cast<int>(image.width);
   picture.height = static_cast<int>(image.height);
   return picture;
+}
+
+std::string cellText(const std::function<bool(int x, int y)>& lit, int row, int column,
+                     int length) {
+  std::string text;
+  for (int n = 0; n < length; ++n) {
+    const int left = (column - 1 + n) * 8, top = (row - 1) * 16;
+    uint8_t rows[16];
+    for (int y = 0; y < 16; ++y) {
+      rows[y] = 0;
+      for (int x = 0; x < 8; ++x)
+        if (lit(left + x, top + y)) rows[y] |= uint8_t(0x80 >> x);
+    }
+    char found = '?';
+    // Printable ASCII first, so that a blank is a space and not one of the other empty glyphs.
+    for (int code = 32; code < 127; ++code) {
+      if (std::equal(rows, rows + 16, glyph8x16(uint8_t(code)))) {
+        found = char(code);
+        break;
+      }
+    }
+    text += found;
+  }
+  return text;
+}
+
+std::string cellText(const PngPicture& picture, int row, int column, int length) {
+  return cellText(
+      [&](int x, int y) {
+        return x < picture.width && y < picture.height && picture.at(x, y) != 0;
+      },
+      row, column, length);
 }
 
 }  // namespace zavo::testing

@@ -51,6 +51,8 @@ std::string pcKeyOfHostKey(int32_t sym, uint16_t mod) {
       return named("del");
     case SDLK_F11:
       return functionKey(11, modifier);
+    case SDLK_PAUSE:
+      return named("pause");  // with Ctrl, Ctrl+Break
     default:
       break;
   }

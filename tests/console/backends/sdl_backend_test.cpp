@@ -84,6 +84,8 @@ TEST(SdlHostKeys, BecomePcKeyTexts) {
       {SDLK_KP_8, KMOD_NUM, ""},  // with Num Lock: a digit, sent as text
       {SDLK_c, KMOD_LCTRL, "\x03"},
       {SDLK_z, KMOD_RCTRL, "\x1a"},
+      {SDLK_PAUSE, KMOD_LCTRL, extendedKey(0)},  // Ctrl+Break
+      {SDLK_PAUSE, KMOD_NONE, ""},
       {SDLK_a, KMOD_NONE, ""},  // letters come as text
       {SDLK_LSHIFT, KMOD_NONE, ""},
   };

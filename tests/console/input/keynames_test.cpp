@@ -44,6 +44,8 @@ TEST(KeyNames, NamesInAnyCaseWithAliasesAndModifiers) {
       {"shift+f1", extendedKey(84)},
       {"shift+f11", extendedKey(135)},
       {"shift+up", extendedKey(72)},
+      {"ctrl+break", extendedKey(0)},  // the two zeros the BIOS gives Ctrl+Break
+      {"Ctrl+Pause", extendedKey(0)},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

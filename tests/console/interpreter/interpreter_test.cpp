@@ -43,6 +43,13 @@ class InterpreterTest : public ProgramTest {
     return transcript().substr(before);
   }
 
+  // The same for a line that starts a host program: it has up to ten seconds of real time to
+  // end before the events run out.
+  std::string programOutput(std::string_view line) {
+    useEvents("wait 10000\n");
+    return output(line);
+  }
+
   void writeProgram(const std::string& name, const std::string& script) {
     writeFile(name, script);
     ::chmod((dir / name).c_str(), 0755);
@@ -439,7 +446,8 @@ TEST_F(InterpreterTest, InjectionAttemptsAreOnlyNames) {
 
   // A host program gets the words as its arguments, unread by any shell.
   writeProgram("args.sh", "#!/bin/sh\nfor a in \"$@\"; do printf '[%s]' \"$a\"; done\necho\n");
-  EXPECT_EQ(output("./args.sh $(touch pwned) `id` a;b &"), "[$(touch][pwned)][`id`][a;b][&]\n");
+  EXPECT_EQ(programOutput("./args.sh $(touch pwned) `id` a;b &"),
+            "[$(touch][pwned)][`id`][a;b][&]\n");
   EXPECT_FALSE(anywhere("pwned"));
 }
 
@@ -461,19 +469,27 @@ TEST_F(InterpreterTest, WithoutAHostOnlyBuiltInCommandsRun) {
 }
 
 TEST_F(InterpreterTest, HostProgramOutputReachesTheConsole) {
-  EXPECT_EQ(output("seq 3"), "1\n2\n3\n");
-  EXPECT_EQ(output("SEQ 2"), "1\n2\n");  // found without regard to case
+  EXPECT_EQ(programOutput("seq 3"), "1\n2\n3\n");
+  EXPECT_EQ(programOutput("SEQ 2"), "1\n2\n");  // found without regard to case
   EXPECT_EQ(output("no-such-program-zavo now"), "Bad command or file name\n");
   writeProgram("both.sh", "#!/bin/sh\necho out\necho err >&2\nprintf 'a\\tb\\r\\n'\n");
   EXPECT_EQ(output("both.sh"), "Bad command or file name\n");  // no search of the current folder
-  EXPECT_EQ(output("  .\\BOTH.SH"), "out\nerr\na       b\n");
-  // A program that reads its input finds it empty instead of waiting.
-  EXPECT_EQ(output("cat"), "");
+  // Both outputs on the terminal; the transcript has the bytes as printed, each line end the
+  // terminal's CR LF as "\n".
+  EXPECT_EQ(programOutput("  .\\BOTH.SH"), "out\nerr\na\tb\r\n");
+  // The terminal is its input: typed lines, the echo of the line discipline, Ctrl+D to end.
+  useEvents("type one line\nkey enter\nkey ctrl+d\nwait 10000\n");
+  size_t before = transcript().size();
+  EXPECT_EQ(run([] { runCommand("cat"); }), -1);
+  EXPECT_EQ(transcript().substr(before), "one line\none line\n");
+  // It is a terminal of the text grid's size, and says which.
+  writeProgram("size.sh", "#!/bin/sh\nstty size\necho \"$TERM\"\ntest -t 0 && echo tty\n");
+  EXPECT_EQ(programOutput(".\\size.sh"), "30 80\nxterm-256color\ntty\n");
   // A program runs in the working folder of C:.
   fs::create_directory(dir / "SUB");
   writeFile("SUB/HERE.TXT", "h");
   changeDosFolder("SUB");
-  EXPECT_EQ(output("ls"), "HERE.TXT\n");
+  EXPECT_EQ(programOutput("ls"), "HERE.TXT\n");
 }
 
 TEST_F(InterpreterTest, InteractiveShellPromptsUntilExit) {
@@ -504,18 +520,37 @@ TEST_F(InterpreterTest, InteractiveShellPromptsUntilExit) {
   EXPECT_EQ(output("EXIT"), "");
 }
 
+// Keys typed while a program runs that it never reads are the interpreter's afterwards, as
+// they would be on a PC (in its keyboard buffer) or on a terminal (in its input queue).
+TEST_F(InterpreterTest, KeysAProgramLeavesUnreadGoToTheInterpreter) {
+  writeProgram("half.sh", "#!/bin/sh\nread first\necho \"took $first\"\nsleep 0.3\n");
+  useEvents(
+      "type .\\half.sh\nkey enter\nwait 100\ntype one\nkey enter\ntype ver\nkey enter\n"
+      "type exit\nkey enter\nwait 5000\n");
+  EXPECT_EQ(run(runInteractiveShell), -1) << transcript();
+  EXPECT_NE(transcript().find("took one\n"), std::string::npos) << transcript();
+  EXPECT_NE(transcript().find("C:\\>ver\n\nZAVO DOS Version 1.4"), std::string::npos)
+      << transcript();
+
+  // Typed ahead of a quick program that reads nothing.
+  useEvents("type seq 2\nkey enter\ntype ver\nkey enter\ntype exit\nkey enter\nwait 5000\n");
+  const size_t before = transcript().size();
+  EXPECT_EQ(run(runInteractiveShell), -1) << transcript();
+  EXPECT_NE(transcript().find("ZAVO DOS Version 1.4", before), std::string::npos) << transcript();
+}
+
 TEST_F(InterpreterTest, ComspecRunsTheLineWithSlashC) {
   writeProgram("shell.sh", "#!/bin/sh\nfor a in \"$@\"; do printf '[%s]' \"$a\"; done\necho\n");
   ::setenv("COMSPEC", (dir / "shell.sh").c_str(), 1);
-  EXPECT_EQ(output("DEL a.txt & b"), "[/C][DEL a.txt & b]\n");
+  EXPECT_EQ(programOutput("DEL a.txt & b"), "[/C][DEL a.txt & b]\n");
 
+  // The interpreter COMSPEC names runs on the terminal too, and reads what is typed there.
   writeProgram("talk.sh", "#!/bin/sh\necho ready\nread line\necho \"got $line\"\n");
   ::setenv("COMSPEC", (dir / "talk.sh").c_str(), 1);
-  useEvents("type hello there\nkey enter\n");
+  useEvents("wait 500\ntype hello there\nkey enter\nwait 10000\n");
   EXPECT_EQ(run(runInteractiveShell), -1);
-  // The prompt "ready" may show before or after the typed line, as the program is quick.
-  EXPECT_NE(transcript().find("ready\n"), std::string::npos);
-  EXPECT_NE(transcript().find("hello there\ngot hello there\n"), std::string::npos) << transcript();
+  EXPECT_NE(transcript().find("ready\nhello there\ngot hello there\n"), std::string::npos)
+      << transcript();
 
   ::setenv("COMSPEC", (dir / "missing.com").c_str(), 1);
   EXPECT_EQ(testing::errorRaisedBy([&] { runCommand("DEL x"); }), kIllegalFunctionCall)

@@ -1,0 +1,334 @@
+// Host programs on a pseudo-terminal. A program is started with forkpty on the path found for
+// it and exec'd with its arguments exactly as split, with no host shell to read them. Its
+// standard input, output and error are the pseudo-terminal, whose other side is the console's
+// terminal (console/terminal).
+#include <fcntl.h>
+#include <poll.h>
+#include <pty.h>
+#include <signal.h>
+#include <sys/ioctl.h>
+#include <sys/wait.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+
+#include "console/backend.h"
+#include "console/display/vga.h"
+#include "console/input/keyboard.h"
+#include "console/interpreter/hostprogram.h"
+#include "console/pacing.h"
+#include "console/terminal/terminal.h"
+#include "console/terminal/terminal_keys.h"
+
+namespace zavo {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// How long the loop sleeps at most while the program is silent: headless, the time an events
+// line may wait to be seen; in a window (which wakes for input), the time new output may wait
+// to be drawn, longer once the program has been silent for a while.
+constexpr int kLookMilliseconds = 10;
+constexpr double kQuietLookSeconds = 0.05;
+constexpr double kQuietAfterSeconds = 1.0;
+// After a key, how long its echo or answer is waited for before the loop sleeps.
+constexpr int kAnswerMilliseconds = 3;
+// Output taken in one go before input and the picture get their turn, so that a program that
+// never stops printing still leaves the user in control.
+constexpr size_t kOutputPerLook = 256 * 1024;
+constexpr double kOutputSecondsPerLook = 0.02;
+// Input polls in each look: the window backend pumps the host's events only every so many polls.
+constexpr int kPollsPerLook = 16;
+// Between Ctrl+Break's interrupt and its kill.
+constexpr double kStopGraceSeconds = 1.0;
+// What is still in the pseudo-terminal when the program has ended is shown for at most this long.
+constexpr double kDrainSeconds = 0.1;
+constexpr double kKeysSettleSeconds = 0.01;
+
+double secondsNow() {
+  using namespace std::chrono;
+  return duration<double>(steady_clock::now().time_since_epoch()).count();
+}
+
+// The environment of a program on the terminal: TERM says what the terminal is, and COLUMNS
+// and LINES go, since the terminal's size is the one the pseudo-terminal reports.
+std::vector<std::string> terminalEnvironment() {
+  std::vector<std::string> variables;
+  for (char** entry = environ; entry && *entry; ++entry) {
+    std::string_view variable(*entry);
+    if (variable.starts_with("TERM=") || variable.starts_with("COLUMNS=") ||
+        variable.starts_with("LINES="))
+      continue;
+    variables.emplace_back(variable);
+  }
+  variables.push_back(std::string("TERM=") + kTerminalType);
+  return variables;
+}
+
+std::vector<char*> pointers(std::vector<std::string>& texts) {
+  std::vector<char*> result;
+  for (std::string& text : texts) result.push_back(text.data());
+  result.push_back(nullptr);
+  return result;
+}
+
+winsize terminalWindowSize() {
+  winsize size{};
+  size.ws_row = static_cast<unsigned short>(Vga.textRows);
+  size.ws_col = static_cast<unsigned short>(Vga.textColumns);
+  size.ws_xpixel = static_cast<unsigned short>(Vga.textColumns * 8);
+  size.ws_ypixel = static_cast<unsigned short>(Vga.textRows * (Vga.mode == 13 ? 8 : 16));
+  return size;
+}
+
+// Between fork and exec only calls that are safe in a child of a threaded process.
+[[noreturn]] void becomeProgram(const char* path, char* const* argv, char* const* envp,
+                                int reportFd) {
+  sigset_t none;
+  sigemptyset(&none);
+  sigprocmask(SIG_SETMASK, &none, nullptr);
+  struct sigaction plain {};
+  plain.sa_handler = SIG_DFL;
+  for (int signal : {SIGINT, SIGQUIT, SIGPIPE, SIGTSTP, SIGTTIN, SIGTTOU, SIGCHLD, SIGHUP, SIGTERM})
+    sigaction(signal, &plain, nullptr);
+  termios settings{};
+  if (tcgetattr(0, &settings) == 0) {
+    settings.c_iflag |= IUTF8;  // Backspace takes back a whole UTF-8 character
+    tcsetattr(0, TCSANOW, &settings);
+  }
+  // Nothing the program did not open is left open for it.
+  close_range(3, ~0U, CLOSE_RANGE_CLOEXEC);
+  execve(path, argv, envp);
+  int error = errno;
+  ssize_t ignored = write(reportFd, &error, sizeof error);
+  (void)ignored;
+  _exit(127);
+}
+
+// A started program. Leaving the scope early (the run ended while it ran) kills its whole
+// process group and reaps it, so no program outlives the interpreter's call unseen.
+struct Child {
+  pid_t pid = -1;
+  int terminal = -1;     // the pseudo-terminal's master side
+  int programSide = -1;  // its other side, held to take back what the program left unread
+  bool outputOpen = true;
+  bool ended = false;
+  double killAt = 0;     // after Ctrl+Break: when the grace is over
+  double lastInput = 0;  // when keys were last sent
+
+  Child() = default;
+  Child(const Child&) = delete;
+  Child& operator=(const Child&) = delete;
+  ~Child() {
+    if (!ended && pid > 0) {
+      ::kill(-pid, SIGKILL);
+      ::kill(pid, SIGKILL);
+      reap(true);
+    }
+    if (programSide >= 0) ::close(programSide);
+    if (terminal >= 0) ::close(terminal);
+  }
+
+  bool reap(bool wait) {
+    if (ended) return true;
+    int status = 0;
+    pid_t done;
+    do {
+      done = ::waitpid(pid, &status, wait ? 0 : WNOHANG);
+    } while (done < 0 && errno == EINTR);
+    if (done == pid || done < 0) ended = true;
+    return ended;
+  }
+
+  // Ctrl+Break: an interrupt to the program and to whatever it runs in the foreground, then a
+  // kill if it is still there when the grace is over.
+  void stop() {
+    const pid_t foreground = ::tcgetpgrp(terminal);
+    if (foreground > 0) ::kill(-foreground, SIGINT);
+    ::kill(-pid, SIGINT);
+    if (killAt == 0) killAt = secondsNow() + kStopGraceSeconds;
+  }
+
+  void killWhenGraceIsOver() {
+    if (killAt == 0 || secondsNow() < killAt) return;
+    const pid_t foreground = ::tcgetpgrp(terminal);
+    if (foreground > 0) ::kill(-foreground, SIGKILL);
+    ::kill(-pid, SIGKILL);
+  }
+};
+
+// The program's output as it comes, up to a share of a look; how much came.
+size_t readOutput(Child& child, int waitMilliseconds) {
+  if (!child.outputOpen) {
+    if (waitMilliseconds > 0) ::poll(nullptr, 0, waitMilliseconds);
+    return 0;
+  }
+  pollfd ready{child.terminal, POLLIN, 0};
+  int count = ::poll(&ready, 1, waitMilliseconds);
+  if (count <= 0) return 0;
+  static char buffer[64 * 1024];
+  const double until = secondsNow() + kOutputSecondsPerLook;
+  size_t taken = 0;
+  while (taken < kOutputPerLook) {
+    ssize_t got = ::read(child.terminal, buffer, sizeof buffer);
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0 && errno == EAGAIN) break;
+    if (got <= 0) {
+      // EIO: every holder of the program's side has closed it.
+      child.outputOpen = false;
+      break;
+    }
+    terminalOutput(std::string_view(buffer, size_t(got)));
+    taken += size_t(got);
+    if (secondsNow() >= until) break;
+  }
+  return taken;
+}
+
+// The keys typed while the program ran that it never read: as on a PC, where they wait in the
+// keyboard buffer, and on a terminal, where they wait for the next program, they go to the
+// interpreter. Taken with the line discipline switched to raw, which makes a line still being
+// edited readable too.
+void returnUnreadKeys(Child& child) {
+  if (child.programSide < 0) return;
+  // Keys sent a moment ago may still be on their way to the line discipline.
+  const double sinceInput = secondsNow() - child.lastInput;
+  if (sinceInput < kKeysSettleSeconds)
+    ::poll(nullptr, 0, int((kKeysSettleSeconds - sinceInput) * 1000) + 1);
+  termios settings{};
+  if (::tcgetattr(child.programSide, &settings) != 0) return;
+  settings.c_lflag &= ~tcflag_t(ICANON | ECHO | ISIG | IEXTEN);
+  settings.c_cc[VMIN] = 0;
+  settings.c_cc[VTIME] = 0;
+  if (::tcsetattr(child.programSide, TCSANOW, &settings) != 0) return;
+  std::string unread;
+  char buffer[1024];
+  for (ssize_t got; (got = ::read(child.programSide, buffer, sizeof buffer)) > 0;)
+    unread.append(buffer, size_t(got));
+  for (const std::string& key : pcKeysOfTerminalInput(unread)) pushKey(key);
+}
+
+// What the terminal has for the program: keys typed and its answers. A program that does not
+// read keeps the rest for the next look. True when something was sent.
+bool sendInput(Child& child, std::string& pending) {
+  pending += takeTerminalInput();
+  bool sentAny = false;
+  while (!pending.empty()) {
+    ssize_t sent = ::write(child.terminal, pending.data(), pending.size());
+    if (sent < 0 && errno == EINTR) continue;
+    if (sent <= 0) break;
+    pending.erase(0, size_t(sent));
+    sentAny = true;
+    child.lastInput = secondsNow();
+  }
+  return sentAny;
+}
+
+// Keys, mouse and events lines at each look; Ctrl+Break is the interpreter's own.
+void takeKeys(Child& child) {
+  for (int poll = 0; poll < kPollsPerLook; ++poll) {
+    std::string key = pollKey();
+    if (key.empty()) continue;
+    if (key == ctrlBreakKey())
+      child.stop();
+    else
+      terminalKey(key);
+  }
+}
+
+struct TerminalOpened {
+  TerminalOpened() { openTerminal(); }
+  ~TerminalOpened() { closeTerminal(); }
+  TerminalOpened(const TerminalOpened&) = delete;
+  TerminalOpened& operator=(const TerminalOpened&) = delete;
+};
+
+}  // namespace
+
+int runHostProgram(const fs::path& program, const std::vector<std::string>& arguments) {
+  std::vector<std::string> argumentTexts = arguments;
+  std::vector<std::string> environmentTexts = terminalEnvironment();
+  std::vector<char*> argv = pointers(argumentTexts);
+  std::vector<char*> envp = pointers(environmentTexts);
+  const std::string path = program.string();
+  winsize size = terminalWindowSize();
+
+  // The child reports a failed exec through this pipe, which a successful one closes.
+  int report[2];
+  if (::pipe2(report, O_CLOEXEC) != 0) return errno;
+  Child child;
+  child.pid = ::forkpty(&child.terminal, nullptr, nullptr, &size);
+  if (child.pid == 0) becomeProgram(path.c_str(), argv.data(), envp.data(), report[1]);
+  const int forkError = errno;
+  ::close(report[1]);
+  if (child.pid < 0) {
+    ::close(report[0]);
+    child.ended = true;
+    return forkError;
+  }
+  int execError = 0;
+  ssize_t got;
+  do {
+    got = ::read(report[0], &execError, sizeof execError);
+  } while (got < 0 && errno == EINTR);
+  ::close(report[0]);
+  if (got == sizeof execError) {
+    child.reap(true);
+    return execError;
+  }
+  ::fcntl(child.terminal, F_SETFL, ::fcntl(child.terminal, F_GETFL) | O_NONBLOCK);
+  ::fcntl(child.terminal, F_SETFD, FD_CLOEXEC);
+  char sideName[128];
+  if (::ptsname_r(child.terminal, sideName, sizeof sideName) == 0)
+    child.programSide = ::open(sideName, O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+
+  TerminalOpened opened;
+  std::string pending;
+  const bool realTime = backend().realTime();
+  double last = secondsNow(), active = last;
+  bool answerDue = false;
+  for (;;) {
+    // A silent program: a window sleeps in the backend, which wakes for input; headless sleeps
+    // on the program's output.
+    if (realTime) {
+      if (readOutput(child, answerDue ? kAnswerMilliseconds : 0) > 0)
+        active = secondsNow();
+      else
+        backend().idle(secondsNow() - active < kQuietAfterSeconds ? kLookMilliseconds / 1000.0
+                                                                  : kQuietLookSeconds);
+    } else {
+      readOutput(child, kLookMilliseconds);
+    }
+    // The run's clock follows real time while a program runs, so that an events file's waits
+    // give it time to print.
+    const double now = secondsNow();
+    if (!realTime) waitSeconds(now - last);
+    last = now;
+    takeKeys(child);
+    answerDue = sendInput(child, pending);
+    if (answerDue) active = now;
+    backend().present();
+    // The size stays the text grid's, whatever the program asks of its side.
+    winsize current{};
+    if (::ioctl(child.terminal, TIOCGWINSZ, &current) == 0 &&
+        (current.ws_row != size.ws_row || current.ws_col != size.ws_col))
+      ::ioctl(child.terminal, TIOCSWINSZ, &size);
+    if (child.reap(false)) break;
+    child.killWhenGraceIsOver();
+  }
+  // What it printed just before its end (briefly: something it left behind may go on).
+  const double drainUntil = secondsNow() + kDrainSeconds;
+  while (child.outputOpen && secondsNow() < drainUntil) {
+    pollfd ready{child.terminal, POLLIN, 0};
+    if (::poll(&ready, 1, 0) <= 0 || !(ready.revents & POLLIN)) break;
+    readOutput(child, 0);
+  }
+  returnUnreadKeys(child);
+  backend().present();
+  return 0;
+}
+
+}  // namespace zavo

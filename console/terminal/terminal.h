@@ -1,0 +1,38 @@
+// The console as the terminal of host programs: what they print goes through a terminal
+// emulation and is drawn into the text cells of the screen (its font, the 16 colours of its
+// palette); the keys typed become the bytes a terminal sends.
+//
+// The terminal covers the text grid of the current mode (80x30 in mode 12). What the screen
+// showed before stays in every cell the program has not drawn, as on a PC whose programs write
+// over whatever is there, and scrolls with the rest. One terminal is open at a time.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace zavo {
+
+// What the programs are told the terminal is (TERM): the emulation answers as that terminal does
+// and takes its 256-colour and true-colour requests (drawn in the nearest palette colour).
+inline constexpr char kTerminalType[] = "xterm-256color";
+
+// Opens the terminal on the current mode's text grid, its cursor at the console's cursor, its
+// default colours the console's text colours.
+void openTerminal();
+// The program has ended: the cursor mark goes, what the program left stays on the screen, and
+// the console's cursor is where the terminal's was, for the interpreter's next output.
+void closeTerminal();
+bool terminalOpen();
+int terminalRows();
+int terminalColumns();
+
+// Bytes the program printed: drawn, and written to the transcript (its CR LF line ends as "\n").
+void terminalOutput(std::string_view bytes);
+// A PC key (keyboard.h's key texts) typed at the terminal: what a terminal sends for it joins
+// the terminal's input. Keys a terminal has nothing for send nothing.
+void terminalKey(std::string_view pcKey);
+// What the terminal sends the program (keys, and its answers to the program's questions),
+// taken out.
+std::string takeTerminalInput();
+
+}  // namespace zavo

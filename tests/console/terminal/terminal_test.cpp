@@ -1,0 +1,246 @@
+// The terminal of host programs without a program: bytes in, cells and colours out, keys in,
+// bytes to the program out.
+#include "console/terminal/terminal.h"
+
+#include <string>
+
+#include "console/display/text.h"
+#include "console/display/vga.h"
+#include "console/input/keyboard.h"
+#include "console/terminal/terminal_keys.h"
+#include "tests/support/harness.h"
+
+namespace zavo {
+namespace {
+
+using testing::ProgramTest;
+
+class TerminalTest : public ProgramTest {
+ protected:
+  void TearDown() override {
+    closeTerminal();
+    ProgramTest::TearDown();
+  }
+
+  // The text of cells on the mode 12 screen, lit being anything but colour 0.
+  static std::string text(int row, int column, int length) {
+    return testing::cellText([](int x, int y) { return pixel(x, y) != 0; }, row, column, length);
+  }
+  // The colour of the lit pixels of a cell, and of its unlit ones.
+  static int foregroundAt(int row, int column) {
+    for (int y = 0; y < 16; ++y)
+      for (int x = 0; x < 8; ++x) {
+        const int colour = pixel((column - 1) * 8 + x, (row - 1) * 16 + y);
+        if (colour != backgroundAt(row, column)) return colour;
+      }
+    return -1;
+  }
+  static int backgroundAt(int row, int column) { return pixel((column - 1) * 8, (row - 1) * 16); }
+};
+
+TEST_F(TerminalTest, TakesTheTextGridAndDrawsWhereTheCursorIs) {
+  setTextColour(15);
+  printText("C:\\>prog");
+  openTerminal();
+  EXPECT_EQ(terminalRows(), 30);
+  EXPECT_EQ(terminalColumns(), 80);
+  // The program goes on where the console's cursor was; the prompt stays.
+  terminalOutput("abc\r\n\x1b[5;10HHELLO");
+  EXPECT_EQ(text(1, 1, 11), "C:\\>progabc");
+  EXPECT_EQ(text(5, 10, 5), "HELLO");
+  EXPECT_EQ(foregroundAt(5, 10), 15) << "the console's own colour is the default";
+  // The cursor is shown after HELLO, as two lines at the bottom of its cell.
+  EXPECT_EQ(pixel(14 * 8 + 3, 4 * 16 + 15), 15);
+  EXPECT_EQ(pixel(14 * 8 + 3, 4 * 16 + 13), 0);
+
+  closeTerminal();
+  EXPECT_EQ(pixel(14 * 8 + 3, 4 * 16 + 15), 0) << "the mark goes with the terminal";
+  EXPECT_EQ(text(5, 10, 5), "HELLO") << "what the program left stays";
+  EXPECT_EQ(Vga.cursorRow, 5);
+  EXPECT_EQ(Vga.cursorColumn, 15);
+  printText("!");
+  EXPECT_EQ(text(5, 10, 6), "HELLO!") << "the interpreter goes on where the program stopped";
+}
+
+TEST_F(TerminalTest, ClearsScrollsAndKeepsWhatItDidNotDraw) {
+  setTextColour(15);
+  setCursor(3, 1);
+  printText("KEEP");
+  setCursor(30, 1);
+  openTerminal();
+  // Two lines scroll the whole screen; the console's text moves with the program's.
+  terminalOutput("one\r\ntwo\r\nthree");
+  EXPECT_EQ(text(1, 1, 4), "KEEP");
+  EXPECT_EQ(text(28, 1, 3), "one");
+  EXPECT_EQ(text(30, 1, 5), "three");
+
+  // A scrolling region moves only its rows.
+  terminalOutput("\x1b[10;12r\x1b[10;1Ha\r\nb\r\nc\r\nd\x1b[r\x1b[30;80H");
+  EXPECT_EQ(text(10, 1, 1), "b");
+  EXPECT_EQ(text(11, 1, 1), "c");
+  EXPECT_EQ(text(12, 1, 1), "d");
+  EXPECT_EQ(text(1, 1, 4), "KEEP");
+  EXPECT_EQ(text(28, 1, 3), "one");
+
+  // A clear is a clear, of the console's text too.
+  terminalOutput("\x1b[2J");
+  EXPECT_EQ(text(1, 1, 4), "    ");
+  EXPECT_EQ(text(28, 1, 3), "   ");
+}
+
+TEST_F(TerminalTest, AlternateScreenGivesTheScreenBack) {
+  setTextColour(15);
+  printText("before the program");
+  setCursor(2, 1);
+  openTerminal();
+  terminalOutput("main line\r\n");
+  // As a full-screen program does: the alternate screen, cleared, drawn on, left.
+  terminalOutput("\x1b[?1049h\x1b[H\x1b[2Jfull screen\x1b[20;5Hbottom");
+  EXPECT_EQ(text(1, 1, 11), "full screen");
+  EXPECT_EQ(text(2, 1, 9), "         ");
+  EXPECT_EQ(text(20, 5, 6), "bottom");
+  terminalOutput("\x1b[?1049l");
+  EXPECT_EQ(text(1, 1, 18), "before the program") << "the console's text, never the terminal's";
+  EXPECT_EQ(text(2, 1, 9), "main line");
+  EXPECT_EQ(text(20, 5, 6), "      ");
+  terminalOutput("after");
+  EXPECT_EQ(text(3, 1, 5), "after") << "the cursor came back where it was";
+
+  // Entering and leaving within one piece of output, after text not yet drawn.
+  terminalOutput("\r\nlate\x1b[?1049h\x1b[2Jx\x1b[?1049l");
+  EXPECT_EQ(text(4, 1, 4), "late");
+  EXPECT_EQ(text(1, 1, 18), "before the program");
+}
+
+TEST_F(TerminalTest, ColoursBecomeThePalettes) {
+  openTerminal();
+  struct Case {
+    const char* sequence;
+    int foreground, background;
+  } const cases[] = {
+      {"\x1b[31m", 4, 0},                // red
+      {"\x1b[33m", 6, 0},                // yellow is the PC's brown
+      {"\x1b[34;43m", 1, 6},             // blue on yellow
+      {"\x1b[1;34m", 9, 0},              // bold as bright
+      {"\x1b[91m", 12, 0},               // bright red
+      {"\x1b[7;32m", 0, 2},              // reverse video
+      {"\x1b[38;5;196m", 4, 0},          // 256 colours: pure red is nearest the PC's red
+      {"\x1b[38;5;18m", 1, 0},           // a dark blue of the cube
+      {"\x1b[38;5;240m", 8, 0},          // a dark grey
+      {"\x1b[38;2;250;250;80m", 14, 0},  // true colour: near yellow
+      {"\x1b[38;2;0;160;0;48;2;0;0;160m", 2, 1},
+  };
+  // Underlined: the cell's last line in the text's colour.
+  terminalOutput("\x1b[20;1H\x1b[4;36m \x1b[0m\x1b[H");
+  for (int x = 0; x < 8; ++x) EXPECT_EQ(pixel(x, 19 * 16 + 15), 3);
+  EXPECT_EQ(pixel(0, 19 * 16 + 14), 0);
+  int row = 1;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.sequence + 1);
+    terminalOutput(std::string("\x1b[") + std::to_string(row) + ";1H" + c.sequence + "M\x1b[0m");
+    EXPECT_EQ(foregroundAt(row, 1), c.foreground);
+    EXPECT_EQ(backgroundAt(row, 1), c.background);
+    ++row;
+  }
+}
+
+// The grid is the mode's: 40x25 cells of 8x8 in mode 13, the active page's cells in mode 0.
+TEST_F(TerminalTest, OtherModesHaveTheirOwnGrids) {
+  setScreenMode(13);
+  openTerminal();
+  EXPECT_EQ(terminalRows(), 25);
+  EXPECT_EQ(terminalColumns(), 40);
+  terminalOutput("\x1b[25;40H\x1b[32mZ\x1b[H");
+  const uint8_t* glyph = glyph8x8('Z');
+  for (int y = 0; y < 8; ++y)
+    for (int x = 0; x < 8; ++x)
+      EXPECT_EQ(pixel(39 * 8 + x, 24 * 8 + y), (glyph[y] & (0x80 >> x)) ? 2 : 0);
+  closeTerminal();
+
+  setScreenMode(0, 1, 1);
+  Vga.pages[0][kTextPageColumns + 2] = TextCell{'q', 7};
+  openTerminal();
+  EXPECT_EQ(terminalRows(), 25);
+  EXPECT_EQ(terminalColumns(), 80);
+  terminalOutput("\x1b[2;3H\x1b[1;33;44mA\x1b[0;7mB");
+  const TextCell* row = Vga.pages[1] + kTextPageColumns;
+  EXPECT_EQ(row[2].character, 'A');
+  EXPECT_EQ(row[2].attribute, 0x1E) << "yellow (bright brown) on blue";
+  EXPECT_EQ(row[3].character, 'B');
+  EXPECT_EQ(row[3].attribute, (Vga.foreground & 15) << 4) << "reverse: the text colour behind";
+  EXPECT_EQ(Vga.pages[0][kTextPageColumns + 2].character, 'q') << "only the active page";
+}
+
+TEST_F(TerminalTest, TranscriptHasTheProgramsBytesWithLineEnds) {
+  const size_t before = transcript().size();
+  openTerminal();
+  terminalOutput("one\r\ntwo\r\r\n\x1b[1mbold\x1b[0m\r");
+  terminalOutput("\nthree\rover");
+  closeTerminal();
+  EXPECT_EQ(transcript().substr(before), "one\ntwo\r\n\x1b[1mbold\x1b[0m\nthree\rover");
+}
+
+TEST_F(TerminalTest, KeysAreSentAsATerminalSendsThem) {
+  openTerminal();
+  struct Case {
+    std::string key;
+    std::string sent;
+  } const cases[] = {
+      {"a", "a"},
+      {"\x82", "\xc3\xa9"},  // the PC's e acute, as UTF-8
+      {"\r", "\r"},
+      {"\b", "\x7f"},
+      {"\t", "\t"},
+      {"\x1b", "\x1b"},
+      {"\x03", "\x03"},  // Ctrl+C: the line discipline's interrupt
+      {"\x04", "\x04"},  // Ctrl+D: end of input
+      {extendedKey(72), "\x1b[A"},
+      {extendedKey(80), "\x1b[B"},
+      {extendedKey(77), "\x1b[C"},
+      {extendedKey(75), "\x1b[D"},
+      {extendedKey(71), "\x1b[H"},
+      {extendedKey(79), "\x1b[F"},
+      {extendedKey(73), "\x1b[5~"},
+      {extendedKey(81), "\x1b[6~"},
+      {extendedKey(82), "\x1b[2~"},
+      {extendedKey(83), "\x1b[3~"},
+      {extendedKey(59), "\x1bOP"},
+      {extendedKey(62), "\x1bOS"},
+      {extendedKey(63), "\x1b[15~"},
+      {extendedKey(68), "\x1b[21~"},
+      {extendedKey(133), "\x1b[23~"},
+      {extendedKey(134), "\x1b[24~"},
+      {extendedKey(15), "\x1b[Z"},  // Shift+Tab
+      {extendedKey(45), "\x1bx"},   // Alt+X
+      {extendedKey(121),
+       "\x1b"
+       "2"},                            // Alt+2
+      {"\x7f", "\b"},                   // Ctrl+Backspace
+      {extendedKey(115), "\x1b[1;5D"},  // Ctrl+Left
+      {ctrlBreakKey(), ""},             // the interpreter's, not the program's
+      {extendedKey(200), ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::PrintToString(c.key));
+    terminalKey(c.key);
+    EXPECT_EQ(takeTerminalInput(), c.sent);
+  }
+  // A program that asks for application cursor keys gets them.
+  terminalOutput("\x1b[?1h");
+  terminalKey(extendedKey(72));
+  EXPECT_EQ(takeTerminalInput(), "\x1bOA");
+  // Its questions are answered: where is the cursor?
+  terminalOutput("\x1b[3;7H\x1b[6n");
+  EXPECT_EQ(takeTerminalInput(), "\x1b[3;7R");
+}
+
+// What a terminal sent, back as PC keys (for what a program left unread).
+TEST(TerminalKeys, TerminalInputBackAsPcKeys) {
+  const std::vector<std::string> keys =
+      pcKeysOfTerminalInput("ab\r\n\x7f\x1b[A\x1b[15~\x1bOP\xc3\xa9\xe2\x82\xac\x04\x1b");
+  const std::vector<std::string> expected = {"a", "b", "\r", "\r", "\b", "\x82", "\x04", "\x1b"};
+  EXPECT_EQ(keys, expected) << "arrows and function keys, and the euro sign the PC lacks, go";
+}
+
+}  // namespace
+}  // namespace zavo

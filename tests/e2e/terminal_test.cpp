@@ -1,0 +1,190 @@
+// Host programs on the console's terminal, through the built zavo run headless: what they
+// draw read back from the screenshots' cells, what is typed reaching them, the keys that stop
+// them. While a program runs, the events file's waits pass in real time.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <chrono>
+#include <string>
+
+#include "tests/e2e/zavo_command.h"
+
+namespace zavo {
+namespace {
+
+// From start-up to the Command Prompt, cleared, its prompt "C:\>" on row 1.
+constexpr char kOpenPrompt[] = "wait 4000\nclick 15 8\nwait 500\nclick 20 27\nwait 500\n";
+
+class TerminalCommand : public ZavoCommand {
+ protected:
+  void SetUp() override {
+    ZavoCommand::SetUp();
+    // A pager behaves as it does for everyone, whatever the machine's settings.
+    wrapper = "env -u LESS -u LESSOPEN -u LESSCLOSE -u MORE timeout 60 ";
+  }
+
+  void writeScript(const std::string& name, const std::string& body) {
+    writeFile("work/" + name, "#!/bin/sh\n" + body);
+    ::chmod((dir / "work" / name).c_str(), 0755);
+  }
+
+  testing::PngPicture shot(const std::string& name) { return testing::readPng(dir / name); }
+
+  // The colour of the first lit pixel of a cell of a screenshot (0 when none is lit).
+  static uint32_t inkAt(const testing::PngPicture& picture, int row, int column) {
+    for (int y = 0; y < 16; ++y)
+      for (int x = 0; x < 8; ++x)
+        if (uint32_t c = picture.at((column - 1) * 8 + x, (row - 1) * 16 + y); c != 0) return c;
+    return 0;
+  }
+};
+
+TEST_F(TerminalCommand, EscapeSequencesDrawIntoTheCellsInThePalettesColours) {
+  writeScript("hello.sh",
+              "printf '\\033[2J\\033[5;10HHELLO'\n"
+              "printf '\\033[7;1H\\033[31mRED\\033[0m \\033[1;32mGREEN\\033[0m "
+              "\\033[38;5;21mB\\033[38;2;255;255;0mY\\033[0m'\n"
+              "sleep 30\n");
+  ASSERT_EQ(zavo("--headless --transcript transcript.txt",
+                 std::string(kOpenPrompt) + "type ./hello.sh\nkey enter\nwait 1500\nshot a.png\n"),
+            2)
+      << readFile("stderr.txt");
+  const testing::PngPicture a = shot("a.png");
+  ASSERT_EQ(a.width, 640);
+  EXPECT_EQ(testing::cellText(a, 5, 10, 5), "HELLO");
+  EXPECT_EQ(testing::cellText(a, 5, 1, 9), std::string(9, ' '));
+  EXPECT_EQ(testing::cellText(a, 1, 1, 20), std::string(20, ' ')) << "the clear cleared the prompt";
+  EXPECT_EQ(testing::cellText(a, 7, 1, 11), "RED GREEN B");
+  EXPECT_EQ(inkAt(a, 7, 1), 0xAA0000u) << "red";
+  EXPECT_EQ(inkAt(a, 7, 5), 0x55FF55u) << "bold green is light green";
+  EXPECT_EQ(inkAt(a, 7, 11), 0x0000AAu) << "256-colour blue, the nearest palette colour";
+  EXPECT_EQ(inkAt(a, 7, 12), 0xFFFF55u) << "true-colour yellow";
+  // The transcript has the bytes the program printed.
+  EXPECT_NE(readFile("transcript.txt").find("\x1b[5;10HHELLO"), std::string::npos);
+}
+
+TEST_F(TerminalCommand, TypedLinesReachTheProgram) {
+  writeScript("read.sh", "read x\necho \"got $x\"\n");
+  ASSERT_EQ(zavo("--headless --transcript transcript.txt",
+                 std::string(kOpenPrompt) +
+                     "type ./read.sh\nkey enter\nwait 500\ntype hello world\nkey enter\n"
+                     "wait 1000\nshot a.png\n"),
+            2)
+      << readFile("stderr.txt");
+  EXPECT_NE(readFile("transcript.txt").find("./read.sh\nhello world\ngot hello world\n\nC:\\>"),
+            std::string::npos)
+      << readFile("transcript.txt");
+  const testing::PngPicture a = shot("a.png");
+  EXPECT_EQ(testing::cellText(a, 2, 1, 11), "hello world");
+  EXPECT_EQ(testing::cellText(a, 3, 1, 15), "got hello world");
+  EXPECT_EQ(testing::cellText(a, 5, 1, 4), "C:\\>") << "the prompt after the program's end";
+}
+
+// Even a program that asks for mouse reports gets none: clicks stay with the desktop.
+TEST_F(TerminalCommand, ClicksAreNotSent) {
+  writeScript("mouse.sh",
+              "printf '\\033[?1000h'\nstty raw -echo\n"
+              "c=$(dd bs=1 count=1 2>/dev/null | od -An -tx1)\nstty sane\necho \"read:$c\"\n");
+  ASSERT_EQ(zavo("--headless --transcript transcript.txt",
+                 std::string(kOpenPrompt) +
+                     "type ./mouse.sh\nkey enter\nwait 700\nclick 100 100\nwait 300\nkey x\n"
+                     "wait 1000\n"),
+            2)
+      << readFile("stderr.txt");
+  EXPECT_NE(readFile("transcript.txt").find("read: 78\n"), std::string::npos)
+      << readFile("transcript.txt");
+}
+
+TEST_F(TerminalCommand, FullScreenPagerPagesAndGivesTheScreenBack) {
+  std::string lines;
+  for (int n = 1; n <= 200; ++n) lines += "line " + std::to_string(n) + "\n";
+  writeFile("work/lines.txt", lines);
+  ASSERT_EQ(zavo("--headless", std::string(kOpenPrompt) +
+                                   "type less lines.txt\nkey enter\nwait 1500\nshot first.png\n"
+                                   "key space\nwait 700\nshot second.png\n"
+                                   "key q\nwait 1000\nshot after.png\n"),
+            2)
+      << readFile("stderr.txt");
+  const testing::PngPicture first = shot("first.png"), second = shot("second.png"),
+                            after = shot("after.png");
+  EXPECT_EQ(testing::cellText(first, 1, 1, 7), "line 1 ");
+  EXPECT_EQ(testing::cellText(first, 29, 1, 7), "line 29");
+  // A page is the terminal's 30 rows less the pager's own line.
+  EXPECT_EQ(testing::cellText(second, 1, 1, 7), "line 30");
+  EXPECT_EQ(testing::cellText(second, 29, 1, 7), "line 58");
+  // Quit: the screen from before the pager is back, and the interpreter goes on below it.
+  EXPECT_EQ(testing::cellText(after, 1, 1, 18), "C:\\>less lines.txt");
+  EXPECT_EQ(testing::cellText(after, 3, 1, 4), "C:\\>");
+  EXPECT_EQ(testing::cellText(after, 4, 1, 7), "       ");
+}
+
+TEST_F(TerminalCommand, RunAndExitBringTheDesktopBack) {
+  writeScript("draw.sh", "printf '\\033[2J\\033[10;10HOVER'\nsleep 1\n");
+  ASSERT_EQ(zavo("--headless",
+                 "wait 4000\nclick 80 8\nwait 500\nclick 60 45\nwait 500\n"
+                 "type ./draw.sh\nkey enter\nwait 700\nshot run.png\n"
+                 "wait 1500\nshot after-run.png\n" +
+                     std::string(kOpenPrompt).substr(10) +
+                     "type ./draw.sh\nkey enter\nwait 1500\n"
+                     "type exit\nkey enter\nwait 500\nshot after-exit.png\n"),
+            2)
+      << readFile("stderr.txt");
+  const testing::PngPicture running = shot("run.png");
+  EXPECT_EQ(testing::cellText(running, 10, 10, 4), "OVER");
+  EXPECT_EQ(running.at(600, 8), 0u) << "the program's clear covered the desktop";
+  for (const char* name : {"after-run.png", "after-exit.png"}) {
+    SCOPED_TRACE(name);
+    const testing::PngPicture after = shot(name);
+    EXPECT_EQ(after.at(600, 8), 0xAAAAAAu) << "the menu bar is back";
+    EXPECT_EQ(after.at(300, 445), 0xFFFFFFu) << "and the desktop's bottom lines";
+    EXPECT_NE(testing::cellText(after, 10, 10, 4), "OVER");
+  }
+}
+
+TEST_F(TerminalCommand, InterruptAndBreakEndPrograms) {
+  writeScript("stubborn.sh", "trap '' INT\nsleep 30\n");
+  struct Case {
+    const char* line;
+    const char* keys;  // what ends it, and how long it is given
+  } const cases[] = {
+      {"sleep 30", "key ctrl+c\nwait 1000\n"},
+      // One that ignores interrupts: Ctrl+C is only a key to it, Ctrl+Break kills it after
+      // the interrupt's grace.
+      {"./stubborn.sh", "key ctrl+c\nwait 1000\nshot still.png\nkey ctrl+break\nwait 2500\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.line);
+    const auto start = std::chrono::steady_clock::now();
+    ASSERT_EQ(zavo("--headless", std::string(kOpenPrompt) + "type " + c.line +
+                                     "\nkey enter\nwait 500\n" + c.keys + "shot ended.png\n"),
+              2)
+        << readFile("stderr.txt");
+    const double seconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    EXPECT_LT(seconds, 20) << "the program ran its 30 seconds";
+    // The prompt came back within the wait after the key, in real time.
+    EXPECT_EQ(testing::cellText(shot("ended.png"), 3, 1, 4), "C:\\>");
+  }
+  EXPECT_EQ(testing::cellText(shot("still.png"), 3, 1, 4), "    ")
+      << "Ctrl+C ended a program that ignores interrupts";
+}
+
+TEST_F(TerminalCommand, AProgramThatNeverStopsPrintingStillTakesEvents) {
+  const auto start = std::chrono::steady_clock::now();
+  ASSERT_EQ(zavo("--headless", std::string(kOpenPrompt) +
+                                   "type yes\nkey enter\nwait 700\nshot a.png\nkey ctrl+c\n"
+                                   "wait 700\nshot b.png\n"),
+            2)
+      << "the run ends when the events run out, " << readFile("stderr.txt");
+  const double seconds =
+      std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  EXPECT_LT(seconds, 30);
+  EXPECT_EQ(testing::cellText(shot("a.png"), 15, 1, 2), "y ");
+  const testing::PngPicture b = shot("b.png");
+  bool prompt = false;
+  for (int row = 1; row <= 30; ++row) prompt = prompt || testing::cellText(b, row, 1, 4) == "C:\\>";
+  EXPECT_TRUE(prompt) << "Ctrl+C reached the program through all its output";
+}
+
+}  // namespace
+}  // namespace zavo
