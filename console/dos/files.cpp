@@ -91,7 +91,7 @@ int openAsTyped(std::string_view name) {
   const DosName dos = splitDosName(name, false);
   if (dos.parts.size() != 1 || dos.trailingSeparator || dos.parts[0] == "." || dos.parts[0] == "..")
     return -1;
-  const fs::path typed = hostFolder(dos.drive, walkFolders(dos, 0)) / dos.parts[0];
+  const std::string typed = hostFileName(dos.drive, walkFolders(dos, 0), dos.parts[0]);
   return ::open(typed.c_str(), O_RDONLY | O_CLOEXEC);
 }
 
