@@ -12,24 +12,18 @@
 #include "console/display/vga.h"
 #include "console/dos/files.h"
 #include "console/input/keyboard.h"
+#include "console/pacing.h"
 #include "console/services.h"
 #include "gif/lzw.h"
 
 namespace zavo {
 namespace {
 
-constexpr int kChannel = 1;
 constexpr int kGlobalTableFlag = 0x80;
 constexpr int kLocalTableFlag = 0x80;
 constexpr int kInterlacedFlag = 0x40;
 constexpr int kExtensionIntroducer = '!';
 constexpr int kImageSeparator = ',';
-
-int readByte() {
-  uint8_t byte;
-  readBytesInto(kChannel, &byte, 1);
-  return byte;
-}
 
 // A file outside the subset handled here ends the whole program, its reason printed on the
 // screen the caller left.
@@ -62,8 +56,8 @@ void showGifPicture(std::string fileName) {
   bool globalTable = (screenFlags & kGlobalTableFlag) != 0;
   int background = readByte();
   if (readByte() != 0) refuse("Bad screen descriptor.");
-  std::string palette;
-  if (globalTable) palette = readBytes(kChannel, 3 * colourCount);
+  uint8_t palette[3 * 256];
+  if (globalTable) readBytesInto(kChannel, palette, 3 * colourCount);
 
   for (;;) {
     int separator = readByte();
@@ -81,14 +75,23 @@ void showGifPicture(std::string fileName) {
   if (imageFlags & kLocalTableFlag) refuse("Can't handle local colormaps.");
   image.interlaced = (imageFlags & kInterlacedFlag) != 0;
   image.minCodeSize = readByte();
+  image.background = background;
 
   // Only now, with every check passed, does the picture screen replace the caller's.
   setScreenMode(13);
   if (globalTable) {
+    for (int i = 0; i < 3 * colourCount; ++i) palette[i] /= 4;
     setPaletteIndex(0);
-    for (unsigned char component : palette) writePaletteComponent(component / 4);
+    writePaletteComponents({palette, size_t(3 * colourCount)});
   }
-  fillBox(0, 0, 319, 199, background);
+  // The mode set has just made every pixel 0, so a background of 0 is not filled again; the
+  // fill is charged all the same.
+  if (background != 0) {
+    fillBox(0, 0, 319, 199, background);
+  } else {
+    ++Vga.frameVersion;
+    charge(cost::kCall + 320 * 200 / cost::kFillPixels);
+  }
   decodeImage(image);
   closeFile(kChannel);
 }

@@ -8,14 +8,15 @@
 //   tables, every entry keeps its string's length, its first pixel and its last 1-8 pixels packed
 //   in one 64-bit word, with a link to the code whose string is everything before those. A string
 //   of n pixels is written back to front in ceil(n/8) eight-byte moves, and most strings of a
-//   photograph take a single move.
-// - A string that lies wholly in the visible part of one row is written straight into that row,
-//   which goes to the frame buffer in one copy; one that lies wholly in the dropped part (columns
-//   from 320 on, rows from 200 on) is only counted. Only strings that cross the end of the
-//   visible part go through a scratch buffer.
-// - Codes come out of a 64-bit bit buffer filled up to seven bytes at a time from the current
-//   sub-block. A new sub-block is read only when a code needs its bits, as the plain reader does,
-//   so an empty sub-block raises its error at the same code.
+//   photograph take a single move. A link may instead say that everything before the tail is
+//   one colour, which is then filled without a walk: the long strings of flat pictures.
+// - A string that lies wholly in the visible part of one row and does not end it is written
+//   straight into that row, which goes to the frame buffer in one copy; one that lies wholly in
+//   the dropped part (columns from 320 on) is only counted. Each takes one comparison. Every
+//   other code (one that ends a row or crosses into the dropped part, the clear and end codes,
+//   a code beyond next code) leaves the hot loop for a plain path.
+// - The image data's sub-blocks are gathered a few kilobytes ahead into one run of bytes, so a
+//   code is one unaligned load and a shift (see gatherData for why that changes no ending).
 //
 // The fast strings hold only while every chain runs through entries made since the last clear.
 // The code read right after a clear is used unchecked and can point forward, to an entry left
@@ -46,40 +47,45 @@ constexpr int kStackSize = 4096;  // the plain pixel stack
 constexpr int kMaxCodeWidth = 12;
 constexpr int kScreenWidth = 320;
 constexpr int kScreenHeight = 200;
-constexpr int kChannel = 1;
 // What one writeVideoByte costs on the pacing clock; the decoder charges that for each pixel it
 // puts on the screen, as if it had called it.
 constexpr int64_t kPixelCost = cost::kCall + cost::kPixel;
 
 // The fast form of a string: its last ((length - 1) mod 8) + 1 pixels, the earliest in the low
-// byte, and in `meta` the code whose string is all of this one but the tail (bits 0-11, used
-// when the length is above 8), its length - 1 (bits 12-23) and its first pixel (bits 24-31). A
-// string since a clear has at most 4094 pixels, so each field fits. Twelve bytes an entry keep
-// the table small enough that most of it stays in the first-level cache.
-struct CodeEntry {
-  uint8_t tail[8];
+// byte, and in `meta` its length (bits 0-11), the link: the code whose string is all of this one
+// but the tail, or the pixel that part is made of when it is one colour (bits 12-23, see
+// linksToFill), and its first pixel (bits 24-31). A string
+// since a clear has at most 4091 pixels, so each field fits. Each entry also keeps the plain
+// prefix, which the plain tables take from it only when a plain walk is about to need them (see
+// syncPlainTables): the hot loop then writes one entry of one cache line a code.
+struct alignas(16) CodeEntry {
+  uint64_t tail;
   uint32_t meta;
+  uint16_t prefix;
 };
-static_assert(sizeof(CodeEntry) == 12);
+static_assert(sizeof(CodeEntry) == 16);
 
-constexpr uint32_t kBlockPrefixMask = 0xfff;
-constexpr int kLengthShift = 12;
-constexpr uint32_t kLengthMask = uint32_t{0xfff} << kLengthShift;
+constexpr uint32_t kLengthMask = 0xfff;
+constexpr int kBlockPrefixShift = 12;
+constexpr uint32_t kBlockPrefixMask = uint32_t{0xfff} << kBlockPrefixShift;
 constexpr int kFirstShift = 24;
 
-inline uint64_t tailOf(const CodeEntry& entry) {
-  uint64_t tail;
-  std::memcpy(&tail, entry.tail, 8);
-  return tail;
-}
 inline int lengthOf(uint32_t meta) {
-  return static_cast<int>((meta & kLengthMask) >> kLengthShift) + 1;
-}
-inline int blockPrefixOf(uint32_t meta) {
-  return static_cast<int>(meta & kBlockPrefixMask);
+  return static_cast<int>(meta & kLengthMask);
 }
 inline uint32_t firstOf(uint32_t meta) {
   return meta >> kFirstShift;
+}
+// Whether all of the string before its tail is its first pixel over and over: then the link
+// (bits 12-23) holds that pixel, where it otherwise holds a code from first free code on. So
+// it holds for every string of up to 8 pixels, whose link is its first pixel from the root.
+inline bool linksToFill(uint32_t meta) {
+  return ((meta & kBlockPrefixMask) >> kBlockPrefixShift) == firstOf(meta);
+}
+constexpr uint64_t kEveryByte = 0x0101010101010101;
+// The last pixel, which is the plain suffix.
+inline uint8_t lastOf(const CodeEntry& entry) {
+  return static_cast<uint8_t>(entry.tail >> (8 * ((lengthOf(entry.meta) - 1) & 7)));
 }
 
 // The working state of one call. Its tables and buffers are kept apart from its numbers, so that
@@ -88,19 +94,29 @@ struct DecoderState {
   int clearCode, endCode, firstFreeCode, nextCode;
   int initialCodeWidth, codeWidth, initialCodeMask, codeMask;
   int previousCode, firstPixel;
-  bool forwardChains;  // since the last clear a code may have pointed forward: walk plainly
+  bool forwardChains;       // since the last clear a code may have pointed forward: walk plainly
+  int soundMade;            // entries up to here were made by the hot loop since the last sync
+  bool plainTablesCleared;  // in this picture: until a plain walk needs them they are left
 
-  // Bit reader. bitCount bits of bitBuffer, from bit 0 up, are read but not yet used.
-  uint64_t bitBuffer;
-  int bitCount;
-  int subBlockLength, subBlockPosition;  // position counts from 0
+  // Bit reader: the next code starts at bit bitPosition of Data (bit 0 the lowest of byte 0).
+  // Data holds dataLength bytes, gathered from the sub-blocks; from bitPosition up to safeLimit
+  // every code width fits without a look at the end.
+  int bitPosition, dataLength;
+  int64_t safeLimit;
+  bool dataEnded;  // a sub-block of length 0 has been met: nothing more will be gathered
 
   // Raster. x is wide because a row of width 0 never ends and x then keeps growing.
   int left, top, xEnd, yEnd;
   int64_t x;
   int y;
   int32_t rowOffset;
-  int visibleEnd;  // x at which the visible part of the row ends (see startRow)
+  uint8_t* rowPixels;  // the frame buffer at the row's left end
+  uint64_t pastRow;    // the frame buffer's eight bytes after the visible part, when it starts
+  uint8_t background;  // what the screen shows where nothing has been drawn
+  int visibleEnd;      // x at which the visible part of the row ends (see startRow)
+  // From left: x - left + length < fastEnd: the string is visible and leaves the row going on;
+  // x >= visibleEnd and x - left + length < dropEnd: it is dropped, and the row goes on.
+  int64_t fastEnd, dropEnd;
   bool interlaced;
   int pass, rowStep;
   bool rowsDone;
@@ -108,12 +124,14 @@ struct DecoderState {
 
 DecoderState Decoder;
 CodeEntry CodeTable[kTableSize];
-uint16_t PrefixTable[kTableSize];
-uint8_t SuffixTable[kTableSize];  // only its low 8 bits ever reach the screen
+uint16_t PrefixTable[kTableSize];  // the plain tables, for the plain walk
+uint8_t SuffixTable[kTableSize];   // only its low 8 bits ever reach the screen
 uint16_t PixelStack[kStackSize];
 uint8_t Scratch[kStackSize + 1 + 8];  // the longest string and the spill of an eight-byte move
-uint8_t SubBlock[255 + 8];            // the current data sub-block; 8 more for whole-word loads
-uint8_t RowPixels[kScreenWidth + 8];  // the visible part of the current row, from left on
+// The gathered image data: kGatherAhead bytes or more once gathering stops, at most one
+// sub-block more, and 8 zero bytes past the end for whole-word loads.
+constexpr int kGatherAhead = 4096;
+uint8_t Data[kGatherAhead + 255 + 8];
 
 // The four interlace passes (index 1-4): first row below top, and row step.
 constexpr int kPassFirstRow[5] = {0, 0, 4, 2, 1};
@@ -121,87 +139,103 @@ constexpr int kPassRowStep[5] = {0, 8, 8, 4, 2};
 
 // ---- Bit reader -------------------------------------------------------------------------------
 
-int readByte() {
-  uint8_t byte;
-  readBytesInto(kChannel, &byte, 1);
-  return byte;
-}
-
 void flushRow();
 
-// The part of nextDataByte that starts a new sub-block: its length byte, then its bytes. Taking
-// a byte from an empty one is an illegal function call (the terminator, or a length read past
-// the end of the file).
-void readSubBlock() {
+// Moves the unread bytes to the front of Data and gathers sub-blocks behind them until there
+// are kGatherAhead bytes or a sub-block of length 0 (the terminator, or a length read past the
+// end of the file) ends the data.
+//
+// The plain reader takes a sub-block only when a code needs its bits, and taking a byte from an
+// empty one is its illegal function call. Gathering ahead changes neither the codes nor that
+// ending: the error is raised at the first code that needs bits past the data gathered, the
+// very code at which the plain reader meets the empty sub-block, and the channel then stands
+// just past it in both. Ahead of a normal ending it may have read further, but the caller only
+// closes the file then.
+void gatherData() {
   DecoderState& d = Decoder;
-  d.subBlockLength = readByte();
-  d.subBlockPosition = 0;
-  readBytesInto(kChannel, SubBlock, d.subBlockLength);
-  if (d.subBlockLength == 0) {
-    flushRow();  // the screen shows all that was drawn before the error
+  const int consumed = d.bitPosition >> 3;
+  d.dataLength -= consumed;
+  std::memmove(Data, Data + consumed, static_cast<size_t>(d.dataLength));
+  d.bitPosition &= 7;
+  while (!d.dataEnded && d.dataLength < kGatherAhead) {
+    const int length = readByte();
+    if (length == 0) {
+      d.dataEnded = true;
+      break;
+    }
+    readBytesInto(kChannel, Data + d.dataLength, length);
+    d.dataLength += length;
+  }
+  std::memset(Data + d.dataLength, 0, 8);
+  d.safeLimit = 8 * d.dataLength - kMaxCodeWidth;
+}
+
+// Called when bitPosition has passed safeLimit: gathers more data if there is more, and raises
+// the illegal function call, with the screen showing all that was drawn, when a code of `width`
+// bits no longer fits in what there is.
+[[gnu::noinline]] void needBits(int width) {
+  DecoderState& d = Decoder;
+  if (!d.dataEnded) gatherData();
+  if (d.bitPosition + width > 8 * d.dataLength) {
+    flushRow();
     raiseError(kIllegalFunctionCall);
   }
 }
 
-// Tops the bit buffer up from the current sub-block, moving to the next sub-block only while
-// the buffer still holds fewer than `needed` bits.
-void fillBitBuffer(int needed) {
-  DecoderState& d = Decoder;
-  for (;;) {
-    int available = d.subBlockLength - d.subBlockPosition;
-    if (available >= 8) {
-      // One unaligned load; keep only the whole bytes that fit above the unused bits.
-      uint64_t word;
-      std::memcpy(&word, SubBlock + d.subBlockPosition, 8);
-      int bytes = (63 - d.bitCount) >> 3;
-      d.bitBuffer |= (word & ((uint64_t{1} << (8 * bytes)) - 1)) << d.bitCount;
-      d.bitCount += 8 * bytes;
-      d.subBlockPosition += bytes;
-    } else {
-      while (available > 0 && d.bitCount <= 56) {
-        d.bitBuffer |= uint64_t{SubBlock[d.subBlockPosition++]} << d.bitCount;
-        d.bitCount += 8;
-        --available;
-      }
-    }
-    if (d.bitCount >= needed) return;
-    readSubBlock();
-  }
+// Codes are packed least significant bit first. Only the low 19 bits of the word can be used
+// (7 of offset, 12 of code), all within the data or its zero bytes.
+[[gnu::always_inline]] inline int64_t codeAt(int64_t bitPosition, int64_t codeMask) {
+  uint64_t word;
+  std::memcpy(&word, Data + (bitPosition >> 3), 8);
+  return static_cast<int64_t>(word >> (bitPosition & 7)) & codeMask;
 }
 
-// Codes are packed least significant bit first.
-[[gnu::always_inline]] inline int readCode() {
+int readCode() {
   DecoderState& d = Decoder;
-  if (d.bitCount < d.codeWidth) fillBitBuffer(d.codeWidth);
-  int code = static_cast<int>(d.bitBuffer & static_cast<uint64_t>(d.codeMask));
-  d.bitBuffer >>= d.codeWidth;
-  d.bitCount -= d.codeWidth;
+  if (d.bitPosition > d.safeLimit) needBits(d.codeWidth);
+  const int code = static_cast<int>(codeAt(d.bitPosition, d.codeMask));
+  d.bitPosition += d.codeWidth;
   return code;
 }
 
 // ---- Raster -----------------------------------------------------------------------------------
 //
-// The visible part of the row being drawn is built in rowPixels and copied to the frame buffer
-// when the row ends or the picture stops. Strings can then be written with whole eight-byte
-// moves that spill past their end into the row's later part, without ever reading back what was
-// just written (which would stall each move) and without touching a screen pixel that the plain
-// algorithm would not.
+// Strings go straight into the frame buffer's row, in whole eight-byte moves that may spill up
+// to seven bytes past their end: into the row's later part, which the next strings overwrite,
+// or past the visible part of the row. So that no pixel shows what the plain algorithm would
+// not have put there, the eight bytes after the visible part are kept when the row starts and
+// put back when it ends or the picture stops (flushRow), and at a stop the spill inside the row
+// gets the background back: pixels of the row not drawn yet are background, as no two rows of
+// an image share a screen row. The screen is only ever presented from within charge(), which
+// the decoder calls only from flushRow.
 
 // Where the visible part of the current row ends (absolute x): columns from 320 on and rows from
 // 200 on are dropped. A row of width 0 never ends, so it reaches column 320.
 void startRow() {
   DecoderState& d = Decoder;
-  int end = d.xEnd > d.left ? std::min(d.xEnd, kScreenWidth) : kScreenWidth;
+  const bool rowEnds = d.xEnd > d.left;
+  int end = rowEnds ? std::min(d.xEnd, kScreenWidth) : kScreenWidth;
   d.visibleEnd = d.y < kScreenHeight ? std::max(end, d.left) : d.left;
+  d.fastEnd = (rowEnds ? std::min(d.visibleEnd + 1, d.xEnd) : d.visibleEnd + 1) - d.left;
+  d.dropEnd = rowEnds ? d.xEnd - d.left : std::numeric_limits<int64_t>::max();
   d.rowOffset = kScreenWidth * d.y;
+  // A row with nothing visible writes nothing, and may lie far below the frame buffer.
+  const bool visible = d.visibleEnd > d.left;
+  d.rowPixels = visible ? Vga.pixels + d.rowOffset + d.left : Vga.pixels;
+  if (visible) std::memcpy(&d.pastRow, Vga.pixels + d.rowOffset + d.visibleEnd, 8);
 }
 
-// Copies what the row has drawn so far to the frame buffer.
+// The row's drawing so far made exact, and charged.
 void flushRow() {
   DecoderState& d = Decoder;
+  if (d.visibleEnd <= d.left) return;  // nothing of the row is visible: nothing was written
+  std::memcpy(Vga.pixels + d.rowOffset + d.visibleEnd, &d.pastRow, 8);
+  if (d.x < d.visibleEnd) {
+    const int64_t spill = std::min<int64_t>(7, d.visibleEnd - d.x);
+    std::memset(Vga.pixels + d.rowOffset + d.x, d.background, static_cast<size_t>(spill));
+  }
   int64_t drawn = std::min<int64_t>(d.x, d.visibleEnd) - d.left;
   if (drawn <= 0) return;
-  std::memcpy(Vga.pixels + d.rowOffset + d.left, RowPixels, static_cast<size_t>(drawn));
   ++Vga.frameVersion;
   charge(drawn * kPixelCost);
 }
@@ -234,13 +268,21 @@ inline int64_t pixelsLeftInRow() {
 }
 
 // putPixel for a run of pixels, row by row: the visible part is copied, the rest only counted.
+// The copy goes in eight-byte moves, which the eight-byte moves that have just written `pixels`
+// hand on without a wait (a wider copy would wait for them to reach the cache); the last may
+// spill up to seven bytes, as the strings' own moves do, and read as many past the pixels.
 void putPixels(const uint8_t* pixels, int64_t count) {
   DecoderState& d = Decoder;
   while (count > 0) {
     int64_t inRow = std::min(count, pixelsLeftInRow());
     if (d.x < d.visibleEnd) {
       int64_t visible = std::min<int64_t>(inRow, d.visibleEnd - d.x);
-      std::memcpy(RowPixels + (d.x - d.left), pixels, static_cast<size_t>(visible));
+      uint8_t* out = d.rowPixels + (d.x - d.left);
+      for (int64_t at = 0; at < visible; at += 8) {
+        uint64_t word;
+        std::memcpy(&word, pixels + at, 8);
+        std::memcpy(out + at, &word, 8);
+      }
     }
     d.x += inRow;
     pixels += inRow;
@@ -250,8 +292,8 @@ void putPixels(const uint8_t* pixels, int64_t count) {
 }
 
 void putPixel(int value) {
-  uint8_t pixel = static_cast<uint8_t>(value & 255);
-  putPixels(&pixel, 1);
+  const uint8_t pixel[8] = {static_cast<uint8_t>(value & 255)};
+  putPixels(pixel, 1);
 }
 
 // ---- The code table ---------------------------------------------------------------------------
@@ -279,148 +321,215 @@ struct FastString {
 };
 
 // The string of `prefix` (given whole) followed by `pixel`: the prefix's tail with one more
-// pixel, or a fresh tail once the prefix's is full.
-[[gnu::always_inline]] inline FastString extendString(FastString from, int prefix, uint32_t pixel) {
-  uint32_t meta = from.meta + (1u << kLengthShift);  // one pixel longer; the first pixel stays
-  unsigned tailPixels = (meta >> kLengthShift) & 7;  // of the prefix; 0: its tail is full
-  uint64_t kept = tailPixels != 0 ? from.tail : 0;
-  uint32_t fresh = (meta & ~kBlockPrefixMask) | static_cast<uint32_t>(prefix);
-  return {kept | (uint64_t{pixel} << (8 * tailPixels)), tailPixels != 0 ? meta : fresh};
+// pixel, or, once the prefix's is full, a fresh tail after all of the prefix. When the prefix is
+// one colour throughout, that colour stands in the link for it (see copyString).
+[[gnu::always_inline]] inline FastString extendString(FastString from, int64_t prefix,
+                                                      uint32_t pixel) {
+  const unsigned tailPixels = from.meta & 7;  // of the prefix, mod 8; 0: its tail is full
+  const uint32_t meta = from.meta + 1;        // one pixel longer; the first pixel stays
+  if (tailPixels != 0) [[likely]]
+    return {from.tail | uint64_t{pixel} << (8 * tailPixels), meta};
+  const uint32_t first = firstOf(from.meta);
+  const bool oneColour = linksToFill(from.meta) && from.tail == first * kEveryByte;
+  const uint32_t link = oneColour ? first : static_cast<uint32_t>(prefix);
+  return {pixel, (meta & ~kBlockPrefixMask) | link << kBlockPrefixShift};
 }
 
-inline void storeEntry(int at, FastString string, int prefix, uint32_t pixel) {
+inline FastString stringOf(int64_t code) {
+  return {CodeTable[code].tail, CodeTable[code].meta};
+}
+
+inline void storeEntry(int64_t at, FastString string, int64_t prefix) {
   CodeEntry& entry = CodeTable[at];
-  std::memcpy(entry.tail, &string.tail, 8);
+  entry.tail = string.tail;
   entry.meta = string.meta;
-  PrefixTable[at] = static_cast<uint16_t>(prefix);
-  SuffixTable[at] = static_cast<uint8_t>(pixel);
+  entry.prefix = static_cast<uint16_t>(prefix);
+}
+
+// The plain tables take the entries the hot loop has made since they last did, before a plain
+// walk. Entries up to soundMade were all made by the hot loop since then (each of its phases
+// makes a run from first free code on, and a plain phase is always preceded by this), so the
+// fast table holds the newest of each.
+void syncPlainTables() {
+  DecoderState& d = Decoder;
+  if (!d.plainTablesCleared) {
+    // Every entry not made in this picture reads as 0, as in the plain algorithm.
+    std::memset(PrefixTable, 0, sizeof PrefixTable);
+    std::memset(SuffixTable, 0, sizeof SuffixTable);
+    d.plainTablesCleared = true;
+  }
+  for (int code = d.firstFreeCode; code < d.soundMade; ++code) {
+    PrefixTable[code] = CodeTable[code].prefix;
+    SuffixTable[code] = lastOf(CodeTable[code]);
+  }
+  d.soundMade = 0;
 }
 
 // Writes the string whose last tail is `last` to out[0, length), back to front, in eight-byte
-// moves; the first one spills up to seven bytes past the end, so out must have room for them.
+// moves, and a run of one colour before the tails in eight-byte fills; the first move spills up
+// to seven bytes past the end, so out must have room for them. Flat pictures are mostly such
+// runs, which then cost no walk.
 [[gnu::always_inline]] inline void copyString(uint8_t* out, FastString last) {
   int position = (lengthOf(last.meta) - 1) & ~7;
   std::memcpy(out + position, &last.tail, 8);
   uint32_t meta = last.meta;
   while (position > 0) {
-    const CodeEntry& entry = CodeTable[blockPrefixOf(meta)];
+    if (linksToFill(meta)) {
+      const uint64_t fill = firstOf(meta) * kEveryByte;
+      for (int at = 0; at < position; at += 8) std::memcpy(out + at, &fill, 8);
+      return;
+    }
+    const CodeEntry& entry = CodeTable[(meta & kBlockPrefixMask) >> kBlockPrefixShift];
     meta = entry.meta;
     position -= 8;
-    std::memcpy(out + position, entry.tail, 8);
+    std::memcpy(out + position, &entry.tail, 8);
   }
 }
 
+// copyString out of the hot loop, which it would crowd.
+[[gnu::noinline]] void copyLongString(uint8_t* out, FastString last) {
+  copyString(out, last);
+}
+
+// What the code loop's helpers give back besides a code for decodeImage: go on, the rows-done
+// flag has stopped the picture, the table has just filled.
+constexpr int kGoOn = -3;
+constexpr int kRowsDone = -1;
+constexpr int kTableFull = -2;
+
+// The string of `code`, which is at most next code (next code's is the previous string and its
+// own first pixel). Only while every chain is sound.
+inline FastString soundString(int code) {
+  const DecoderState& d = Decoder;
+  if (code == d.nextCode) {
+    const FastString before = stringOf(d.previousCode);
+    return extendString(before, d.previousCode, firstOf(before.meta));
+  }
+  return stringOf(code);
+}
+
+// One code of the sound loop that is not a plain string within a row: the clear code, the end
+// code and a code beyond next code go back to decodeImage; any other is made and put as the
+// plain algorithm does, through putPixels, which ends rows as it goes.
+[[gnu::noinline]] int soundCodeByTheWay(int code) {
+  DecoderState& d = Decoder;
+  if (static_cast<unsigned>(code - d.clearCode) < 2 || code > d.nextCode) return code;
+  const FastString string = soundString(code);
+  if (d.nextCode < kTableSize) {
+    storeEntry(d.nextCode,
+               extendString(stringOf(d.previousCode), d.previousCode, firstOf(string.meta)),
+               d.previousCode);
+    advanceNextCode();
+  }
+  d.previousCode = code;
+  copyString(Scratch, string);
+  putPixels(Scratch, lengthOf(string.meta));
+  return d.rowsDone ? kRowsDone : kGoOn;
+}
+
 // The decode loop's ordinary codes while every chain is sound: the hot loop. It takes code after
-// code that is neither the clear code nor the end code nor beyond next code, and gives back the
-// first one that is, for the main loop to deal with; or -1 when the rows-done flag stops the
-// picture after a code. Each string is known whole, and next code's string is that of the
-// previous code followed by this code's first pixel (or, for next code itself, by the previous
-// string's own first pixel).
+// code and gives back the first clear code, end code or code beyond next code, for decodeImage
+// to deal with; or kRowsDone when the rows-done flag stops the picture after a code; or, unless
+// kFull, kTableFull once the table has filled, for the loop that makes no entries. Each string
+// is known whole, and next code's string is that of the previous code followed by this code's
+// first pixel.
 //
 // What changes on every code lives in locals here, so that it stays in registers; it goes back
-// to Decoder around the calls that read or change it there (a new sub-block, the end of a row,
-// a string that crosses a row end). The previous code's string is kept too, as the next entry
-// is made from it.
-int runSoundCodes() {
+// to Decoder around the calls that read or change it there. The previous code's string is kept
+// too, as the next entry is made from it. x is counted from the image's left edge. The clear and
+// end codes' entries hold the greatest length, which no row's visible part holds, so that only
+// the dropped-part test need look for them.
+//
+// Its numbers are all 64-bit, which spares the widening of each before it indexes a table.
+template <bool kFull>
+[[gnu::noinline]] int runSoundCodes() {
   DecoderState& d = Decoder;
-  const int clearCode = d.clearCode, left = d.left, xEnd = d.xEnd;  // end code = clear code + 1
-  uint64_t bits = d.bitBuffer;
-  int bitCount = d.bitCount;
-  int64_t x = d.x;
-  int visibleEnd = d.visibleEnd;
-  int nextCode = d.nextCode, codeWidth = d.codeWidth, codeMask = d.codeMask;
-  int previous = d.previousCode;
-  FastString previousString = {tailOf(CodeTable[previous]), CodeTable[previous].meta};
+  int64_t bitPosition = d.bitPosition;
+  int64_t x = d.x - d.left, fastEnd = d.fastEnd;
+  int64_t nextCode = d.nextCode, codeWidth = d.codeWidth, codeMask = d.codeMask;
+  int64_t previous = d.previousCode;
+  FastString previousString = stringOf(previous);
   auto save = [&] {
-    d.bitBuffer = bits;
-    d.bitCount = bitCount;
-    d.x = x;
-    d.nextCode = nextCode;
-    d.codeWidth = codeWidth;
-    d.codeMask = codeMask;
-    d.previousCode = previous;
+    d.bitPosition = static_cast<int>(bitPosition);
+    d.x = x + d.left;
+    d.nextCode = static_cast<int>(nextCode);
+    d.codeWidth = static_cast<int>(codeWidth);
+    d.codeMask = static_cast<int>(codeMask);
+    d.previousCode = static_cast<int>(previous);
   };
-  auto reloadRaster = [&] {
-    x = d.x;
-    visibleEnd = d.visibleEnd;
+  auto reload = [&] {
+    bitPosition = d.bitPosition;
+    x = d.x - d.left;
+    fastEnd = d.fastEnd;
+    nextCode = d.nextCode;
+    codeWidth = d.codeWidth;
+    codeMask = d.codeMask;
+    previous = d.previousCode;
+    previousString = stringOf(previous);
   };
   for (;;) {
-    // readCode
-    if (bitCount < codeWidth) {
-      if (d.subBlockLength - d.subBlockPosition >= 8) {
-        // The usual case of fillBitBuffer, here so that nothing need go back to Decoder.
-        uint64_t word;
-        std::memcpy(&word, SubBlock + d.subBlockPosition, 8);
-        int bytes = (63 - bitCount) >> 3;
-        bits |= (word & ((uint64_t{1} << (8 * bytes)) - 1)) << bitCount;
-        bitCount += 8 * bytes;
-        d.subBlockPosition += bytes;
-      } else {
-        save();
-        fillBitBuffer(codeWidth);
-        bits = d.bitBuffer;
-        bitCount = d.bitCount;
-      }
-    }
-    int code = static_cast<int>(bits & static_cast<uint64_t>(codeMask));
-    bits >>= codeWidth;
-    bitCount -= codeWidth;
-    if (static_cast<unsigned>(code - clearCode) < 2 || code > nextCode) {  // clear, end, beyond
+    if (bitPosition > d.safeLimit) [[unlikely]] {
       save();
-      return code;
+      needBits(static_cast<int>(codeWidth));
+      bitPosition = d.bitPosition;
     }
+    const int64_t code = codeAt(bitPosition, codeMask);
+    bitPosition += codeWidth;
 
-    // Next code itself is the previous string and its own first pixel; it is made before its
-    // pixels are put. (A code equal to next code is always below 4096.) The table's entry for
-    // next code is stale until then, and is read only to be dropped.
-    FastString string = {tailOf(CodeTable[code]), CodeTable[code].meta};
-    const bool isNextCode = code == nextCode;
-    uint32_t first = firstOf(isNextCode ? previousString.meta : string.meta);
-    if (nextCode < kTableSize) {
-      FastString made = extendString(previousString, previous, first);
-      storeEntry(nextCode, made, previous, first);
-      if (isNextCode) string = made;
-      ++nextCode;
-      if (nextCode > codeMask && codeWidth < kMaxCodeWidth) {
-        ++codeWidth;
-        codeMask = codeMask * 2 + 1;
-      }
-    }
-    previous = code;
-    previousString = string;
-
-    // putPixel of each pixel of the string
-    int length = lengthOf(string.meta);
-    bool rowEnds;
-    if (x + length <= visibleEnd) {
-      // Wholly visible, and within the row: straight into the row.
-      uint8_t* out = RowPixels + (x - left);
-      if (length <= 8) {
-        std::memcpy(out, &string.tail, 8);
-      } else {
-        copyString(out, string);
-      }
-      x += length;
-      rowEnds = x == xEnd;
-    } else if (x >= visibleEnd && (xEnd <= x || x + length < xEnd)) {
-      // Wholly dropped, and the row goes on (for ever, in a row of width 0).
-      x += length;
-      rowEnds = false;
+    FastString string;
+    if (kFull || code < nextCode) [[likely]] {
+      string = stringOf(code);
+    } else if (code == nextCode) {
+      // Next code itself: the previous string and its own first pixel. (A code equal to next
+      // code is always below 4096.)
+      string = extendString(previousString, previous, firstOf(previousString.meta));
     } else {
       save();
-      copyString(Scratch, string);
-      putPixels(Scratch, length);
-      reloadRaster();
-      if (d.rowsDone) return -1;
+      return static_cast<int>(code);
+    }
+    const int64_t length = lengthOf(string.meta);
+    if (x + length < fastEnd) [[likely]] {
+      uint8_t* out = d.rowPixels + x;
+      std::memcpy(out, &string.tail, 8);
+      if (length > 8) copyLongString(out, string);
+    } else if (x >= d.visibleEnd - d.left && x + length < d.dropEnd &&
+               static_cast<uint64_t>(code - d.clearCode) >= 2) {
+      // Wholly dropped, and the row goes on (for ever, in a row of width 0): only counted.
+    } else {
+      save();
+      const int ending = soundCodeByTheWay(static_cast<int>(code));
+      if (ending != kGoOn) return ending;
+      reload();
+      if (!kFull && nextCode == kTableSize) return kTableFull;
       continue;
     }
-    if (rowEnds) {
-      save();
-      nextRow();
-      reloadRaster();
-      if (d.rowsDone) return -1;
+    if constexpr (!kFull) {
+      storeEntry(nextCode, extendString(previousString, previous, firstOf(string.meta)), previous);
+      if (++nextCode > codeMask) [[unlikely]] {
+        if (codeWidth < kMaxCodeWidth) {
+          ++codeWidth;
+          codeMask = codeMask * 2 + 1;
+        } else {
+          x += length;
+          previous = code;
+          save();
+          return kTableFull;
+        }
+      }
     }
+    x += length;
+    previous = code;
+    previousString = string;
   }
+}
+
+// The sound loop, and once the table is full the one that makes no entries.
+int runSoundCodes() {
+  if (Decoder.nextCode < kTableSize) {
+    const int ending = runSoundCodes<false>();
+    if (ending != kTableFull) return ending;
+  }
+  return runSoundCodes<true>();
 }
 
 // One ordinary code by the plain walk over prefixTable and suffixTable. A damaged stream can
@@ -454,10 +563,10 @@ bool expandChain(int code) {
 
 void startDecoder(const ImageDescriptor& image) {
   DecoderState& d = Decoder;
-  std::memset(&d, 0, sizeof d);  // every number 0, the tables built anew
-  std::memset(CodeTable, 0, sizeof CodeTable);
-  std::memset(PrefixTable, 0, sizeof PrefixTable);
-  std::memset(SuffixTable, 0, sizeof SuffixTable);
+  // Every number 0. The plain tables are built anew by the first syncPlainTables, if any. Of
+  // the fast table only the roots are set: an entry above them is read only once it has been
+  // made in this picture.
+  std::memset(&d, 0, sizeof d);
   const int m = image.minCodeSize;
   d.clearCode = 1 << m;
   d.endCode = d.clearCode + 1;
@@ -465,12 +574,18 @@ void startDecoder(const ImageDescriptor& image) {
   d.nextCode = d.firstFreeCode;
   d.initialCodeWidth = d.codeWidth = m + 1;
   d.initialCodeMask = d.codeMask = (1 << (m + 1)) - 1;
-  // The roots: every code below first free code is its own one-pixel string.
+  // The roots: every code below the clear code is its own one-pixel string, the rest of its
+  // tail 0, as extendString needs. The clear and end codes get the greatest length, which no
+  // row's visible part holds (see runSoundCodes); no string is ever built on them.
   for (int code = 0; code < d.firstFreeCode; ++code) {
     CodeEntry& root = CodeTable[code];
-    root.tail[0] = static_cast<uint8_t>(code);
-    root.meta = uint32_t{static_cast<uint8_t>(code)} << kFirstShift;  // length 1
+    root.tail = static_cast<uint8_t>(code);
+    const uint32_t pixel = static_cast<uint8_t>(code);
+    root.meta =
+        code < d.clearCode ? pixel << kFirstShift | pixel << kBlockPrefixShift | 1 : kLengthMask;
   }
+  d.safeLimit = -kMaxCodeWidth;  // no data yet
+  d.background = static_cast<uint8_t>(image.background);
   d.left = image.left;
   d.top = image.top;
   d.xEnd = image.left + image.width;
@@ -485,6 +600,12 @@ void startDecoder(const ImageDescriptor& image) {
 
 }  // namespace
 
+int readByte() {
+  uint8_t byte;
+  readBytesInto(kChannel, &byte, 1);
+  return byte;
+}
+
 void decodeImage(const ImageDescriptor& image) {
   // A minimum code size above 11 would make codes wider than 12 bits, which no table here
   // holds: such a picture ends before its first code, with the background shown.
@@ -495,16 +616,20 @@ void decodeImage(const ImageDescriptor& image) {
     int code;
     if (!d.forwardChains) {
       code = runSoundCodes();  // gives back only a clear code, the end code or one beyond
-      if (code < 0) break;
+      if (code == kRowsDone) break;
     } else {
       code = readCode();
     }
     if (code == d.endCode) break;
     if (code == d.clearCode) {
+      if (!d.forwardChains) d.soundMade = std::max(d.soundMade, d.nextCode);
       resetCodeTable();
       code = readCode();
       d.previousCode = d.firstPixel = code;
-      d.forwardChains = code >= d.firstFreeCode;
+      // Only a pixel after a clear starts sound chains: a code from first free code on points
+      // forward, and a string built on the clear or end code is left to the plain walk too.
+      d.forwardChains = code >= d.clearCode;
+      if (d.forwardChains) syncPlainTables();
       putPixel(code);
     } else {
       if (code > d.nextCode) break;

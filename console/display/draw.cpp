@@ -53,6 +53,10 @@ int64_t fillClipped(int64_t x1, int64_t y1, int64_t x2, int64_t y2, uint8_t c) {
   x1 = std::max<int64_t>(x1, 0), y1 = std::max<int64_t>(y1, 0);
   x2 = std::min<int64_t>(x2, Vga.width - 1), y2 = std::min<int64_t>(y2, Vga.height - 1);
   if (x1 > x2 || y1 > y2) return 0;
+  if (x1 == 0 && x2 == Vga.width - 1) {  // whole rows: one run (a picture's background)
+    std::fill(Vga.pixels + y1 * Vga.width, Vga.pixels + (y2 + 1) * Vga.width, c);
+    return Vga.width * (y2 - y1 + 1);
+  }
   for (int64_t y = y1; y <= y2; ++y) {
     uint8_t* row = Vga.pixels + y * Vga.width;
     std::fill(row + x1, row + x2 + 1, c);

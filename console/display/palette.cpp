@@ -4,6 +4,8 @@
 // of writes after a single setPaletteIndex.
 #include <algorithm>
 #include <array>
+#include <cstring>
+#include <span>
 
 #include "console/display/vga.h"
 
@@ -71,24 +73,53 @@ void writePaletteComponent(int value) {
   ++Vga.frameVersion;
 }
 
+// The same writes with the index and component in registers: one by one, each goes through
+// memory and waits for the last.
+void writePaletteComponents(std::span<const uint8_t> values) {
+  int index = Vga.paletteIndex, component = Vga.paletteComponent;
+  for (uint8_t value : values) {
+    Vga.palette[index][component] = static_cast<uint8_t>(value & 63);
+    if (++component == 3) {
+      component = 0;
+      index = (index + 1) & 255;
+    }
+  }
+  Vga.paletteIndex = index;
+  Vga.paletteComponent = component;
+  Vga.frameVersion += values.size();
+}
+
+namespace {
+
 // Every mode starts from the same table: its first 16 entries are the EGA colours that modes
 // 12 and 0 show; mode 13 also uses the rest: 16 greys, then hue blocks at three intensities
 // (top 63, 28, 16) and three saturations each (the other components at 0, about half, about
 // five sevenths of the top), then 8 black entries.
-void loadStartPalette(int /*mode*/) {
-  for (int n = 0; n < 16; ++n) {
-    const Entry c = egaColour(n);
-    std::copy(c.begin(), c.end(), Vga.palette[n]);
-  }
-  for (int n = 0; n < 16; ++n) std::fill_n(Vga.palette[16 + n], 3, kGreys[n]);
-  int next = 32;
-  for (const int top : {63, 28, 16}) {
-    for (const int floor : {0, top / 2, top * 5 / 7}) {
-      hueBlock(Vga.palette + next, top, floor);
-      next += 24;
+struct StartPalette {
+  uint8_t entries[256][3];
+  StartPalette() {
+    for (int n = 0; n < 16; ++n) {
+      const Entry c = egaColour(n);
+      std::copy(c.begin(), c.end(), entries[n]);
     }
+    for (int n = 0; n < 16; ++n) std::fill_n(entries[16 + n], 3, kGreys[n]);
+    int next = 32;
+    for (const int top : {63, 28, 16}) {
+      for (const int floor : {0, top / 2, top * 5 / 7}) {
+        hueBlock(entries + next, top, floor);
+        next += 24;
+      }
+    }
+    for (; next < 256; ++next) std::fill_n(entries[next], 3, uint8_t{0});
   }
-  for (; next < 256; ++next) std::fill_n(Vga.palette[next], 3, uint8_t{0});
+};
+
+}  // namespace
+
+// Made once: every mode set loads it, and a picture viewer sets the mode for every picture.
+void loadStartPalette(int /*mode*/) {
+  static const StartPalette start;
+  std::memcpy(Vga.palette, start.entries, sizeof Vga.palette);
   ++Vga.frameVersion;
 }
 

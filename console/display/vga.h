@@ -58,6 +58,8 @@ void setScreenMode(int mode, int activePage = 0, int visiblePage = 0);
 // writePaletteComponent stores value AND 63 and moves on, the index advancing after blue.
 void setPaletteIndex(int index);
 void writePaletteComponent(int value);
+// A writePaletteComponent for each value, in order.
+void writePaletteComponents(std::span<const uint8_t> values);
 // The standard start palettes (6-bit components).
 void loadStartPalette(int mode);
 

@@ -197,6 +197,15 @@ fs::path hostFolder(char drive, const std::vector<std::string>& folders) {
   return here;
 }
 
+// hostFolder(drive, folders) / name as a plain string, which spares the path's taking apart
+// of every component.
+std::string hostFileName(char drive, const std::vector<std::string>& folders,
+                         const std::string& name) {
+  std::string here = driveFor(drive).root.native();
+  for (const auto& f : folders) (here += '/') += f;
+  return (here += '/') += name;
+}
+
 fs::path resolveDosName(std::string_view name) {
   DosName dos = splitDosName(name, false);
   if (dos.parts.empty())

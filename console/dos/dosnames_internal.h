@@ -28,6 +28,9 @@ bool refusedInFolder(std::string_view name);
 // ("Path not found" when one is missing, "Disk not ready" for an unmapped drive).
 std::vector<std::string> walkFolders(const DosName& name, size_t count);
 std::filesystem::path hostFolder(char drive, const std::vector<std::string>& folders);
+// The host name of the entry `name` of that folder, as one string (for opening it).
+std::string hostFileName(char drive, const std::vector<std::string>& folders,
+                         const std::string& name);
 
 // The entry of `folder` whose name equals `name` without regard to case; the exact spelling
 // wins when there are several.

@@ -88,12 +88,10 @@ Channel& channelIn(int channel, FileMode mode) {
   return c;
 }
 
-// Opens a regular file and notes which file it is. O_NONBLOCK keeps the open itself from
-// waiting for the other end of a pipe; the check of the kind of file follows on the same
-// descriptor, so nothing can be swapped in between.
-int openRegularFile(Channel& c, const fs::path& path, int flags) {
-  int fd = ::open(path.c_str(), flags | O_CLOEXEC | O_NONBLOCK, 0666);
-  if (fd < 0) raiseHostError(errno);
+// Refuses what is not a regular file on a descriptor opened with O_NONBLOCK (which keeps the
+// open itself from waiting for the other end of a pipe), and notes which file it is. The check
+// is made on the descriptor, so nothing can be swapped in between.
+int checkRegularFile(Channel& c, int fd) {
   struct stat info {};
   if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
     ::close(fd);
@@ -105,6 +103,26 @@ int openRegularFile(Channel& c, const fs::path& path, int flags) {
   c.length = info.st_size;
   c.unread = info.st_size;
   return fd;
+}
+
+int openForReading(const fs::path& path, int flags) {
+  int fd = ::open(path.c_str(), flags | O_CLOEXEC | O_NONBLOCK, 0666);
+  if (fd < 0) raiseHostError(errno);
+  return fd;
+}
+
+// A descriptor for reading on a name of one component in the drive's current folder, opened as
+// typed, or -1 (any other name, or one that does not open so). When a file of that exact
+// spelling is there, resolving the name would choose it (the exact spelling is looked up
+// first), so the lookup's stat is saved: a picture viewer opens a file for every picture. The
+// name errors come first, as resolving the name would raise them; a trailing separator, which
+// asks for a folder, is left to the resolving.
+int openAsTyped(std::string_view name) {
+  const DosName dos = splitDosName(name, false);
+  if (dos.parts.size() != 1 || dos.trailingSeparator || dos.parts[0] == "." || dos.parts[0] == "..")
+    return -1;
+  const std::string typed = hostFileName(dos.drive, walkFolders(dos, 0), dos.parts[0]);
+  return ::open(typed.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
 }
 
 // Reads from the descriptor into `to` (appending), retrying an interrupted read.
@@ -225,34 +243,40 @@ void skipLineEnd(Channel& c) {
 
 namespace {
 
+// An input or binary channel on the file open on fd: an input channel reads ahead as it is
+// used, a binary one takes the whole file at once.
+void openRead(int fd, FileMode mode, int channel) {
+  auto c = std::make_unique<Channel>();
+  c->mode = mode;
+  fd = checkRegularFile(*c, fd);
+  if (mode == FileMode::input) {
+    c->descriptor = fd;
+  } else {
+    readWholeFile(*c, fd);
+  }
+  Channels[size_t(channel)] = std::move(c);
+}
+
 // A binary channel on a name creates the file, as BASIC's does; one on a file that the caller
 // found must not create it again if it has gone meanwhile.
 void openPath(const fs::path& path, FileMode mode, int channel, bool createBinary) {
   if (channel < 1 || channel > kChannels) raiseError(kBadFileNameOrNumber);
   if (Channels[size_t(channel)]) raiseError(kFileAlreadyOpen);
+  if (mode != FileMode::output) {
+    const bool create = mode == FileMode::binary && createBinary;
+    openRead(openForReading(path, create ? O_RDONLY | O_CREAT : O_RDONLY), mode, channel);
+    return;
+  }
+  if (isOpen(path)) raiseError(kFileAlreadyOpen);
   auto c = std::make_unique<Channel>();
   c->mode = mode;
-  switch (mode) {
-    case FileMode::input:
-      c->descriptor = openRegularFile(*c, path, O_RDONLY);
-      break;
-    case FileMode::binary:
-      readWholeFile(*c, openRegularFile(*c, path, createBinary ? O_RDONLY | O_CREAT : O_RDONLY));
-      break;
-    case FileMode::output: {
-      if (isOpen(path)) raiseError(kFileAlreadyOpen);
-      // A folder refuses to be opened for writing (EISDIR), which is "Path/File access error",
-      // and so does a pipe that nobody reads (ENXIO), which would otherwise wait for ever. A
-      // device may be written, as DOS lets a program write to its devices.
-      c->descriptor =
-          ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NONBLOCK, 0666);
-      if (c->descriptor < 0) {
-        raiseHostError(errno == ENOENT ? ENOTDIR : errno == ENXIO ? EISDIR : errno);
-      }
-      ::fcntl(c->descriptor, F_SETFL, ::fcntl(c->descriptor, F_GETFL) & ~O_NONBLOCK);
-      break;
-    }
-  }
+  // A folder refuses to be opened for writing (EISDIR), which is "Path/File access error", and
+  // so does a pipe that nobody reads (ENXIO), which would otherwise wait for ever. A device may
+  // be written, as DOS lets a program write to its devices.
+  c->descriptor = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NONBLOCK, 0666);
+  if (c->descriptor < 0)
+    raiseHostError(errno == ENOENT ? ENOTDIR : errno == ENXIO ? EISDIR : errno);
+  ::fcntl(c->descriptor, F_SETFL, ::fcntl(c->descriptor, F_GETFL) & ~O_NONBLOCK);
   Channels[size_t(channel)] = std::move(c);
 }
 
@@ -261,6 +285,9 @@ void openPath(const fs::path& path, FileMode mode, int channel, bool createBinar
 void openFile(std::string_view name, FileMode mode, int channel) {
   if (channel < 1 || channel > kChannels) raiseError(kBadFileNameOrNumber);
   if (Channels[size_t(channel)]) raiseError(kFileAlreadyOpen);
+  if (mode != FileMode::output) {
+    if (int fd = openAsTyped(name); fd >= 0) return openRead(fd, mode, channel);
+  }
   openPath(resolveDosName(name), mode, channel, true);
 }
 

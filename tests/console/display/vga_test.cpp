@@ -179,6 +179,31 @@ TEST_F(VgaTest, PaletteIndexMovesOnAfterEveryThirdComponent) {
   expectPalette({0, 0, 0, 0});
 }
 
+// The bulk write is the same run of single writes: from the middle of an entry, across the wrap
+// from 255 to 0, with values above 63, and it leaves the index and component where they would be.
+TEST_F(VgaTest, PaletteComponentsInOneWriteAreTheSingleWrites) {
+  std::vector<uint8_t> values(3 * 256 + 5);
+  for (size_t i = 0; i < values.size(); ++i) values[i] = static_cast<uint8_t>(i * 37 + 11);
+  auto paletteAfter = [&](bool bulk) {
+    setScreenMode(13);
+    setPaletteIndex(200);
+    writePaletteComponent(9);  // one component into entry 200
+    const uint64_t before = Vga.frameVersion;
+    if (bulk) {
+      writePaletteComponents(values);
+    } else {
+      for (uint8_t v : values) writePaletteComponent(v);
+    }
+    writePaletteComponent(63);  // goes where the index and component were left
+    std::vector<uint8_t> state(&Vga.palette[0][0], &Vga.palette[0][0] + sizeof Vga.palette);
+    state.push_back(static_cast<uint8_t>(Vga.paletteIndex));
+    state.push_back(static_cast<uint8_t>(Vga.paletteComponent));
+    EXPECT_EQ(Vga.frameVersion - before, values.size() + 1);
+    return state;
+  };
+  EXPECT_EQ(paletteAfter(true), paletteAfter(false));
+}
+
 // ---- Drawing --------------------------------------------------------------------------------
 
 TEST_F(VgaTest, PlotKeepsTheLow8BitsAndMode12ShowsHighColoursAsWhite) {

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "console/dos/dosnames.h"
+#include "console/dos/dosnames_internal.h"
 #include "console/dos/numbers.h"
 #include "console/error.h"
 #include "tests/support/harness.h"
@@ -272,6 +273,43 @@ TEST_F(FilesTest, BinaryReadsBytesInOrderAndZerosPastTheEnd) {
   closeAllFiles();
   EXPECT_TRUE(fileExists("MADE.GIF"));
   EXPECT_EQ(readFile("MADE.GIF"), "");
+}
+
+// Input and binary channels read the file the name resolves to, whether it opens as typed or
+// is found without regard to case: the exact spelling first, then the byte-wise smaller of two
+// others; in the drive's current folder and through folders; a folder is refused either way.
+TEST_F(FilesTest, ReadingOpensTheFileTheNameResolvesTo) {
+  writeFile("Pic.Gif", "upper");
+  writeFile("pic.gif", "lower");
+  fs::create_directory(dir / "Sub");
+  writeFile("Sub/Deep.bin", "deep");
+  fs::create_directory(dir / "Folder");
+  const struct {
+    const char* name;
+    const char* bytes;
+  } cases[] = {
+      {"pic.gif", "lower"},      {"Pic.Gif", "upper"},        {"PIC.GIF", "upper"},
+      {"SUB\\DEEP.BIN", "deep"}, {"\\Sub\\Deep.bin", "deep"}, {"C:sub/deep.bin", "deep"},
+  };
+  for (const auto& c : cases) {
+    for (FileMode mode : {FileMode::input, FileMode::binary}) {
+      SCOPED_TRACE(::testing::Message() << c.name << (mode == FileMode::input ? " input" : ""));
+      openFile(c.name, mode, 1);
+      const std::string bytes = c.bytes;
+      EXPECT_EQ(mode == FileMode::input ? readLine(1) : readBytes(1, int(bytes.size())), bytes);
+      EXPECT_TRUE(atEnd(1));
+      closeFile(1);
+    }
+  }
+  changeDosFolder("sub");
+  openFile("deep.BIN", FileMode::binary, 1);
+  EXPECT_EQ(readBytes(1, 4), "deep");
+  closeFile(1);
+  changeDosFolder("..");
+  for (FileMode mode : {FileMode::input, FileMode::binary}) {
+    EXPECT_EQ(errorOf([&] { openFile("folder", mode, 1); }), kPathFileAccessError);
+    EXPECT_EQ(errorOf([&] { openFile("Folder", mode, 1); }), kPathFileAccessError);
+  }
 }
 
 TEST_F(FilesTest, CloseAllFilesFreesEveryChannel) {
