@@ -97,7 +97,7 @@ int checkRegularFile(Channel& c, int fd) {
     ::close(fd);
     raiseError(kPathFileAccessError);
   }
-  ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+  // O_NONBLOCK stays: reads of a regular file never wait, with it or without.
   c.device = info.st_dev;
   c.inode = info.st_ino;
   c.length = info.st_size;
@@ -142,29 +142,12 @@ void stopReading(Channel& c) {
   c.descriptor = -1;
 }
 
-// Binary channels: the whole file at once.
-void readWholeFile(Channel& c, int fd) {
-  c.data.reserve(size_t(c.length) + 1);
-  for (;;) {
-    // A regular file gives less than asked only at its end: once it has given all that fstat
-    // counted, the read that would confirm the end is saved. A file that grew is read on.
-    const size_t want =
-        c.data.size() < size_t(c.length) ? size_t(c.length) - c.data.size() + 1 : kReadAhead;
-    ssize_t got = readSome(fd, c.data, want);
-    if (got < 0) {
-      int error = errno;
-      ::close(fd);
-      raiseHostError(error);
-    }
-    if (got == 0 || (size_t(got) < want && c.data.size() >= size_t(c.length))) break;
-  }
-  ::close(fd);
-}
-
-// Input channels: the next piece of the file after what is still to be taken; false when the
-// file has nothing more. A Ctrl-Z ends the text there, as DOS editors meant it.
+// Input and binary channels: the next piece of the file after what is still to be taken; false
+// when the file has nothing more. So a script or a picture is read as it is used, and a large
+// file costs no more memory than a piece of it. In text, a Ctrl-Z ends the file there, as DOS
+// editors meant it.
 bool readAhead(Channel& c) {
-  if (c.mode != FileMode::input || c.descriptor < 0) return false;
+  if (c.mode == FileMode::output || c.descriptor < 0) return false;
   c.data.erase(0, c.position);
   c.position = 0;
   const size_t had = c.data.size();
@@ -179,7 +162,8 @@ bool readAhead(Channel& c) {
     raiseHostError(error);
   }
   c.unread -= got;
-  if (size_t end = c.data.find(kEndOfText, had); end != std::string::npos) {
+  if (size_t end = c.mode == FileMode::input ? c.data.find(kEndOfText, had) : std::string::npos;
+      end != std::string::npos) {
     c.data.resize(end);
     stopReading(c);
   } else if (got == 0 || (size_t(got) < want && c.unread <= 0)) {
@@ -243,17 +227,11 @@ void skipLineEnd(Channel& c) {
 
 namespace {
 
-// An input or binary channel on the file open on fd: an input channel reads ahead as it is
-// used, a binary one takes the whole file at once.
+// An input or binary channel on the file open on fd, read ahead as it is used.
 void openRead(int fd, FileMode mode, int channel) {
   auto c = std::make_unique<Channel>();
   c->mode = mode;
-  fd = checkRegularFile(*c, fd);
-  if (mode == FileMode::input) {
-    c->descriptor = fd;
-  } else {
-    readWholeFile(*c, fd);
-  }
+  c->descriptor = checkRegularFile(*c, fd);
   Channels[size_t(channel)] = std::move(c);
 }
 
@@ -363,7 +341,7 @@ std::string readLine(int channel) {
 bool atEnd(int channel) {
   Channel& c = channelFor(channel);
   if (c.mode == FileMode::output) raiseError(kBadFileMode);
-  return c.mode == FileMode::input ? peekByte(c) < 0 : c.position >= c.data.size();
+  return c.position >= c.data.size() && !readAhead(c);
 }
 
 int64_t fileLength(int channel) {
@@ -379,6 +357,7 @@ void readBytesInto(int channel, uint8_t* out, int count) {
   if (count < 0) raiseError(kIllegalFunctionCall);
   size_t want = size_t(count);
   if (want == 0) return;
+  while (c.data.size() - c.position < want && c.descriptor >= 0) readAhead(c);
   size_t have = c.position < c.data.size() ? c.data.size() - c.position : 0;
   size_t taken = want < have ? want : have;
   std::memcpy(out, c.data.data() + c.position, taken);
@@ -403,10 +382,8 @@ int readWord(int channel) {
 std::string readRest(int channel) {
   Channel& c = channelFor(channel);
   if (c.mode == FileMode::output) raiseError(kBadFileMode);
-  // Input: every piece still to come joins what was read ahead, up to the file's end.
-  if (c.mode == FileMode::input) {
-    while (c.descriptor >= 0) readAhead(c);
-  }
+  // Every piece still to come joins what was read ahead, up to the file's end.
+  while (c.descriptor >= 0) readAhead(c);
   std::string rest = c.position < c.data.size() ? c.data.substr(c.position) : std::string();
   c.position = c.data.size();
   return rest;

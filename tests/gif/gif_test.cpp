@@ -2,8 +2,11 @@
 // code streams' edge cases, on pictures made by the project's GIF writer.
 #include "gif/gif.h"
 
+#include <sys/resource.h>
+
 #include <algorithm>
 #include <cstring>
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
@@ -264,6 +267,23 @@ TEST_F(GifTest, PlainImageTallerThanTheScreenStopsAtRow200AndClosesTheFile) {
   EXPECT_EQ(show(p), -1);
   expectScreen(imageOver(3, 0, 0, 320, 200));
   EXPECT_FALSE(channelOneOpen());
+}
+
+// The file is read as the picture is shown: what follows the picture is never read, even a
+// gigabyte of it (a sparse file, which costs the disk nothing, and would cost that much memory
+// if it were read whole).
+TEST_F(GifTest, APictureIsReadAsItIsShown) {
+  writeFile("P.GIF", writeGif(patternPicture(320, 200)));
+  std::filesystem::resize_file(dir / "P.GIF", 1ull << 30);
+  auto peakKilobytes = [] {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss;
+  };
+  const long before = peakKilobytes();
+  EXPECT_EQ(run([] { showGifPicture("P.GIF"); }), -1);
+  expectScreen(imageOver(3, 0, 0, 320, 200));
+  EXPECT_LT(peakKilobytes() - before, 64 * 1024);
 }
 
 TEST_F(GifTest, InterlacedImageTallerThanTheScreenShowsOnlyItsFirstPass) {
