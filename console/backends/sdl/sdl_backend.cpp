@@ -34,8 +34,8 @@ constexpr double kPresentInterval = 1.0 / 60;
 // without a GPU costs several milliseconds of a core, and a few new dots need not appear within
 // a sixtieth of a second. More points than kFewPoints, or anything else drawn, is shown as soon
 // as kPresentInterval allows.
-constexpr double kFewPointsInterval = 1.0 / 4;
-constexpr uint64_t kFewPoints = 256;
+constexpr double kFewPointsInterval = 1.0 / 2;
+constexpr uint64_t kFewPoints = 1024;
 // --speed max: polls in a row with nothing new on the screen before the window idles a little.
 constexpr int kIdlePollsBeforeRest = 2000;
 // How long the window's title shows the name of a screenshot just saved.
