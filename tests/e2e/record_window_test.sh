@@ -18,16 +18,7 @@ done
 
 source "$(dirname "$0")/../../tools/xvfb.sh"
 
-fail() {
-  echo "FAIL: $*" >&2
-  for log in "$work"/window/stderr.txt "$work"/replay/stderr.txt "$work"/xvfb.log; do
-    if [ -s "$log" ]; then
-      echo "--- $log" >&2
-      tail -n 20 "$log" >&2
-    fi
-  done
-  exit 1
-}
+source "$(dirname "$0")/window_checks.sh"
 
 for run in window replay; do
   mkdir -p "$work/$run"
