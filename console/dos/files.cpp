@@ -21,12 +21,43 @@
 
 #include "console/dos/dosnames.h"
 #include "console/dos/dosnames_internal.h"
+#include "console/dos/hosterror.h"
 #include "console/dos/numbers.h"
 #include "console/error.h"
 
 namespace zavo {
 
 namespace fs = std::filesystem;
+
+[[noreturn]] void raiseHostError(int error) {
+  switch (error) {
+    case ENOENT:
+      raiseError(kFileNotFound);
+    case ENOTDIR:
+      raiseError(kPathNotFound);
+    case EACCES:
+    case EPERM:
+    case EROFS:
+    case ETXTBSY:
+    case EBUSY:
+      raiseError(kPermissionDenied);
+    case ENOSPC:
+    case EDQUOT:
+    case EFBIG:
+      raiseError(kDiskFull);
+    case EISDIR:
+    case ELOOP:
+      raiseError(kPathFileAccessError);
+    case ENAMETOOLONG:
+      raiseError(kBadFileName);
+    case EMFILE:
+    case ENFILE:
+    case ENOMEM:
+      raiseError(kOutOfMemory);
+    default:
+      raiseError(kDeviceIoError);
+  }
+}
 
 namespace {
 
@@ -47,34 +78,6 @@ struct Channel {
 };
 
 std::array<std::unique_ptr<Channel>, kChannels + 1> Channels;
-
-[[noreturn]] void raiseHostError(int error) {
-  switch (error) {
-    case ENOENT:
-      raiseError(kFileNotFound);
-    case ENOTDIR:
-      raiseError(kPathNotFound);
-    case EACCES:
-    case EPERM:
-    case EROFS:
-    case ETXTBSY:
-      raiseError(kPermissionDenied);
-    case ENOSPC:
-    case EDQUOT:
-    case EFBIG:
-      raiseError(kDiskFull);
-    case EISDIR:
-      raiseError(kPathFileAccessError);
-    case ENAMETOOLONG:
-      raiseError(kBadFileName);
-    case EMFILE:
-    case ENFILE:
-    case ENOMEM:
-      raiseError(kOutOfMemory);
-    default:
-      raiseError(kDeviceIoError);
-  }
-}
 
 Channel& channelFor(int channel) {
   if (channel < 1 || channel > kChannels || !Channels[size_t(channel)])

@@ -15,6 +15,7 @@
 #include <system_error>
 
 #include "console/dos/dosnames.h"
+#include "console/dos/hosterror.h"
 #include "console/error.h"
 
 namespace zavo {
@@ -26,33 +27,10 @@ namespace {
 constexpr int kLinkHops = 40;           // as many as the host follows before ELOOP
 constexpr int kReplacementTries = 100;  // fresh names tried before giving up
 
-[[noreturn]] void raiseHostError(int error) {
-  switch (error) {
-    case ENOENT:
-    case ENOTDIR:
-      raiseError(kPathNotFound);
-    case EACCES:
-    case EPERM:
-    case EROFS:
-    case ETXTBSY:
-    case EBUSY:
-      raiseError(kPermissionDenied);
-    case ENOSPC:
-    case EDQUOT:
-    case EFBIG:
-      raiseError(kDiskFull);
-    case EISDIR:
-    case ELOOP:
-      raiseError(kPathFileAccessError);
-    case ENAMETOOLONG:
-      raiseError(kBadFileName);
-    case EMFILE:
-    case ENFILE:
-    case ENOMEM:
-      raiseError(kOutOfMemory);
-    default:
-      raiseError(kDeviceIoError);
-  }
+// Every name used here lies in a folder found already, so a missing entry means the folder
+// went: "Path not found", where opening a name would say "File not found".
+[[noreturn]] void raiseReplaceError(int error) {
+  raiseHostError(error == ENOENT ? ENOTDIR : error);
 }
 
 struct Target {
@@ -67,17 +45,17 @@ Target findTarget(fs::path path) {
   for (int hop = 0; hop <= kLinkHops; ++hop) {
     Target target{path};
     if (::lstat(path.c_str(), &target.info) != 0) {
-      if (errno != ENOENT) raiseHostError(errno);
+      if (errno != ENOENT) raiseReplaceError(errno);
       return target;  // a new file, or a link to one that is not there yet
     }
     target.exists = true;
     if (!S_ISLNK(target.info.st_mode)) return target;
     std::error_code error;
     fs::path next = fs::read_symlink(path, error);
-    if (error) raiseHostError(error.value());
+    if (error) raiseReplaceError(error.value());
     path = next.is_absolute() ? next : path.parent_path() / next;
   }
-  raiseHostError(ELOOP);
+  raiseReplaceError(ELOOP);
 }
 
 // Whether the file holds exactly `bytes`; any doubt (it cannot be read) says no.
@@ -110,7 +88,7 @@ int createReplacement(const Target& target, fs::path& created) {
     created = target.path.parent_path() / (stem + std::to_string(++serial));
     const int fd = ::open(created.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (fd >= 0) return fd;
-    if (errno != EEXIST) raiseHostError(errno);
+    if (errno != EEXIST) raiseReplaceError(errno);
   }
   raiseError(kPathFileAccessError);
 }
@@ -143,7 +121,7 @@ void writeReplacement(int fd, const fs::path& created, std::string_view bytes) {
   if (::close(fd) != 0 && !error && errno != EINTR) error = errno;
   if (error) {
     ::unlink(created.c_str());
-    raiseHostError(error);
+    raiseReplaceError(error);
   }
 }
 
@@ -154,7 +132,7 @@ void replaceFileContent(std::string_view name, std::string_view bytes) {
   if (target.exists) {
     if (!S_ISREG(target.info.st_mode)) raiseError(kPathFileAccessError);
     // A rename asks only the folder; a plain write would ask the file itself.
-    if (::access(target.path.c_str(), W_OK) != 0) raiseHostError(errno);
+    if (::access(target.path.c_str(), W_OK) != 0) raiseReplaceError(errno);
     if (holdsAlready(target, bytes)) return;
   }
   fs::path created;
@@ -164,7 +142,7 @@ void replaceFileContent(std::string_view name, std::string_view bytes) {
   if (::rename(created.c_str(), target.path.c_str()) != 0) {
     const int error = errno;
     ::unlink(created.c_str());
-    raiseHostError(error);
+    raiseReplaceError(error);
   }
 }
 
