@@ -10,6 +10,7 @@
 #include <memory>
 #include <string>
 
+#include "bench/scratch_folder.h"
 #include "console/backend.h"
 #include "console/backends/headless/headless.h"
 #include "console/dos/files.h"
@@ -45,23 +46,13 @@ std::string scriptLine(int i) {
 }
 
 // A working folder of its own with the script in it, for the whole run of the benchmarks.
-struct BenchFolder {
-  BenchFolder() {
-    previous = std::filesystem::current_path();
-    path = std::filesystem::temp_directory_path() / ("zavo-bench-" + std::to_string(getpid()));
-    std::filesystem::create_directories(path);
-    std::filesystem::current_path(path);
+struct BenchFolder : ScratchFolder {
+  BenchFolder() : ScratchFolder("zavo-bench") {
     std::ofstream out("bench.run", std::ios::binary);
     out << kScriptLines << "\r\n";
     out << "SCREEN 13\r\n";
     for (int i = 1; i < kScriptLines; ++i) out << scriptLine(i) << "\r\n";
   }
-  ~BenchFolder() {
-    std::filesystem::current_path(previous);
-    std::error_code ignored;
-    std::filesystem::remove_all(path, ignored);
-  }
-  std::filesystem::path previous, path;
 };
 
 BenchFolder& folder() {

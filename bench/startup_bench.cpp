@@ -14,6 +14,7 @@
 #include <memory>
 #include <string>
 
+#include "bench/scratch_folder.h"
 #include "console/backend.h"
 #include "console/backends/headless/headless.h"
 #include "console/display/vga.h"
@@ -24,22 +25,11 @@ namespace zavo {
 namespace {
 
 // A working folder of its own holding the samples' picture and colour file.
-struct BenchFolder {
-  BenchFolder() {
-    previous = std::filesystem::current_path();
-    path =
-        std::filesystem::temp_directory_path() / ("zavo-startup-bench-" + std::to_string(getpid()));
-    std::filesystem::create_directories(path);
+struct BenchFolder : ScratchFolder {
+  BenchFolder() : ScratchFolder("zavo-startup-bench") {
     for (const char* name : {"zavo.gif", "zavo.dat"})
-      std::filesystem::copy_file(std::filesystem::path(ZAVO_SAMPLES_DIR) / name, path / name);
-    std::filesystem::current_path(path);
+      std::filesystem::copy_file(std::filesystem::path(ZAVO_SAMPLES_DIR) / name, name);
   }
-  ~BenchFolder() {
-    std::filesystem::current_path(previous);
-    std::error_code ignored;
-    std::filesystem::remove_all(path, ignored);
-  }
-  std::filesystem::path previous, path;
 };
 
 BenchFolder& folder() {

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/scratch_folder.h"
 #include "console/backend.h"
 #include "console/backends/headless/headless.h"
 #include "console/display/vga.h"
@@ -36,12 +37,8 @@ std::string fileLine(int i) {
   return line;
 }
 
-struct BenchFolder {
-  BenchFolder() {
-    previous = std::filesystem::current_path();
-    path = std::filesystem::temp_directory_path() / ("zavo-bench-" + std::to_string(getpid()));
-    std::filesystem::create_directories(path);
-    std::filesystem::current_path(path);
+struct BenchFolder : ScratchFolder {
+  BenchFolder() : ScratchFolder("zavo-viewer-bench") {
     std::ofstream("zavo.dat", std::ios::binary) << " 1 \r\n 3 \r\n";
     std::ofstream out("pages.txt", std::ios::binary);
     for (int i = 1; i <= kFileLines; ++i) {
@@ -53,12 +50,6 @@ struct BenchFolder {
     for (int i = 0; i < kKeysUp; ++i) events += "key up\n";
     events += "key esc\n";
   }
-  ~BenchFolder() {
-    std::filesystem::current_path(previous);
-    std::error_code ignored;
-    std::filesystem::remove_all(path, ignored);
-  }
-  std::filesystem::path previous, path;
   std::vector<std::string> lines;
   std::string events;
 };
