@@ -3,6 +3,7 @@
 #include <string_view>
 
 #include "commands/commands.h"
+#include "console/ascii.h"
 #include "console/display/text.h"
 #include "console/input/keyboard.h"
 
@@ -22,20 +23,12 @@ constexpr ManualPage kManualPages[] = {
     {"COMMAND PROMPT", "Runs a DOS shell."},
 };
 
-// Only a to z: the PC character set's accented letters keep their case.
-std::string upperCaseAscii(std::string text) {
-  for (char& c : text) {
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  }
-  return text;
-}
-
 }  // namespace
 
 void lookUpManualPage() {
   setTextViewport(29, 30);
   setTextColour(15);
-  std::string name = upperCaseAscii(inputField("Manual Page To Look Up", true));
+  std::string name = asciiUpperCase(inputField("Manual Page To Look Up", true));
   for (const ManualPage& page : kManualPages) {
     if (name == page.name) {
       printLine(page.text);

@@ -8,6 +8,7 @@
 // the first digit of the next number is lost. Scripts rely on exactly these forms.
 #include <cmath>
 
+#include "console/ascii.h"
 #include "console/display/vga.h"
 #include "console/error.h"
 #include "console/services.h"
@@ -30,15 +31,11 @@ std::string piece(const ScriptRun& run, int64_t start, int64_t length) {
   return midText(run.currentLine, start, length);
 }
 
-char lowerCase(char c) {
-  return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
 // The line's last n characters in lower case (fewer when the line is shorter).
 std::string lastCharacters(const ScriptRun& run, size_t n) {
   std::string_view line = run.currentLine;
   std::string tail(line.substr(line.size() > n ? line.size() - n : 0));
-  for (char& c : tail) c = lowerCase(c);
+  for (char& c : tail) c = asciiLower(c);
   return tail;
 }
 

@@ -15,6 +15,7 @@
 #include <system_error>
 #include <vector>
 
+#include "console/ascii.h"
 #include "console/dos/dosnames_internal.h"
 #include "console/error.h"
 
@@ -36,7 +37,7 @@ char CurrentDrive = 'C';
 bool sameName(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;
   for (size_t i = 0; i < a.size(); ++i)
-    if (upper(a[i]) != upper(b[i])) return false;
+    if (asciiUpper(a[i]) != asciiUpper(b[i])) return false;
   return true;
 }
 
@@ -75,7 +76,7 @@ void ensureDrives() {
 
 Drive& driveFor(char letter) {
   ensureDrives();
-  const char up = upper(letter);
+  const char up = asciiUpper(letter);
   if (up < 'A' || up > 'Z') raiseError(kBadFileName);
   Drive& drive = Drives[size_t(up - 'A')];
   if (drive.root.empty()) raiseError(kDiskNotReady);
@@ -83,10 +84,6 @@ Drive& driveFor(char letter) {
 }
 
 }  // namespace
-
-char upper(char c) {
-  return (c >= 'a' && c <= 'z') ? char(c - 'a' + 'A') : c;
-}
 
 // The exact spelling is looked up first, which costs one stat; only a name that is not there as
 // typed needs the folder read. The folder is read with getdents64 on a plain descriptor, which
@@ -127,7 +124,7 @@ bool isFolder(const fs::path& path) {
 
 void mapDrive(char letter, const fs::path& folder) {
   ensureDrives();
-  char up = upper(letter);
+  char up = asciiUpper(letter);
   if (up < 'A' || up > 'Z') raiseError(kBadFileName);
   std::error_code error;
   fs::path absolute = fs::absolute(folder, error);
@@ -147,7 +144,7 @@ DosName splitDosName(std::string_view name, bool wildcards) {
   ensureDrives();
   result.drive = CurrentDrive;
   if (name.size() >= 2 && name[1] == ':') {
-    char letter = upper(name[0]);
+    char letter = asciiUpper(name[0]);
     if (letter < 'A' || letter > 'Z') raiseError(kBadFileName);
     result.drive = letter;
     name.remove_prefix(2);
@@ -235,13 +232,11 @@ void changeDosFolder(std::string_view name) {
 }
 
 std::string dosFolderText(char drive) {
-  std::string text{upper(drive), ':', '\\'};
+  std::string text{asciiUpper(drive), ':', '\\'};
   const Drive& d = driveFor(drive);
   for (size_t i = 0; i < d.current.size(); ++i) {
     if (i) text += '\\';
-    std::string part = d.current[i];
-    std::transform(part.begin(), part.end(), part.begin(), upper);
-    text += part;
+    text += asciiUpperCase(d.current[i]);
   }
   return text;
 }
@@ -253,7 +248,7 @@ char currentDrive() {
 
 void setCurrentDrive(char letter) {
   driveFor(letter);
-  CurrentDrive = upper(letter);
+  CurrentDrive = asciiUpper(letter);
 }
 
 std::string currentDosFolder() {
@@ -280,7 +275,7 @@ bool matchPart(std::string_view pattern, std::string_view name) {
   if (open) pattern = pattern.substr(0, star);
   for (size_t i = 0; i < pattern.size(); ++i) {
     if (i == name.size()) return pattern.find_first_not_of('?', i) == std::string_view::npos;
-    if (pattern[i] != '?' && upper(pattern[i]) != upper(name[i])) return false;
+    if (pattern[i] != '?' && asciiUpper(pattern[i]) != asciiUpper(name[i])) return false;
   }
   return open || name.size() == pattern.size();
 }

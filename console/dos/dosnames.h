@@ -27,8 +27,6 @@ std::filesystem::path resolveDosName(std::string_view name);
 // spells the dot out matches.
 bool matchesWildcard(std::string_view pattern, std::string_view name);
 
-// A letter in upper case, as DOS folds names: the ASCII letters only.
-char upper(char c);
 // A name's base and extension: the extension follows the last dot; a leading dot starts none.
 std::pair<std::string_view, std::string_view> splitExtension(std::string_view name);
 

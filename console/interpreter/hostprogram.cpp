@@ -7,6 +7,7 @@
 
 #include <cstdlib>
 
+#include "console/ascii.h"
 #include "console/backend.h"
 #include "console/display/text.h"
 #include "console/display/vga.h"
@@ -25,13 +26,6 @@ bool isProgramFile(const fs::path& path) {
          ::access(path.c_str(), X_OK) == 0;
 }
 
-std::string lowerCase(std::string_view text) {
-  std::string lower(text);
-  for (char& c : lower)
-    if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
-  return lower;
-}
-
 }  // namespace
 
 std::optional<fs::path> findHostProgram(std::string_view name) {
@@ -46,7 +40,7 @@ std::optional<fs::path> findHostProgram(std::string_view name) {
   }
   const char* searchPath = std::getenv("PATH");
   const std::string folders = searchPath ? searchPath : "/usr/local/bin:/usr/bin:/bin";
-  for (const std::string& candidate : {std::string(name), lowerCase(name)}) {
+  for (const std::string& candidate : {std::string(name), asciiLowerCase(name)}) {
     size_t start = 0;
     for (;;) {
       size_t stop = folders.find(':', start);

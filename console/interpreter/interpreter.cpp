@@ -23,6 +23,7 @@
 #include <system_error>
 #include <vector>
 
+#include "console/ascii.h"
 #include "console/display/text.h"
 #include "console/dos/dosnames.h"
 #include "console/dos/dosnames_internal.h"
@@ -49,12 +50,6 @@ constexpr char kVersionLine[] = "ZAVO DOS Version 1.4";
 
 void say(std::string_view text) {
   printLine(text);
-}
-
-std::string upperCase(std::string_view text) {
-  std::string result(text);
-  std::transform(result.begin(), result.end(), result.begin(), upper);
-  return result;
 }
 
 bool isDelimiter(char c) {
@@ -137,7 +132,7 @@ std::string refusedName(std::string_view name, std::string_view words) {
 std::string readFailure(std::string_view name, int number) {
   switch (number) {
     case kFileNotFound:
-      return "File not found - " + upperCase(name);
+      return "File not found - " + asciiUpperCase(name);
     case kBadFileName:
       return refusedName(name, "Invalid filename or file not found");
     default:
@@ -214,7 +209,7 @@ std::string folderText(char drive, const std::vector<std::string>& folders) {
   std::string text{drive, ':', '\\'};
   for (size_t i = 0; i < folders.size(); ++i) {
     if (i) text += '\\';
-    text += upperCase(folders[i]);
+    text += asciiUpperCase(folders[i]);
   }
   return text;
 }
@@ -229,8 +224,8 @@ struct Entry {
 // -1, 0 or 1 as a comes before, with or after b when case does not count.
 int compareWithoutCase(std::string_view a, std::string_view b) {
   for (size_t i = 0; i < a.size() && i < b.size(); ++i) {
-    const auto x = static_cast<unsigned char>(upper(a[i]));
-    const auto y = static_cast<unsigned char>(upper(b[i]));
+    const auto x = static_cast<unsigned char>(asciiUpper(a[i]));
+    const auto y = static_cast<unsigned char>(asciiUpper(b[i]));
     if (x != y) return x < y ? -1 : 1;
   }
   return a.size() == b.size() ? 0 : (a.size() < b.size() ? -1 : 1);
@@ -317,7 +312,7 @@ bool confirmEveryFile() {
     printText("Are you sure (Y/N)?");
     std::string answer = readConsoleLine();
     size_t first = answer.find_first_not_of(" \t");
-    char c = first == std::string::npos ? 0 : upper(answer[first]);
+    char c = first == std::string::npos ? 0 : asciiUpper(answer[first]);
     if (c == 'Y') return true;
     if (c == 'N') return false;
   }
@@ -374,7 +369,7 @@ void removeDirectoryCommand(std::string_view rest) {
     if (place.folders.empty()) {
       sayInvalidPath();
     } else if (folderText(place.drive, place.folders) == dosFolderText(place.drive)) {
-      say("Attempt to remove current directory - " + upperCase(name));
+      say("Attempt to remove current directory - " + asciiUpperCase(name));
     } else if (::rmdir(place.folder().c_str()) != 0) {
       sayInvalidPath();
     }
@@ -468,7 +463,7 @@ void directoryCommand(std::string_view rest) {
       shown = entry.name;
       shown.resize(12, ' ');
     } else {
-      std::string b = upperCase(base.substr(0, 8)), e = upperCase(ext.substr(0, 3));
+      std::string b = asciiUpperCase(base.substr(0, 8)), e = asciiUpperCase(ext.substr(0, 3));
       b.resize(8, ' ');
       e.resize(3, ' ');
       shown = b + " " + e;
@@ -640,7 +635,7 @@ void copyCommand(std::string_view rest) {
     // contributes its old content.
     std::string joined;
     for (const Entry& entry : sources) {
-      say(upperCase(entry.name));
+      say(asciiUpperCase(entry.name));
       if (auto bytes = readSource(fromFolder, entry)) joined += *bytes;
     }
     std::optional<std::string> existing = findEntry(toFolder, toPattern);
@@ -657,7 +652,7 @@ void copyCommand(std::string_view rest) {
       say("File cannot be copied onto itself");
       continue;
     }
-    if (several) say(upperCase(entry.name));
+    if (several) say(asciiUpperCase(entry.name));
     std::optional<std::string> bytes = readSource(fromFolder, entry);
     if (bytes && writeTarget(to, *bytes)) ++copied;
   }
@@ -673,7 +668,7 @@ void clearCommand(std::string_view) {
 // an empty line); alone it tells whether echo is on; ON and OFF switch the prompt.
 void echoCommand(std::string_view rest) {
   std::string_view text = rest.empty() ? rest : rest.substr(1);
-  std::string word = upperCase(text);
+  std::string word = asciiUpperCase(text);
   word.erase(0, word.find_first_not_of(" \t"));
   word.erase(word.find_last_not_of(" \t") + 1);
   if (!rest.empty() && rest.front() == '.') {
@@ -734,7 +729,7 @@ void runProgramLine(std::string_view line) {
 // A line that is only a drive, such as "A:", with blanks around it or not.
 bool isDriveLine(std::string_view line) {
   line = line.substr(0, line.find_last_not_of(" \t") + 1);
-  return line.size() == 2 && line[1] == ':' && upper(line[0]) >= 'A' && upper(line[0]) <= 'Z';
+  return line.size() == 2 && line[1] == ':' && asciiUpper(line[0]) >= 'A' && asciiUpper(line[0]) <= 'Z';
 }
 
 void runLine(std::string_view line) {
@@ -751,7 +746,7 @@ void runLine(std::string_view line) {
   }
   size_t wordEnd = line.find_first_of(" \t,;=/\\.");
   if (wordEnd == std::string_view::npos) wordEnd = line.size();
-  std::string word = upperCase(line.substr(0, wordEnd));
+  std::string word = asciiUpperCase(line.substr(0, wordEnd));
   for (const BuiltIn& builtIn : BuiltIns) {
     if (word != builtIn.name) continue;
     try {
