@@ -19,15 +19,16 @@
 #include <memory>
 #include <string>
 
-#include "commands/colourfile.h"
 #include "console/backend.h"
 #include "console/backends/headless/headless.h"
 #include "console/display/vga.h"
 #include "console/pacing.h"
-#include "shell/font.h"
+#include "desktop/colourfile.h"
+#include "desktop/font.h"
+#include "desktop/menubar.h"
+#include "desktop/windows.h"
 #include "shell/menus.h"
 #include "shell/program.h"
-#include "shell/windows.h"
 
 namespace zavo {
 namespace {

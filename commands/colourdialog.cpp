@@ -3,18 +3,15 @@
 #include <cmath>
 #include <string>
 
-#include "commands/colourfile.h"
 #include "commands/commands.h"
 #include "console/display/text.h"
 #include "console/display/vga.h"
 #include "console/input/keyboard.h"
 #include "console/rounding.h"
-#include "shell/program.h"
-#include "shell/windows.h"
+#include "desktop/colourfile.h"
+#include "desktop/windows.h"
 
 namespace zavo {
-
-float pickerTop = 0;
 
 namespace {
 
@@ -47,17 +44,17 @@ void confirmNewScheme() {
 
 }  // namespace
 
-float pickColour() {
+float pickColour(float top) {
   float selection = 0;
-  drawPalette(pickerTop);
-  drawArrow(selection, pickerTop);
+  drawPalette(top);
+  drawArrow(selection, top);
   for (;;) {
     std::string key = pollKey();
     if (key.empty()) continue;
-    eraseArrow(selection, pickerTop);
+    eraseArrow(selection, top);
     if (key == extendedKey(kLeftArrow)) selection = selection > 0 ? selection - 1 : 15;
     if (key == extendedKey(kRightArrow)) selection = selection < 15 ? selection + 1 : 0;
-    drawArrow(selection, pickerTop);
+    drawArrow(selection, top);
     if (key == "\r") return selection;
   }
 }
@@ -67,12 +64,10 @@ void changeColourScheme() {
   clearScreen(2);
   setTextColour(15);
   printLine("                     New Title Bar Color");
-  pickerTop = 450;
-  ColourScheme.titleColour = pickColour();
+  ColourScheme.titleColour = pickColour(450);
   setTextColour(15);
   printLine("                     New Back Ground Color");
-  pickerTop = 450;
-  ColourScheme.backgroundColour = pickColour();
+  ColourScheme.backgroundColour = pickColour(450);
   saveColourScheme(confirmNewScheme);
   setTextViewport(1, 30);
   StatusText = "You Changed The Color Scheme of ZAVO.";

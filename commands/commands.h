@@ -13,8 +13,8 @@ void formatFloppy();
 
 // The colour scheme dialog.
 void changeColourScheme();
-float pickColour();
-extern float pickerTop;
+// A colour 0-15 chosen with the arrows and Enter on a palette strip drawn at `top`.
+float pickColour(float top);
 
 // The screen saver and the manual pages.
 void runScreenSaver();

@@ -8,8 +8,7 @@
 #include "console/dos/files.h"
 #include "console/input/keyboard.h"
 #include "console/interpreter/interpreter.h"
-#include "shell/program.h"
-#include "shell/windows.h"
+#include "desktop/windows.h"
 
 namespace zavo {
 

@@ -8,8 +8,7 @@
 #include "console/input/keyboard.h"
 #include "console/rounding.h"
 #include "console/services.h"
-#include "shell/program.h"
-#include "shell/windows.h"
+#include "desktop/windows.h"
 
 namespace zavo {
 

@@ -21,6 +21,7 @@
 #include "console/pacing.h"
 #include "console/services.h"
 #include "console/transcript.h"
+#include "desktop/state.h"
 #include "shell/program.h"
 #ifdef ZAVO_HAVE_SDL
 #include "console/backends/sdl/sdl_backend.h"

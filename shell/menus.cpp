@@ -1,24 +1,15 @@
-// The hot zones, the drop-down menus and the click dispatch. A menu is only a picture; which
-// one counts as open is MenuState, and the zones below are the only places that answer.
+// The hot zones and the click dispatch. A menu is only a picture (desktop/menubar); which one
+// counts as open is MenuState, and the zones below are the only places that answer.
 #include "shell/menus.h"
 
-#include <algorithm>
-#include <array>
-#include <cstring>
-#include <iterator>
-
 #include "commands/commands.h"
-#include "console/display/vga.h"
 #include "console/services.h"
+#include "desktop/menubar.h"
+#include "desktop/windows.h"
 #include "scripter/scripter.h"
-#include "shell/font.h"
-#include "shell/program.h"
-#include "shell/windows.h"
 #include "viewer/viewer.h"
 
 namespace zavo {
-
-HotZone HotZoneTable[101];
 
 namespace {
 
@@ -42,32 +33,6 @@ constexpr HotZone kHotZones[16] = {
     {6, 100, 90, 115},    // 15 "Text Viewer"
 };
 
-struct MenuEntry {
-  const char* text;
-  int16_t x, y;
-};
-
-constexpr MenuEntry kFileEntries[] = {{"Command Prompt", 6, 20}, {"Screen Saver", 6, 40},
-                                      {"Change Colors", 6, 60},  {"Run Scripter", 6, 80},
-                                      {"Text Viewer", 6, 100},   {"Exit", 6, 120}};
-constexpr MenuEntry kCommandsEntries[] = {{"Delete", 55, 20},
-                                          {"Run", 55, 40},
-                                          {"Make Dir", 55, 60},
-                                          {"Rename", 55, 80},
-                                          {"Format", 55, 100}};
-constexpr MenuEntry kHelpEntries[] = {{"Manual", 135, 20}};
-
-// Redraws the desktop (which closes every menu), marks `flag` open and unrolls the panel.
-template <size_t N>
-void openMenu(int16_t MenuStateRecord::*flag, float left, float top, float right, float bottom,
-              const MenuEntry (&entries)[N]) {
-  redrawDesktop();
-  MenuState = {0, 0, 0};
-  MenuState.*flag = 1;
-  drawMenuPanel(left, top, right, bottom);
-  for (const MenuEntry& e : entries) drawMenuText(e.text, e.x, e.y);
-}
-
 bool zoneContains(const HotZone& z, int16_t x, int16_t y) {
   return z.left < x && x < z.right && z.top < y && y < z.bottom;
 }
@@ -76,7 +41,7 @@ bool zoneContains(const HotZone& z, int16_t x, int16_t y) {
 
 // Index order, as the dispatcher tests them; 0 has no zone. Functions of other files are
 // linked addresses, so this is set up before any code runs.
-ZoneAction ZoneActions[16] = {
+constexpr ZoneActionTable kStandardZoneActions = {{
     {nullptr, nullptr, nullptr, false},       // 0
     {nullptr, openFileMenu, nullptr, false},  // 1  title "File"
     {&MenuStateRecord::fileMenuOpen, openCommandInterpreter, nullptr,
@@ -96,42 +61,10 @@ ZoneAction ZoneActions[16] = {
     {&MenuStateRecord::fileMenuOpen, runScripter, "You Ran The ZAVO Scripter.",
      true},                                                          // 14 "Run Scripter"
     {&MenuStateRecord::fileMenuOpen, viewTextFile, nullptr, false},  // 15 "Text Viewer"
-};
-
-namespace {
-// The standard table, for resetMenus after a test has put recorders in.
-const std::array<ZoneAction, 16> kStandardZoneActions = std::to_array(ZoneActions);
-}  // namespace
-
-void resetMenus() {
-  std::memset(HotZoneTable, 0, sizeof HotZoneTable);
-  MenuState = {0, 0, 0};
-  std::copy(std::begin(kStandardZoneActions), std::end(kStandardZoneActions), ZoneActions);
-}
+}};
 
 void fillHotZoneTable() {
   for (int i = 1; i <= 15; ++i) HotZoneTable[i] = kHotZones[i];
-}
-
-void drawMenuPanel(float left, float top, float right, float bottom) {
-  // The panel unrolls downward one pixel row a step; the console's pacing makes it visible.
-  for (float t = top; t <= bottom; t += 1) {
-    fillBox(left, top, right, t, 15);
-    drawBox(left, top, right, t, 8);
-    drawBox(left + 1, top, right + 1, t + 1, 9);
-  }
-}
-
-void openFileMenu() {
-  openMenu(&MenuStateRecord::fileMenuOpen, 2, 15, 125, 175, kFileEntries);
-}
-
-void openCommandsMenu() {
-  openMenu(&MenuStateRecord::commandsMenuOpen, 50, 15, 125, 175, kCommandsEntries);
-}
-
-void openHelpMenu() {
-  openMenu(&MenuStateRecord::helpMenuOpen, 130, 15, 200, 175, kHelpEntries);
 }
 
 void dispatchClick(int16_t x, int16_t y) {

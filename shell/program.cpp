@@ -1,8 +1,6 @@
 // Start-up, the main loop and the error recovery.
 #include "shell/program.h"
 
-#include "commands/colourfile.h"
-#include "commands/commands.h"
 #include "console/display/text.h"
 #include "console/display/vga.h"
 #include "console/dos/dosnames.h"
@@ -10,20 +8,21 @@
 #include "console/error.h"
 #include "console/input/keyboard.h"
 #include "console/input/mouse.h"
+#include "console/machine.h"
 #include "console/pacing.h"
 #include "console/services.h"
 #include "console/transcript.h"
+#include "desktop/font.h"
+#include "desktop/menubar.h"
+#include "desktop/windows.h"
 #include "gif/gif.h"
-#include "shell/font.h"
 #include "shell/menus.h"
-#include "shell/windows.h"
+#include "shell/state.h"
 
 namespace zavo {
 
-std::string StatusText;
-MouseStateRecord MouseState;
-ShellSettings Settings;
-PointerHandlers MainLoopHandlers{hitTestWindows, dispatchClick};
+ShellState Shell;
+constexpr PointerHandlers kStandardPointerHandlers{hitTestWindows, dispatchClick};
 
 void createDesktop() {
   setScreenMode(12);
@@ -37,14 +36,10 @@ void createDesktop() {
 
 namespace {
 
-// Whether start-up came as far as the desktop. An error before it (a damaged splash picture)
-// leaves no captured font and no windows, so the recovery has to make them.
-bool DesktopStarted = false;
-
 void startUp() {
   fillHotZoneTable();
-  resetWindowTable();
-  resetCapturedFont();
+  WindowTable = {};
+  CapturedFont = {};
   StatusText = "This Window Will Contain ZAVO's current status";
   setScreenMode(12);
   showGifPicture("zavo.gif");
@@ -52,7 +47,7 @@ void startUp() {
   setTextColour(7);
   printLine("Starting...");
   sleepSeconds(3);
-  DesktopStarted = true;
+  Shell.desktopStarted = true;
   createDesktop();
 }
 
@@ -72,10 +67,10 @@ void recoverFromError() {
   // A picture cut short leaves its channel open; the redraw reads the colour file on that
   // channel, which would turn the salvaged error into a fatal "File already open".
   closeAllFiles();
-  if (DesktopStarted) {
+  if (Shell.desktopStarted) {
     redrawDesktop();
   } else {
-    DesktopStarted = true;
+    Shell.desktopStarted = true;
     createDesktop();
   }
 }
@@ -108,21 +103,18 @@ void mainLoop() {
     MouseState.x = static_cast<int16_t>(reading.x);
     MouseState.y = static_cast<int16_t>(reading.y);
     if (MouseState.x != MouseState.previousX || MouseState.y != MouseState.previousY) {
-      int16_t movement = 2;
-      MainLoopHandlers.windows(movement, MouseState.x, MouseState.y);
+      MainLoopHandlers.windows(PointerAction::movement, MouseState.x, MouseState.y);
     }
     if (reading.buttons == MouseState.lastButtons) continue;
     MouseState.lastButtons = static_cast<int16_t>(reading.buttons);
     if (reading.buttons == 1) {
       mouseHide();
-      int16_t press = 0;
-      MainLoopHandlers.windows(press, MouseState.x, MouseState.y);
+      MainLoopHandlers.windows(PointerAction::press, MouseState.x, MouseState.y);
       mouseShow();
     } else if (reading.buttons == 0) {
       mouseHide();
       MainLoopHandlers.click(MouseState.x, MouseState.y);
-      int16_t release = 1;
-      MainLoopHandlers.windows(release, MouseState.x, MouseState.y);
+      MainLoopHandlers.windows(PointerAction::release, MouseState.x, MouseState.y);
       mouseShow();
     }
   }
@@ -155,24 +147,9 @@ int runZavo() {
 }
 
 void resetProgramState() {
-  resetVga();
-  resetPacing();
-  clearKeyBuffer();
-  Mouse = MouseDriver{0, 0, 0, -1};
-  resetTranscript();
-  closeAllFiles();
-  resetRandom();
-  resetMusic();
-  resetDrives();
-  StatusText.clear();
-  MouseState = MouseStateRecord{};
-  DesktopStarted = false;
-  MainLoopHandlers = {hitTestWindows, dispatchClick};
-  resetCapturedFont();
-  resetWindowTable();
-  resetMenus();
-  resetColourScheme();
-  pickerTop = 0;
+  resetMachine();
+  resetDesktop();
+  Shell = {};
 }
 
 }  // namespace zavo

@@ -8,8 +8,7 @@
 #include "console/display/vga.h"
 #include "console/dos/files.h"
 #include "console/input/keyboard.h"
-#include "shell/program.h"
-#include "shell/windows.h"
+#include "desktop/windows.h"
 #include "viewer/viewer.h"
 
 namespace zavo {

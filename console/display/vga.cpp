@@ -26,8 +26,7 @@ void checkPage(int page) {
 }  // namespace
 
 void resetVga() {
-  Vga.paletteIndex = 0;
-  Vga.paletteComponent = 0;
+  Vga = {};
   setScreenMode(12);
 }
 

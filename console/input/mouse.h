@@ -6,9 +6,9 @@
 namespace zavo {
 
 struct MouseDriver {
-  int x, y;         // 0-639, 0-479
-  int buttons;      // bit 0 left, bit 1 right
-  int showCounter;  // the pointer shows while the counter is 0; starts at -1 (hidden)
+  int x = 0, y = 0;      // 0-639, 0-479
+  int buttons = 0;       // bit 0 left, bit 1 right
+  int showCounter = -1;  // the pointer shows while the counter is 0; starts hidden
 };
 
 extern MouseDriver Mouse;

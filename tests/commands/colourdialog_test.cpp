@@ -1,13 +1,13 @@
 // The colour scheme dialog: the picker's drawing, its keys, and the scheme it leaves behind.
 #include <string>
 
-#include "commands/colourfile.h"
 #include "commands/commands.h"
 #include "console/display/vga.h"
-#include "shell/font.h"
+#include "desktop/colourfile.h"
+#include "desktop/font.h"
+#include "desktop/windows.h"
 #include "shell/menus.h"
 #include "shell/program.h"
-#include "shell/windows.h"
 #include "tests/support/harness.h"
 
 namespace zavo {
@@ -24,11 +24,7 @@ class ColourDialogTest : public testing::ProgramTest {};
 TEST_F(ColourDialogTest, PickerDrawsFrameSquaresAndMovesTheArrow) {
   useEvents("key right\nkey enter\n");
   float chosen = -1;
-  EXPECT_EQ(run([&] {
-              pickerTop = 450;
-              chosen = pickColour();
-            }),
-            -1);
+  EXPECT_EQ(run([&] { chosen = pickColour(450); }), -1);
   EXPECT_EQ(chosen, 1);
   // The blue frame round the squares.
   EXPECT_EQ(pixel(0, 450), 1);

@@ -8,10 +8,10 @@
 #include "console/dos/dosnames.h"
 #include "console/dos/files.h"
 #include "console/error.h"
-#include "shell/font.h"
+#include "desktop/font.h"
+#include "desktop/windows.h"
 #include "shell/menus.h"
 #include "shell/program.h"
-#include "shell/windows.h"
 #include "tests/support/harness.h"
 
 namespace zavo {

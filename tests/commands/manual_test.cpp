@@ -3,10 +3,10 @@
 
 #include "commands/commands.h"
 #include "console/display/vga.h"
-#include "shell/font.h"
+#include "desktop/font.h"
+#include "desktop/windows.h"
 #include "shell/menus.h"
 #include "shell/program.h"
-#include "shell/windows.h"
 #include "tests/support/harness.h"
 
 namespace zavo {

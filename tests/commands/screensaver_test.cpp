@@ -7,6 +7,7 @@
 #include "console/input/keyboard.h"
 #include "console/pacing.h"
 #include "console/services.h"
+#include "desktop/state.h"
 #include "shell/program.h"
 #include "tests/support/harness.h"
 

@@ -7,8 +7,9 @@
 
 #include "console/display/vga.h"
 #include "console/pacing.h"
+#include "desktop/menubar.h"
 #include "shell/program.h"
-#include "tests/shell/desktop_fixture.h"
+#include "tests/desktop/desktop_fixture.h"
 
 namespace zavo {
 namespace {

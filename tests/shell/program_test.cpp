@@ -9,7 +9,8 @@
 #include <vector>
 
 #include "console/error.h"
-#include "shell/windows.h"
+#include "desktop/windows.h"
+#include "shell/state.h"
 #include "tests/support/harness.h"
 #include "tools/gifwriter.h"
 
@@ -19,8 +20,9 @@ namespace {
 std::string Log;
 int ClicksBeforeError = -1;  // -1: clicks never fail
 
-void recordWindows(int16_t& action, int16_t& x, int16_t& y) {
-  Log += "W" + std::to_string(action) + "(" + std::to_string(x) + "," + std::to_string(y) + ") ";
+void recordWindows(PointerAction action, int16_t x, int16_t y) {
+  Log += "W" + std::to_string(static_cast<int>(action)) + "(" + std::to_string(x) + "," +
+         std::to_string(y) + ") ";
 }
 
 void recordClick(int16_t x, int16_t y) {

@@ -4,6 +4,7 @@
 
 #include "console/display/vga.h"
 #include "console/error.h"
+#include "desktop/state.h"
 #include "shell/program.h"
 #include "tests/support/harness.h"
 #include "viewer/viewer.h"

@@ -1,22 +1,18 @@
 // The window table and the desktop redraw. Nothing is repaired piecemeal: every change
 // redraws the background and then every window from the back to the front.
-#include "shell/windows.h"
+#include "desktop/windows.h"
 
 #include <cmath>
-#include <cstring>
 #include <string>
 
-#include "commands/colourfile.h"
 #include "console/display/vga.h"
 #include "console/error.h"
 #include "console/rounding.h"
-#include "shell/font.h"
-#include "shell/menus.h"
-#include "shell/program.h"
+#include "desktop/colourfile.h"
+#include "desktop/font.h"
+#include "desktop/menubar.h"
 
 namespace zavo {
-
-WindowTableRecord WindowTable;
 
 namespace {
 
@@ -32,15 +28,10 @@ const std::string kWelcomeText =
     "This is ZAVO Version 1.4, if you have anything you would like to say to me e-mail me at: ";
 
 void drawText(const std::string& text, int16_t x, int16_t& y, int16_t width, int16_t limit) {
-  int16_t colour = kTextColour;
-  drawFontText(text, x, y, colour, width, limit);
+  drawFontText(text, x, y, kTextColour, width, limit);
 }
 
 }  // namespace
-
-void resetWindowTable() {
-  std::memset(&WindowTable, 0, sizeof WindowTable);
-}
 
 int16_t createWindow(int16_t left, int16_t top, int16_t width, int16_t height, int16_t depth) {
   // The desktop makes two windows; refuse rather than write past the table.

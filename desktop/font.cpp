@@ -1,17 +1,14 @@
 // The captured font: every glyph is printed once in the screen's top-left cell and read back,
 // so that desktop text can be drawn at any pixel, wrapped to a width and cut at a height.
-#include "shell/font.h"
+#include "desktop/font.h"
 
 #include <cmath>
-#include <cstring>
 
 #include "console/display/text.h"
 #include "console/display/vga.h"
 #include "console/rounding.h"
 
 namespace zavo {
-
-CapturedFontTables CapturedFont;
 
 namespace {
 
@@ -27,10 +24,6 @@ int16_t& fontValue(int code, int column, int row) {
 }
 
 }  // namespace
-
-void resetCapturedFont() {
-  std::memset(&CapturedFont, 0, sizeof CapturedFont);
-}
 
 void captureFont() {
   // Palette entry 1 black: the text drawn in colour 1 is invisible, yet reads back non-zero.
@@ -54,8 +47,8 @@ void captureFont() {
   printLine("Done");
 }
 
-void drawFontText(const std::string& text, int16_t& x, int16_t& y, int16_t& colour, int16_t& width,
-                  int16_t& heightLimit) {
+void drawFontText(const std::string& text, int16_t x, int16_t& y, int16_t colour, int16_t width,
+                  int16_t heightLimit) {
   const int startY = y;
   const int perLine = roundToInt(static_cast<float>(width) / 8.0f);
   int column = 0;

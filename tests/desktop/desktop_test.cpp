@@ -4,12 +4,12 @@
 #include <array>
 #include <string>
 
-#include "commands/colourfile.h"
 #include "console/display/vga.h"
+#include "desktop/colourfile.h"
+#include "desktop/windows.h"
 #include "shell/menus.h"
 #include "shell/program.h"
-#include "shell/windows.h"
-#include "tests/shell/desktop_fixture.h"
+#include "tests/desktop/desktop_fixture.h"
 
 namespace zavo {
 namespace {

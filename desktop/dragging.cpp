@@ -5,14 +5,12 @@
 #include "console/display/vga.h"
 #include "console/input/mouse.h"
 #include "console/rounding.h"
-#include "shell/menus.h"
-#include "shell/windows.h"
+#include "desktop/windows.h"
 
 namespace zavo {
 
 namespace {
 
-constexpr int16_t kPress = 0;
 constexpr int kTitleBarHeight = 20;
 constexpr int kResizeControlEnd = 10;   // the up-down arrow
 constexpr int kShrinkControlEnd = 27;   // "-"
@@ -76,7 +74,7 @@ void moveWindow(WindowRecord& w, int offsetX, int offsetY) {
 
 }  // namespace
 
-void hitTestWindows(int16_t& action, int16_t& x, int16_t& y) {
+void hitTestWindows(PointerAction action, int16_t x, int16_t y) {
   int16_t best = 1000;
   int16_t found = -1;
   // Edges belong to no window; of equal depths the lower index wins.
@@ -89,15 +87,14 @@ void hitTestWindows(int16_t& action, int16_t& x, int16_t& y) {
   }
   if (found == -1) return;
   const WindowRecord& w = WindowTable.windows[found];
-  int16_t offsetX = static_cast<int16_t>(x - w.left);
-  int16_t offsetY = static_cast<int16_t>(y - w.top);
-  handleWindowPointer(action, found, offsetX, offsetY);
+  handleWindowPointer(action, found, static_cast<int16_t>(x - w.left),
+                      static_cast<int16_t>(y - w.top));
 }
 
-void handleWindowPointer(int16_t& action, int16_t& index, int16_t& offsetX, int16_t& offsetY) {
+void handleWindowPointer(PointerAction action, int16_t index, int16_t offsetX, int16_t offsetY) {
   // Any event over a window closes the menus; their panel stays drawn until the next redraw.
   MenuState = {0, 0, 0};
-  if (action != kPress) return;
+  if (action != PointerAction::press) return;
   raiseWindow(index);
   if (offsetY >= kTitleBarHeight) return;
 

@@ -1,5 +1,5 @@
 // The captured font and the text drawing that places it at any pixel.
-#include "shell/font.h"
+#include "desktop/font.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +9,7 @@
 
 #include "console/display/text.h"
 #include "console/display/vga.h"
-#include "tests/shell/desktop_fixture.h"
+#include "tests/desktop/desktop_fixture.h"
 #include "tests/support/harness.h"
 
 namespace zavo {
@@ -50,7 +50,7 @@ TEST_F(FontTest, CaptureCopiesEveryGlyphTheConsoleDraws) {
 
 TEST_F(FontTest, CaptureIsInvisibleAndLeavesPaletteEntryOneBlack) {
   setScreenMode(12);
-  resetCapturedFont();
+  CapturedFont = {};
   captureFont();
   EXPECT_EQ(Vga.palette[1][0] | Vga.palette[1][1] | Vga.palette[1][2], 0);
   std::string printed = "Loading....\n";
@@ -220,7 +220,7 @@ TEST_F(FontTest, DrawFontTextCases) {
 }
 
 TEST_F(FontTest, TextBeforeTheCaptureIsInvisible) {
-  resetCapturedFont();
+  CapturedFont = {};
   fillBox(0, 0, 639, 479, 1);
   int16_t x = 10, y = 10, colour = 15, width = 1000, limit = 1000;
   drawFontText("Hello", x, y, colour, width, limit);

@@ -1,6 +1,6 @@
 // The colour scheme lives only in "zavo.dat": two numbers, the title colour and the
 // background colour, one a line in the written number form.
-#include "commands/colourfile.h"
+#include "desktop/colourfile.h"
 
 #include <string>
 
@@ -9,8 +9,6 @@
 #include "console/dos/safefile.h"
 
 namespace zavo {
-
-ColourSchemeRecord ColourScheme;
 
 namespace {
 
@@ -26,10 +24,6 @@ std::string schemeText() {
 }
 
 }  // namespace
-
-void resetColourScheme() {
-  ColourScheme = {0, 0};
-}
 
 void reloadColourScheme() {
   openFile(kColourFile, FileMode::input, kChannel);

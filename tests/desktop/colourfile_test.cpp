@@ -1,5 +1,5 @@
 // The colour file: its exact form, what a reload reads and writes back, and its errors.
-#include "commands/colourfile.h"
+#include "desktop/colourfile.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -22,8 +22,8 @@
 #include "console/dos/dosnames.h"
 #include "console/dos/files.h"
 #include "console/error.h"
+#include "desktop/windows.h"
 #include "shell/program.h"
-#include "shell/windows.h"
 #include "tests/support/harness.h"
 
 namespace zavo {
@@ -151,7 +151,7 @@ TEST_F(ColourFileTest, AFileThatHoldsTheSchemeAlreadyIsLeftAlone) {
     look(before);
     // A redraw with two windows reloads twice: at most the first writes.
     setScreenMode(12);
-    resetWindowTable();
+    WindowTable = {};
     createWindow(105, 105, 400, 200, 0);
     createWindow(100, 100, 400, 200, 1);
     look(after);

@@ -8,9 +8,9 @@
 
 #include "console/display/text.h"
 #include "console/display/vga.h"
-#include "shell/font.h"
+#include "desktop/font.h"
+#include "desktop/windows.h"
 #include "shell/program.h"
-#include "shell/windows.h"
 #include "tests/support/harness.h"
 
 namespace zavo::testing {

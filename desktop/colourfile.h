@@ -1,14 +1,10 @@
 // The colour scheme and its file "zavo.dat".
 #pragma once
 
+#include "desktop/state.h"
+
 namespace zavo {
 
-struct ColourSchemeRecord {
-  float titleColour, backgroundColour;
-};
-extern ColourSchemeRecord ColourScheme;
-
-void resetColourScheme();
 void reloadColourScheme();
 // Writes the scheme; `beforeClose` runs once it is in the file, before every channel is closed
 // (the dialog prints its confirmation there, so a save that failed is never confirmed).

@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "console/display/vga.h"
+#include "desktop/windows.h"
 #include "shell/menus.h"
-#include "shell/windows.h"
-#include "tests/shell/desktop_fixture.h"
+#include "tests/desktop/desktop_fixture.h"
 
 namespace zavo {
 namespace {
@@ -103,8 +103,7 @@ TEST_F(DragTest, RaisingRenumbersTheWindowsInFront) {
   WindowTable.windows[2] = {520, 350, 630, 440, 2};
   WindowTable.windowCount = 3;
   redrawDesktop();
-  int16_t press = 0, x = 600, y = 420;
-  hitTestWindows(press, x, y);
+  hitTestWindows(PointerAction::press, 600, 420);
   EXPECT_EQ(window(2).depth, 0);
   EXPECT_EQ(window(0).depth, 1);
   EXPECT_EQ(window(1).depth, 2);
@@ -130,8 +129,7 @@ TEST_F(DragTest, EdgesHitNoWindow) {
   for (const auto& p : points) {
     SCOPED_TRACE(std::to_string(p.x) + ", " + std::to_string(p.y));
     MenuState = {1, 0, 0};
-    int16_t movement = 2, x = p.x, y = p.y;
-    hitTestWindows(movement, x, y);
+    hitTestWindows(PointerAction::movement, p.x, p.y);
     EXPECT_EQ(MenuState.fileMenuOpen, p.hits ? 0 : 1) << "any event over a window closes menus";
   }
 }

@@ -1,0 +1,28 @@
+// The one place that knows every device of the machine: each keeps its state in its own record
+// and puts it back as a whole.
+#include "console/machine.h"
+
+#include "console/display/vga.h"
+#include "console/dos/dosnames.h"
+#include "console/dos/files.h"
+#include "console/input/keyboard.h"
+#include "console/input/mouse.h"
+#include "console/pacing.h"
+#include "console/services.h"
+#include "console/transcript.h"
+
+namespace zavo {
+
+void resetMachine() {
+  resetVga();
+  resetPacing();
+  clearKeyBuffer();
+  Mouse = {};
+  resetTranscript();
+  closeAllFiles();
+  resetRandom();
+  resetMusic();
+  resetDrives();
+}
+
+}  // namespace zavo

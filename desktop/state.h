@@ -1,0 +1,61 @@
+// The desktop's records: the window table, the captured font, which menu counts as open, the
+// colour scheme and the status text. They are the fields of one DesktopState, reset as a whole,
+// so that a program run inside a test starts from nothing and a field added later cannot be
+// missed by the reset; the code knows each by its own name, a reference to its field.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace zavo {
+
+struct WindowRecord {
+  int16_t left, top, right, bottom, depth;
+};
+
+struct WindowTableRecord {
+  WindowRecord windows[1001];
+  int16_t windowCount;
+};
+
+// A private copy of the console's 8x16 font, read back off the screen at start-up.
+struct CapturedFontTables {
+  int16_t low[101][9][17];   // codes 0-100 under their own number
+  int16_t high[156][9][17];  // codes 101-255 under code - 100
+};
+
+// Which menu counts as open: a menu is only a picture, and these flags decide what a click on
+// one of its entries does.
+struct MenuStateRecord {
+  int16_t fileMenuOpen, commandsMenuOpen, helpMenuOpen;
+};
+
+struct ColourSchemeRecord {
+  float titleColour, backgroundColour;
+};
+
+struct DesktopState {
+  WindowTableRecord windowTable;
+  CapturedFontTables capturedFont;
+  MenuStateRecord menuState;
+  ColourSchemeRecord colourScheme;
+  std::string statusText;  // the one-line message shown in the Status window
+};
+extern DesktopState Desktop;
+
+inline WindowTableRecord& WindowTable = Desktop.windowTable;
+inline CapturedFontTables& CapturedFont = Desktop.capturedFont;
+inline MenuStateRecord& MenuState = Desktop.menuState;
+inline ColourSchemeRecord& ColourScheme = Desktop.colourScheme;
+inline std::string& StatusText = Desktop.statusText;
+
+// Every record of the desktop back to nothing: no windows, no font, no menu open.
+void resetDesktop();
+
+// What the user set for the run (the command line, the config file); kept across resets.
+struct DesktopSettings {
+  std::string contact = "zavo-users@example.org";  // shown on the error screen and welcome window
+};
+extern DesktopSettings Settings;
+
+}  // namespace zavo
