@@ -19,9 +19,9 @@ void runScreenSaver() {
   clearScreen(2);
   for (;;) {
     std::string key = pollKey();
-    float x = std::floor(random() * 6400) + 1;
-    float y = std::floor(random() * 6400) + 1;
-    float colour = std::floor(random() * 15) + 1;
+    float x = std::floor(randomNumber() * 6400) + 1;
+    float y = std::floor(randomNumber() * 6400) + 1;
+    float colour = std::floor(randomNumber() * 15) + 1;
     plot(x, y, roundToInt(colour));
     if (!key.empty()) break;
   }

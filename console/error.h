@@ -1,7 +1,8 @@
 // Runtime errors and the end of the program.
 //
-// Only the operations of console/ raise RuntimeError; nothing above catches it except the
-// error recovery of the shell. endProgram() unwinds with ProgramEnd so that a whole program
+// The operations of console/ raise RuntimeError, and so do the parts above it that check what
+// they are given as the machine would (a damaged picture, a script's bad argument, a full window
+// table); nothing catches it except the error recovery of the shell. endProgram() unwinds with ProgramEnd so that a whole program
 // can run inside a test and be ended there.
 #pragma once
 

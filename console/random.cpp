@@ -17,7 +17,7 @@ uint32_t RandomState = kStartState;
 
 }  // namespace
 
-float random() {
+float randomNumber() {
   // The product needs 48 bits before the mask brings it back to 24.
   RandomState =
       static_cast<uint32_t>((uint64_t{RandomState} * kMultiplier + kIncrement) & kStateMask);

@@ -11,7 +11,7 @@ std::string dateText();        // "MM-DD-YYYY"
 float secondsSinceMidnight();  // steps with the PC timer's tick, 65536/1193182 s
 
 // The 24-bit generator: state = (state * 16598013 + 12820163) mod 2^24, result state / 2^24.
-float random();
+float randomNumber();  // named apart from the C library's random()
 void seedRandom(double seed);
 void resetRandom();  // state 327680, as at program start
 

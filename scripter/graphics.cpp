@@ -54,12 +54,12 @@ void gifloadCommand(ScriptRun& run) {
 constexpr int kMeltMoves = 3000;
 constexpr float kMeltBlockSpan = 48;  // both corners included: 49 x 49 pixels
 
-// The whole part of random() * range, with the generator re-seeded from the clock first. The
+// The whole part of randomNumber() * range, with the generator re-seeded from the clock first. The
 // product stays single precision, as the real it stands for: a product just below a whole
 // number rounds up to it there, where double precision would give the number below.
 float clockSeededWhole(float range) {
   seedRandom(secondsSinceMidnight());
-  return std::floor(random() * range);
+  return std::floor(randomNumber() * range);
 }
 
 }  // namespace

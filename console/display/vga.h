@@ -1,5 +1,5 @@
 // The VGA model: screen modes 12, 13 and 0, the DAC palette, the frame buffers and the
-// drawing operations. Plain code shared by both backends; no window or host code here.
+// drawing operations. Plain code shared by every backend; no window or host code here.
 //
 //   mode 12: 640x480, 16 colours, one byte per pixel (0-15) in Vga.pixels, text 80x30 of 8x16
 //   mode 13: 320x200, 256 colours, one byte per pixel at y*320+x in Vga.pixels, text 40x25 of 8x8

@@ -16,7 +16,7 @@ namespace {
 
 // The generator's state can be read back from its last result (state / 2^24, exact in a float).
 uint32_t generatorState() {
-  float r = random();
+  float r = randomNumber();
   return static_cast<uint32_t>(r * 16777216.0f);
 }
 

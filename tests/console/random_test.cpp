@@ -20,9 +20,9 @@ TEST(Random, FirstValuesFromTheStartState) {
   resetRandom();
   // States worked out by hand from 327680; the first one is the well-known .7055475.
   const uint64_t states[] = {11837123, 8949370, 9722709, 4858052, 5065847};
-  for (uint64_t state : states) EXPECT_EQ(random(), asResult(state)) << state;
+  for (uint64_t state : states) EXPECT_EQ(randomNumber(), asResult(state)) << state;
   resetRandom();
-  EXPECT_NEAR(random(), 0.7055475, 1e-7);
+  EXPECT_NEAR(randomNumber(), 0.7055475, 1e-7);
 }
 
 TEST(Random, LongRunFollowsTheFormulaAndStaysBelowOne) {
@@ -30,7 +30,7 @@ TEST(Random, LongRunFollowsTheFormulaAndStaysBelowOne) {
   uint64_t state = 327680;
   for (int i = 0; i < 100000; ++i) {
     state = nextState(state);
-    const float value = random();
+    const float value = randomNumber();
     ASSERT_EQ(value, asResult(state)) << "draw " << i;
     ASSERT_GE(value, 0.0f);
     ASSERT_LT(value, 1.0f);
@@ -53,15 +53,15 @@ TEST(Random, SeedReplacesTheMiddleBitsWithTheHighWordsXored) {
     // From the start state, whose low byte is 0.
     resetRandom();
     seedRandom(c.seed);
-    EXPECT_EQ(random(), asResult(nextState(c.middle << 8)));
+    EXPECT_EQ(randomNumber(), asResult(nextState(c.middle << 8)));
     // After one draw the state is 11837123 = B49EC3: its low byte C3 stays.
     resetRandom();
-    random();
+    randomNumber();
     seedRandom(c.seed);
     uint64_t state = (c.middle << 8) | 0xC3;
     for (int i = 0; i < 3; ++i) {
       state = nextState(state);
-      EXPECT_EQ(random(), asResult(state));
+      EXPECT_EQ(randomNumber(), asResult(state));
     }
   }
 }
