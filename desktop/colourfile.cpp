@@ -14,6 +14,9 @@ namespace {
 
 constexpr const char* kColourFile = "zavo.dat";
 constexpr int kChannel = 1;
+// The program's own name, not one a user typed: a zavo.dat linked to a scheme kept elsewhere is
+// read and written where the user pointed it.
+constexpr LinkRule kColourFileLinks = LinkRule::anywhere;
 
 // Byte for byte what two writeNumber calls give. The file is replaced whole (safefile.h), so a
 // kill, a full disk or a stray file beside it never costs the scheme; and a redraw that finds
@@ -26,16 +29,16 @@ std::string schemeText() {
 }  // namespace
 
 void reloadColourScheme() {
-  openFile(kColourFile, FileMode::input, kChannel);
+  openFile(kColourFile, FileMode::input, kChannel, kColourFileLinks);
   ColourScheme.titleColour = readNumber(kChannel);
   ColourScheme.backgroundColour = readNumber(kChannel);
   closeAllFiles();
-  replaceFileContent(kColourFile, schemeText());
+  replaceFileContent(kColourFile, schemeText(), kColourFileLinks);
 }
 
 void saveColourScheme(void (*beforeClose)()) {
   // The confirmation follows the write: a save that failed confirms nothing.
-  replaceFileContent(kColourFile, schemeText());
+  replaceFileContent(kColourFile, schemeText(), kColourFileLinks);
   if (beforeClose) beforeClose();
   closeAllFiles();
 }

@@ -120,7 +120,52 @@ bool isFolder(const fs::path& path) {
   return fs::is_directory(path, error);
 }
 
+bool isLink(const fs::path& path) {
+  std::error_code error;
+  return fs::is_symlink(fs::symlink_status(path, error));
+}
+
+// Where a chain of links ends, followed by hand: a link to a name that does not exist yet (a
+// file a write would create there) still leads to that name. Empty for a loop.
+std::optional<fs::path> linkDestination(fs::path path) {
+  for (int hop = 0; hop < 40; ++hop) {
+    std::error_code error;
+    if (!isLink(path)) {
+      fs::path destination = fs::weakly_canonical(path, error);
+      if (error) return std::nullopt;
+      return destination;
+    }
+    fs::path to = fs::read_symlink(path, error);
+    if (error) return std::nullopt;
+    path = to.is_absolute() ? to : path.parent_path() / to;
+  }
+  return std::nullopt;
+}
+
+bool insideFolder(const fs::path& path, const fs::path& folder) {
+  const fs::path relative = path.lexically_relative(folder);
+  return !relative.empty() && *relative.begin() != "..";
+}
+
+bool insideMappedDrives(const fs::path& path) {
+  for (const Drive& drive : Drives) {
+    if (drive.root.empty()) continue;
+    std::error_code error;
+    const fs::path root = fs::canonical(drive.root, error);
+    if (!error && insideFolder(path, root)) return true;
+  }
+  return false;
+}
+
 }  // namespace
+
+// DOS had no links, so nothing a program or a stored file relies on reaches outside the drives
+// through one; a shared folder with a link in it must not let a script delete files elsewhere.
+void checkLinkInsideDrives(const fs::path& path) {
+  if (!isLink(path)) return;
+  const std::optional<fs::path> destination = linkDestination(path);
+  if (!destination || !insideMappedDrives(*destination)) raiseError(kPathNotFound);
+}
 
 void mapDrive(char letter, const fs::path& folder) {
   ensureDrives();
@@ -182,7 +227,9 @@ std::vector<std::string> walkFolders(const DosName& name, size_t count) {
     fs::path here = drive.root;
     for (const auto& f : folders) here /= f;
     std::optional<std::string> entry = findEntry(here, part);
-    if (!entry || !isFolder(here / *entry)) raiseError(kPathNotFound);
+    if (!entry) raiseError(kPathNotFound);
+    checkLinkInsideDrives(here / *entry);
+    if (!isFolder(here / *entry)) raiseError(kPathNotFound);
     folders.push_back(*entry);
   }
   return folders;
@@ -203,7 +250,7 @@ std::string hostFileName(char drive, const std::vector<std::string>& folders,
   return (here += '/') += name;
 }
 
-fs::path resolveDosName(std::string_view name) {
+fs::path resolveDosName(std::string_view name, LinkRule links) {
   DosName dos = splitDosName(name, false);
   if (dos.parts.empty())
     return hostFolder(dos.drive,
@@ -213,6 +260,7 @@ fs::path resolveDosName(std::string_view name) {
   fs::path folder = hostFolder(dos.drive, walkFolders(dos, dos.parts.size() - 1));
   std::optional<std::string> entry = findEntry(folder, last);
   fs::path path = folder / (entry ? *entry : last);
+  if (entry && links == LinkRule::insideDrives) checkLinkInsideDrives(path);
   // "NOTES.TXT\" asks for a folder: DOS finds no file by that name, and the host, which would
   // drop the separator, must not open the file.
   if (dos.trailingSeparator && !isFolder(path)) raiseError(kFileNotFound);

@@ -120,12 +120,14 @@ int openForReading(const fs::path& path, int flags) {
 // first), so the lookup's stat is saved: a picture viewer opens a file for every picture. The
 // name errors come first, as resolving the name would raise them; a trailing separator, which
 // asks for a folder, is left to the resolving.
-int openAsTyped(std::string_view name) {
+int openAsTyped(std::string_view name, LinkRule links) {
   const DosName dos = splitDosName(name, false);
   if (dos.parts.size() != 1 || dos.trailingSeparator || dos.parts[0] == "." || dos.parts[0] == "..")
     return -1;
   const std::string typed = hostFileName(dos.drive, walkFolders(dos, 0), dos.parts[0]);
-  return ::open(typed.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  // A link is left to the resolving, which follows it only where the rule lets it.
+  const int noLinks = links == LinkRule::anywhere ? 0 : O_NOFOLLOW;
+  return ::open(typed.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | noLinks);
 }
 
 // Reads from the descriptor into `to` (appending), retrying an interrupted read.
@@ -263,13 +265,13 @@ void openPath(const fs::path& path, FileMode mode, int channel, bool createBinar
 
 }  // namespace
 
-void openFile(std::string_view name, FileMode mode, int channel) {
+void openFile(std::string_view name, FileMode mode, int channel, LinkRule links) {
   if (channel < 1 || channel > kChannels) raiseError(kBadFileNameOrNumber);
   if (Channels[size_t(channel)]) raiseError(kFileAlreadyOpen);
   if (mode != FileMode::output) {
-    if (int fd = openAsTyped(name); fd >= 0) return openRead(fd, mode, channel);
+    if (int fd = openAsTyped(name, links); fd >= 0) return openRead(fd, mode, channel);
   }
-  openPath(resolveDosName(name), mode, channel, true);
+  openPath(resolveDosName(name, links), mode, channel, true);
 }
 
 void openFoundFile(const fs::path& path, FileMode mode, int channel) {

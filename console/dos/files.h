@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "console/dos/dosnames.h"
+
 namespace zavo {
 
 enum class FileMode { input, output, binary };
@@ -14,7 +16,8 @@ enum class FileMode { input, output, binary };
 // channel in use, "File not found" for input on a missing file, "Path/File access error" for
 // a name that is not a regular file (a folder, a device, a pipe), and the name errors of
 // resolveDosName. Output creates or empties the file; binary creates a missing file empty.
-void openFile(std::string_view name, FileMode mode, int channel);
+void openFile(std::string_view name, FileMode mode, int channel,
+              LinkRule links = LinkRule::insideDrives);
 // openFile for a host file that the caller found in a folder, whose host name DOS may refuse.
 // Binary does not create it: a file that has gone meanwhile is "File not found".
 void openFoundFile(const std::filesystem::path& path, FileMode mode, int channel);

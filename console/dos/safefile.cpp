@@ -127,8 +127,8 @@ void writeReplacement(int fd, const fs::path& created, std::string_view bytes) {
 
 }  // namespace
 
-void replaceFileContent(std::string_view name, std::string_view bytes) {
-  const Target target = findTarget(resolveDosName(name));
+void replaceFileContent(std::string_view name, std::string_view bytes, LinkRule links) {
+  const Target target = findTarget(resolveDosName(name, links));
   if (target.exists) {
     if (!S_ISREG(target.info.st_mode)) raiseError(kPathFileAccessError);
     // A rename asks only the folder; a plain write would ask the file itself.

@@ -3,6 +3,8 @@
 
 #include <string_view>
 
+#include "console/dos/dosnames.h"
+
 namespace zavo {
 
 // Makes `bytes` the whole content of the file `name` (a DOS name), so that a reader finds the
@@ -13,6 +15,7 @@ namespace zavo {
 // the target. Errors: the name errors of resolveDosName, "Permission denied" where a plain
 // write would be refused, "Path/File access error" for a folder or a device, "Disk full", and
 // "Device I/O error" for anything else the host refuses.
-void replaceFileContent(std::string_view name, std::string_view bytes);
+void replaceFileContent(std::string_view name, std::string_view bytes,
+                        LinkRule links = LinkRule::insideDrives);
 
 }  // namespace zavo

@@ -2,10 +2,14 @@
 #include "console/dos/dosnames.h"
 
 #include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
 #include <string>
 
 #include "console/dos/dosnames_internal.h"
 #include "console/dos/files.h"
+#include "console/dos/safefile.h"
 #include "console/error.h"
 #include "tests/support/harness.h"
 
@@ -215,6 +219,63 @@ TEST_F(DosNamesTest, DeleteFilesMatchesFilesOnly) {
   EXPECT_FALSE(fileExists("Sub/Inner.dat"));
   EXPECT_TRUE(fs::is_directory(dir / "Sub" / "Deeper"));
   EXPECT_TRUE(fileExists("Readme.TXT"));
+}
+
+// A link is followed only while it stays inside a mapped drive: a shared folder holding a link
+// to elsewhere must not let a command or a script read, write or delete what lies there.
+TEST_F(DosNamesTest, LinksAreFollowedOnlyInsideTheDrives) {
+  const fs::path outside = dir.string() + "-outside";
+  fs::create_directories(outside / "docs");
+  { std::ofstream(outside / "docs" / "secret.txt") << "secret"; }
+  { std::ofstream(outside / "victim.txt") << "victim"; }
+  mapDrive('A', dir / "floppy");
+  writeFile("floppy/disk.txt", "disk");
+  fs::create_directory_symlink(outside / "docs", dir / "out");
+  fs::create_symlink(outside / "victim.txt", dir / "victim.txt");
+  fs::create_symlink(outside / "new.txt", dir / "new.txt");  // names nothing yet
+  fs::create_symlink("../" + dir.filename().string() + "-outside/victim.txt", dir / "rel.txt");
+  fs::create_symlink("loop1", dir / "loop2");
+  fs::create_symlink("loop2", dir / "loop1");
+  fs::create_directory_symlink(dir / "Sub", dir / "in");
+  fs::create_symlink(dir / "floppy" / "disk.txt", dir / "disk.txt");  // into drive A:
+  fs::create_symlink(dir / "in", dir / "in2");                        // a chain that stays
+
+  const struct {
+    const char* what;
+    std::function<void()> act;
+    int error;
+  } cases[] = {
+      {"folder link out", [] { resolveDosName("out\\secret.txt"); }, kPathNotFound},
+      {"file link out, read", [] { openFile("victim.txt", FileMode::input, 1); }, kPathNotFound},
+      {"file link out, write", [] { openFile("VICTIM.TXT", FileMode::output, 1); }, kPathNotFound},
+      {"link out to a new name", [] { openFile("new.txt", FileMode::output, 1); }, kPathNotFound},
+      {"relative link out", [] { openFile("rel.txt", FileMode::binary, 1); }, kPathNotFound},
+      {"link loop", [] { openFile("loop1", FileMode::input, 1); }, kPathNotFound},
+      {"replace through a link out", [] { replaceFileContent("victim.txt", "x"); }, kPathNotFound},
+      {"delete in a folder link out", [] { deleteFiles("out\\*.txt"); }, kPathNotFound},
+      {"change to a folder link out", [] { changeDosFolder("out"); }, kPathNotFound},
+      {"folder link inside", [] { resolveDosName("in\\inner.dat"); }, 0},
+      {"a chain that stays inside", [] { resolveDosName("in2\\Deeper"); }, 0},
+      {"file link into another drive", [] { openFile("disk.txt", FileMode::input, 1); }, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(testing::errorRaisedBy(c.act), c.error);
+    closeAllFiles();
+  }
+  // The program's own colour file follows its link wherever the user pointed it.
+  EXPECT_EQ(testing::errorRaisedBy(
+                [] { replaceFileContent("victim.txt", "scheme", LinkRule::anywhere); }),
+            0);
+  auto hostText = [](const fs::path& path) {
+    std::ifstream in(path);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  };
+  EXPECT_EQ(hostText(outside / "victim.txt"), "scheme");
+  EXPECT_EQ(hostText(outside / "docs" / "secret.txt"), "secret");
+  EXPECT_FALSE(fs::exists(outside / "new.txt"));
+  EXPECT_TRUE(fs::is_symlink(dir / "victim.txt"));
+  fs::remove_all(outside);
 }
 
 }  // namespace
