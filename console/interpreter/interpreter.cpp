@@ -31,6 +31,7 @@
 #include "console/error.h"
 #include "console/input/keyboard.h"
 #include "console/interpreter/hostprogram.h"
+#include "console/terminal/session.h"
 
 namespace zavo {
 
