@@ -1,5 +1,5 @@
 // Host programs for the command interpreter: found as a shell finds them, never through a host
-// shell. They run on the console's terminal (hostprocess.cpp).
+// shell. They run on the console's terminal (console/terminal/session.cpp).
 #include "console/interpreter/hostprogram.h"
 
 #include <sys/stat.h>

@@ -13,6 +13,8 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "console/display/text.h"
@@ -47,7 +49,7 @@ struct TerminalState {
   bool markShown = false;
   VTermPos markAt{0, 0};
   std::array<uint8_t, 8 * 2> underMark{};
-  std::string input;            // to the program
+  ToProgram toProgram;          // keys and answers go there
   bool carriageReturn = false;  // the transcript: a CR not yet known to end a line
 };
 
@@ -251,8 +253,8 @@ int setTerminalProperty(VTermProp property, VTermValue* value, void*) {
   return 1;
 }
 
-void toProgram(const char* bytes, size_t length, void*) {
-  Terminal.input.append(bytes, length);
+void sendToProgram(const char* bytes, size_t length, void*) {
+  if (Terminal.toProgram) Terminal.toProgram(std::string_view(bytes, length));
 }
 
 const VTermScreenCallbacks kCallbacks = {
@@ -317,11 +319,17 @@ void writeTranscript(std::string_view bytes) {
   transcriptWrite(text);
 }
 
+// A terminal left open is dropped as it is, without drawing.
+void resetTerminal() {
+  if (Terminal.vt) vterm_free(Terminal.vt);
+  Terminal = TerminalState{};
+}
+
 }  // namespace
 
-void openTerminal() {
+void openTerminal(ToProgram toProgram) {
   if (Terminal.vt) closeTerminal();
-  Terminal = TerminalState{};
+  resetTerminal();
   Terminal.rows = Vga.textRows;
   Terminal.columns = Vga.textColumns;
   Terminal.foreground = Vga.mode == 0                 ? (Vga.foreground & 15)
@@ -332,7 +340,7 @@ void openTerminal() {
 
   Terminal.vt = vterm_new(Terminal.rows, Terminal.columns);
   vterm_set_utf8(Terminal.vt, 1);
-  vterm_output_set_callback(Terminal.vt, toProgram, nullptr);
+  vterm_output_set_callback(Terminal.vt, sendToProgram, nullptr);
   Terminal.screen = vterm_obtain_screen(Terminal.vt);
   vterm_screen_enable_altscreen(Terminal.screen, 1);
   vterm_screen_set_damage_merge(Terminal.screen, VTERM_DAMAGE_SCROLL);
@@ -346,7 +354,8 @@ void openTerminal() {
   const std::string home = "\x1b[" + std::to_string(row) + ";" + std::to_string(column) + "H";
   vterm_input_write(Terminal.vt, home.data(), home.size());
   vterm_screen_flush_damage(Terminal.screen);
-  Terminal.input.clear();
+  // Only what comes after the opening is the program's.
+  Terminal.toProgram = std::move(toProgram);
   showMark();
 }
 
@@ -357,12 +366,7 @@ void closeTerminal() {
   // Where the program left its cursor is where the interpreter goes on.
   setCursor(std::clamp(Terminal.cursor.row + 1, 1, Vga.textRows),
             std::clamp(Terminal.cursor.col + 1, 1, Vga.textColumns));
-  vterm_free(Terminal.vt);
-  Terminal = TerminalState{};
-}
-
-bool terminalOpen() {
-  return Terminal.vt != nullptr;
+  resetTerminal();
 }
 
 int terminalRows() {
@@ -387,17 +391,11 @@ void terminalKey(std::string_view pcKey) {
   std::optional<TerminalKeyPress> press = terminalKeyOf(pcKey);
   if (!press) return;
   if (!press->bytes.empty())
-    Terminal.input += press->bytes;
+    sendToProgram(press->bytes.data(), press->bytes.size(), nullptr);
   else if (press->key != VTERM_KEY_NONE)
     vterm_keyboard_key(Terminal.vt, press->key, press->modifiers);
   else
     vterm_keyboard_unichar(Terminal.vt, press->character, press->modifiers);
-}
-
-std::string takeTerminalInput() {
-  std::string taken;
-  taken.swap(Terminal.input);
-  return taken;
 }
 
 }  // namespace zavo

@@ -7,7 +7,7 @@
 // over whatever is there, and scrolls with the rest. One terminal is open at a time.
 #pragma once
 
-#include <string>
+#include <functional>
 #include <string_view>
 
 namespace zavo {
@@ -16,23 +16,24 @@ namespace zavo {
 // and takes its 256-colour and true-colour requests (drawn in the nearest palette colour).
 inline constexpr char kTerminalType[] = "xterm-256color";
 
+// Where the terminal's bytes for the program go as they come: the keys typed and its answers to
+// the program's questions.
+using ToProgram = std::function<void(std::string_view bytes)>;
+
 // Opens the terminal on the current mode's text grid, its cursor at the console's cursor, its
-// default colours the console's text colours.
-void openTerminal();
+// default colours the console's text colours; what it sends goes to `toProgram` (nowhere when
+// none is given).
+void openTerminal(ToProgram toProgram = {});
 // The program has ended: the cursor mark goes, what the program left stays on the screen, and
 // the console's cursor is where the terminal's was, for the interpreter's next output.
 void closeTerminal();
-bool terminalOpen();
 int terminalRows();
 int terminalColumns();
 
 // Bytes the program printed: drawn, and written to the transcript (its CR LF line ends as "\n").
 void terminalOutput(std::string_view bytes);
-// A PC key (keyboard.h's key texts) typed at the terminal: what a terminal sends for it joins
-// the terminal's input. Keys a terminal has nothing for send nothing.
+// A PC key (keyboard.h's key texts) typed at the terminal: what a terminal sends for it goes to
+// the program. Keys a terminal has nothing for send nothing.
 void terminalKey(std::string_view pcKey);
-// What the terminal sends the program (keys, and its answers to the program's questions),
-// taken out.
-std::string takeTerminalInput();
 
 }  // namespace zavo

@@ -2,7 +2,7 @@
 // none and never gets here; the pseudo-terminal and its terminal stay out of the page.
 #include <cerrno>
 
-#include "console/interpreter/hostprogram.h"
+#include "console/terminal/session.h"
 
 namespace zavo {
 

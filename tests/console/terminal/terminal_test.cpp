@@ -3,6 +3,7 @@
 #include "console/terminal/terminal.h"
 
 #include <string>
+#include <utility>
 
 #include "console/display/text.h"
 #include "console/display/vga.h"
@@ -181,7 +182,9 @@ TEST_F(TerminalTest, TranscriptHasTheProgramsBytesWithLineEnds) {
 }
 
 TEST_F(TerminalTest, KeysAreSentAsATerminalSendsThem) {
-  openTerminal();
+  std::string toProgram;
+  openTerminal([&toProgram](std::string_view bytes) { toProgram += bytes; });
+  const auto takeSent = [&toProgram] { return std::exchange(toProgram, {}); };
   struct Case {
     std::string key;
     std::string sent;
@@ -223,15 +226,15 @@ TEST_F(TerminalTest, KeysAreSentAsATerminalSendsThem) {
   for (const Case& c : cases) {
     SCOPED_TRACE(::testing::PrintToString(c.key));
     terminalKey(c.key);
-    EXPECT_EQ(takeTerminalInput(), c.sent);
+    EXPECT_EQ(takeSent(), c.sent);
   }
   // A program that asks for application cursor keys gets them.
   terminalOutput("\x1b[?1h");
   terminalKey(extendedKey(72));
-  EXPECT_EQ(takeTerminalInput(), "\x1bOA");
+  EXPECT_EQ(takeSent(), "\x1bOA");
   // Its questions are answered: where is the cursor?
   terminalOutput("\x1b[3;7H\x1b[6n");
-  EXPECT_EQ(takeTerminalInput(), "\x1b[3;7R");
+  EXPECT_EQ(takeSent(), "\x1b[3;7R");
 }
 
 // What a terminal sent, back as PC keys (for what a program left unread).

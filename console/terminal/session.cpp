@@ -1,7 +1,10 @@
 // Host programs on a pseudo-terminal. A program is started with forkpty on the path found for
 // it and exec'd with its arguments exactly as split, with no host shell to read them. Its
 // standard input, output and error are the pseudo-terminal, whose other side is the console's
-// terminal (console/terminal).
+// terminal (terminal.cpp): its output goes in there, and what the terminal sends (the keys
+// typed, its answers) comes straight back out to the program.
+#include "console/terminal/session.h"
+
 #include <fcntl.h>
 #include <poll.h>
 #include <pty.h>
@@ -13,11 +16,12 @@
 
 #include <cerrno>
 #include <chrono>
+#include <string_view>
+#include <utility>
 
 #include "console/backend.h"
 #include "console/display/vga.h"
 #include "console/input/keyboard.h"
-#include "console/interpreter/hostprogram.h"
 #include "console/pacing.h"
 #include "console/terminal/terminal.h"
 #include "console/terminal/terminal_keys.h"
@@ -211,10 +215,9 @@ void returnUnreadKeys(Child& child) {
   for (const std::string& key : pcKeysOfTerminalInput(unread)) pushKey(key);
 }
 
-// What the terminal has for the program: keys typed and its answers. A program that does not
-// read keeps the rest for the next look. True when something was sent.
+// What the terminal has sent for the program since the last look: keys typed and its answers.
+// A program that does not read keeps the rest for the next look. True when something was sent.
 bool sendInput(Child& child, std::string& pending) {
-  pending += takeTerminalInput();
   bool sentAny = false;
   while (!pending.empty()) {
     ssize_t sent = ::write(child.terminal, pending.data(), pending.size());
@@ -240,7 +243,7 @@ void takeKeys(Child& child) {
 }
 
 struct TerminalOpened {
-  TerminalOpened() { openTerminal(); }
+  explicit TerminalOpened(ToProgram toProgram) { openTerminal(std::move(toProgram)); }
   ~TerminalOpened() { closeTerminal(); }
   TerminalOpened(const TerminalOpened&) = delete;
   TerminalOpened& operator=(const TerminalOpened&) = delete;
@@ -285,8 +288,8 @@ int runHostProgram(const fs::path& program, const std::vector<std::string>& argu
   if (::ptsname_r(child.terminal, sideName, sizeof sideName) == 0)
     child.programSide = ::open(sideName, O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
 
-  TerminalOpened opened;
   std::string pending;
+  TerminalOpened opened([&pending](std::string_view bytes) { pending += bytes; });
   const bool realTime = backend().realTime();
   double last = secondsNow(), active = last;
   bool answerDue = false;

@@ -1,0 +1,18 @@
+// A host program on the console's terminal: a pseudo-terminal of the text grid's size, the
+// program's output drawn as it comes, the keys typed sent as a terminal sends them.
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace zavo {
+
+// Starts the program with these arguments (arguments[0] is its own name) on the terminal and
+// waits for it to end, keeping input, the picture and the clock going meanwhile: Ctrl+C reaches
+// it through the terminal's line discipline, Ctrl+Break interrupts it and kills it after a
+// short grace, the end of the whole program (the window closed, the events run out) kills it.
+// Returns 0, or the host's error number when it could not be started.
+int runHostProgram(const std::filesystem::path& program, const std::vector<std::string>& arguments);
+
+}  // namespace zavo
