@@ -32,23 +32,23 @@ namespace {
 using namespace interpreter;
 
 // One interpreter's state, from its start to EXIT.
-struct ShellState {
+struct SessionState {
   bool echo = true;      // ECHO OFF hides the prompt
   bool leave = false;    // EXIT was given
   bool cleared = false;  // CLS ran: the prompt starts at the top, without a blank line
 };
-ShellState Shell;
+SessionState Session;
 
 constexpr char kVersionLine[] = "ZAVO DOS Version 1.4";
 
 // A new interpreter starts with echo on.
 void resetInterpreter() {
-  Shell = ShellState{};
+  Session = SessionState{};
 }
 
 void clearCommand(std::string_view) {
   clearScreen();
-  Shell.cleared = true;
+  Session.cleared = true;
 }
 
 // ECHO prints the rest of its line after the one character that ended the word ("ECHO." is
@@ -61,9 +61,9 @@ void echoCommand(std::string_view rest) {
   if (!rest.empty() && rest.front() == '.') {
     say(text);
   } else if (word.empty()) {
-    say(Shell.echo ? "ECHO is on" : "ECHO is off");
+    say(Session.echo ? "ECHO is on" : "ECHO is off");
   } else if (word == "ON" || word == "OFF") {
-    Shell.echo = word == "ON";
+    Session.echo = word == "ON";
   } else {
     say(text);
   }
@@ -76,7 +76,7 @@ void versionCommand(std::string_view) {
 }
 
 void exitCommand(std::string_view) {
-  Shell.leave = true;
+  Session.leave = true;
 }
 
 struct BuiltIn {
@@ -209,12 +209,12 @@ void runInteractiveShell() {
   }
   resetInterpreter();
   bool ranCommand = false;
-  while (!Shell.leave) {
-    if (Shell.echo) {
-      if (ranCommand && !Shell.cleared) say("");
+  while (!Session.leave) {
+    if (Session.echo) {
+      if (ranCommand && !Session.cleared) say("");
       printText(currentDosFolder() + ">");
     }
-    Shell.cleared = false;
+    Session.cleared = false;
     std::string line = readConsoleLine();
     ranCommand = line.find_first_not_of(" \t") != std::string::npos;
     runLine(line);
