@@ -275,6 +275,7 @@ void openFile(std::string_view name, FileMode mode, int channel, LinkRule links)
 }
 
 void openFoundFile(const fs::path& path, FileMode mode, int channel) {
+  checkLinkInsideDrives(path);
   openPath(path, mode, channel, false);
 }
 

@@ -8,6 +8,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -449,6 +450,51 @@ TEST_F(InterpreterTest, InjectionAttemptsAreOnlyNames) {
   EXPECT_EQ(programOutput("./args.sh $(touch pwned) `id` a;b &"),
             "[$(touch][pwned)][`id`][a;b][&]\n");
   EXPECT_FALSE(anywhere("pwned"));
+}
+
+// A link in the working folder that leads elsewhere is no way out of the drives: every command
+// answers as for a path that is not there, and nothing outside is read, written or removed.
+TEST_F(InterpreterTest, LinksOutOfTheDrivesLeadNowhere) {
+  const fs::path outside = dir.string() + "-outside";
+  auto outsideListing = [&] {
+    std::string listing;
+    for (const auto& entry : fs::recursive_directory_iterator(outside))
+      listing += entry.path().lexically_relative(outside).string() + "=" +
+                 (entry.is_regular_file() ? std::to_string(fs::file_size(entry.path())) : "") + " ";
+    return listing;
+  };
+  struct {
+    const char* line;
+    const char* printed;
+  } const cases[] = {
+      {"TYPE lnk\\secret.txt", "Path not found\n"},
+      {"TYPE victim.txt", "Path not found\n"},
+      {"COPY lnk\\*.txt", "Path not found\n"},
+      {"COPY here.txt lnk", "File creation error\n        0 file(s) copied\n"},
+      {"COPY here.txt victim.txt", "File creation error\n        0 file(s) copied\n"},
+      {"MD lnk\\new", "Unable to create directory\n"},
+      {"REN lnk\\secret.txt gone.txt", "Path not found\n"},
+      {"DEL lnk\\*.txt", "Path not found\n"},
+      {"RD lnk\\sub", "Invalid path, not directory,\nor directory not empty\n"},
+      {"CD lnk", "Invalid directory\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.line);
+    fs::remove_all(outside);
+    fs::create_directories(outside / "docs" / "sub");
+    { std::ofstream(outside / "docs" / "secret.txt") << "secret"; }
+    { std::ofstream(outside / "victim.txt") << "victim"; }
+    const std::string before = outsideListing();
+    fs::remove(dir / "lnk");
+    fs::remove(dir / "victim.txt");
+    fs::create_directory_symlink(outside / "docs", dir / "lnk");
+    fs::create_symlink(outside / "victim.txt", dir / "victim.txt");
+    writeFile("here.txt", "here");
+    EXPECT_EQ(output(c.line), c.printed);
+    EXPECT_EQ(outsideListing(), before);
+    EXPECT_EQ(currentDosFolder(), "C:\\");
+  }
+  fs::remove_all(outside);
 }
 
 // A backend with no host to start programs on (the web page's): every line that is not a
