@@ -80,6 +80,7 @@ bool holdsAlready(const Target& target, std::string_view bytes) {
 
 // Creates a file of a name nobody uses yet, in the target's folder. O_EXCL refuses every name
 // that exists (a file, a folder, a link), so nothing of the user's is ever opened or replaced.
+// -1 with errno when the folder refuses it.
 int createReplacement(const Target& target, fs::path& created) {
   static unsigned serial = 0;
   const std::string stem =
@@ -88,7 +89,7 @@ int createReplacement(const Target& target, fs::path& created) {
     created = target.path.parent_path() / (stem + std::to_string(++serial));
     const int fd = ::open(created.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (fd >= 0) return fd;
-    if (errno != EEXIST) raiseReplaceError(errno);
+    if (errno != EEXIST) return -1;
   }
   raiseError(kPathFileAccessError);
 }
@@ -104,8 +105,8 @@ void keepAttributes(int fd, const Target& target) {
   }
 }
 
-// Writes everything; on any failure the new file is removed again and the error raised.
-void writeReplacement(int fd, const fs::path& created, std::string_view bytes) {
+// Writes every byte; the host's error when it could not, else 0.
+int writeAll(int fd, std::string_view bytes) {
   int error = 0;
   while (!bytes.empty() && !error) {
     const ssize_t done = ::write(fd, bytes.data(), bytes.size());
@@ -117,12 +118,31 @@ void writeReplacement(int fd, const fs::path& created, std::string_view bytes) {
     else
       bytes.remove_prefix(size_t(done));
   }
+  return error;
+}
+
+// Writes everything; on any failure the new file is removed again and the error raised.
+void writeReplacement(int fd, const fs::path& created, std::string_view bytes) {
+  int error = writeAll(fd, bytes);
   // Some file systems report a full disk only when the file is closed.
   if (::close(fd) != 0 && !error && errno != EINTR) error = errno;
   if (error) {
     ::unlink(created.c_str());
     raiseReplaceError(error);
   }
+}
+
+// A folder the user may not write to can hold a file the user may: no replacement can be made
+// beside it, so the file is written where it is, as the program's own output channels write
+// (emptied, written, flushed to the disk). Only here can a kill in the middle cost the old
+// content, which a plain write would risk as well.
+void writeInPlace(const Target& target, std::string_view bytes) {
+  const int fd = ::open(target.path.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC | O_NOCTTY);
+  if (fd < 0) raiseReplaceError(errno);
+  int error = writeAll(fd, bytes);
+  if (!error && ::fsync(fd) != 0 && errno != EINVAL) error = errno;
+  if (::close(fd) != 0 && !error && errno != EINTR) error = errno;
+  if (error) raiseReplaceError(error);
 }
 
 }  // namespace
@@ -137,6 +157,10 @@ void replaceFileContent(std::string_view name, std::string_view bytes, LinkRule 
   }
   fs::path created;
   const int fd = createReplacement(target, created);
+  if (fd < 0) {
+    if ((errno == EACCES || errno == EPERM) && target.exists) return writeInPlace(target, bytes);
+    raiseReplaceError(errno);
+  }
   keepAttributes(fd, target);
   writeReplacement(fd, created, bytes);
   if (::rename(created.c_str(), target.path.c_str()) != 0) {

@@ -8,6 +8,7 @@
 #include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <csignal>
@@ -349,6 +350,37 @@ TEST_F(ColourFileTest, AReadOnlyColourFileIsRefusedAsAPlainWriteWouldBe) {
     EXPECT_FALSE(called) << "a refused save was confirmed";
     EXPECT_EQ(after, before) << "nothing changed, nothing left behind";
   }
+}
+
+// A folder the user may not write to, holding a zavo.dat the user may: no replacement can be
+// made beside it, so the scheme is written in place, as a plain write would. Run in a child that
+// gives up root, which ignores permissions.
+TEST_F(ColourFileTest, AWritableColourFileInAReadOnlyFolderIsWrittenInPlace) {
+  namespace fs = std::filesystem;
+  char name[] = "/tmp/zavo-readonly-XXXXXX";
+  ASSERT_NE(::mkdtemp(name), nullptr);
+  const fs::path folder = name;
+  { std::ofstream(folder / "zavo.dat", std::ios::binary) << "4\r\n5\r\n"; }  // needs rewriting
+  ASSERT_EQ(::chmod((folder / "zavo.dat").c_str(), 0666), 0);
+  ASSERT_EQ(::chmod(folder.c_str(), 0555), 0);
+  const pid_t child = ::fork();
+  if (child == 0) {
+    if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0)) ::_exit(100);
+    mapDrive('C', folder);
+    int error = testing::errorRaisedBy(reloadColourScheme);
+    if (error == 0 && ColourScheme.titleColour != 4) error = 101;
+    ColourScheme = {12, 2};
+    if (error == 0) error = testing::errorRaisedBy([] { saveColourScheme(); });
+    ::_exit(error);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ::chmod(folder.c_str(), 0755);
+  const auto after = snapshot(folder);
+  fs::remove_all(folder);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0) << "the error number the child met";
+  EXPECT_EQ(after, (std::map<std::string, std::string>{{"zavo.dat", "file  12 \r\n 2 \r\n"}}));
 }
 
 // Lowers the largest file this process may write: a write beyond it fails (EFBIG) after
