@@ -40,9 +40,12 @@ for f in ./usr/bin/zavo ./usr/share/zavo/samples/zavo.dat ./usr/share/man/man6/z
   ./usr/share/doc/zavo/copyright; do
   grep -q " $f\$" "$work/contents.txt" || fail "the package has no $f"
 done
+# The long description is wrapped text: a continuation line with more than one leading blank
+# would be shown verbatim, as a preformatted line.
+dpkg-deb -f "$deb" Description | tail -n +2 | grep -q '^  ' && fail "a verbatim line in the description"
 # A sanitizer build links its runtime into the program, which lintian rightly objects to.
 if command -v lintian >/dev/null && [ "$sanitize" != "ON" ]; then
-  lintian --fail-on error,warning "$deb" >"$work/lintian.txt" 2>&1 || fail "lintian"
+  lintian --pedantic --fail-on error,warning,pedantic "$deb" >"$work/lintian.txt" 2>&1 || fail "lintian"
 fi
 
 $sudo dpkg -i "$deb" >"$work/dpkg-i.txt" 2>&1 || fail "dpkg -i"
