@@ -37,7 +37,7 @@ int usageError(const std::string& message) {
   return zavo::kUsageError;
 }
 
-// What a run is given and makes on its way: each step below fills in its part, or gives the
+// What a run is given and makes on its way: each step below adds what it makes, or gives the
 // status to end with.
 struct Run {
   zavo::Options options;
