@@ -4,7 +4,7 @@
 #include <optional>
 
 #include "console/display/text.h"
-#include "console/input/recorder.h"
+#include "console/input/watch.h"
 #include "console/pacing.h"
 
 namespace zavo {
@@ -53,7 +53,7 @@ std::optional<std::string> fieldOf(std::string_view line) {
 }  // namespace
 
 bool pushKey(std::string_view key) {
-  if (!key.empty()) recordKey(key);
+  if (!key.empty() && Watch.key) Watch.key(key);
   if (key.empty() || KeyBuffer.size() >= kKeyBufferSize) return false;
   KeyBuffer.emplace_back(key);
   return true;

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "console/input/recorder.h"
+#include "console/input/watch.h"
 #include "console/pacing.h"
 
 namespace zavo {
@@ -39,11 +39,13 @@ void mouseMoveTo(int x, int y) {
   Mouse.x = std::clamp(x, 0, 639);
   Mouse.y = std::clamp(y, 0, 479);
   // Against the driver's own position, which a reset also moves: a replay is in the same state.
-  if (Mouse.x != beforeX || Mouse.y != beforeY) recordPointer(Mouse.x, Mouse.y);
+  if ((Mouse.x != beforeX || Mouse.y != beforeY) && Watch.pointer) {
+    Watch.pointer(Mouse.x, Mouse.y);
+  }
 }
 
 void mouseSetButtons(int buttons) {
-  recordButtons(Mouse.buttons, buttons & 3);
+  if (Watch.buttons) Watch.buttons(Mouse.buttons, buttons & 3);
   Mouse.buttons = buttons & 3;
 }
 

@@ -7,8 +7,9 @@
 #include <string>
 
 #include "console/backend.h"
-#include "console/backends/headless/headless.h"
 #include "console/backends/web/web_backend.h"
+#include "console/events/events.h"
+#include "console/events/feed.h"
 #include "console/pacing.h"
 #include "shell/program.h"
 

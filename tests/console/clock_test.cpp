@@ -1,5 +1,7 @@
 // The clock as programs read it: time and date texts and the tick count since midnight, from
 // the virtual clock of a headless run.
+#include "console/clock.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -86,6 +88,32 @@ TEST_F(ClockTest, SecondsSinceMidnightStepsWithTheTimerTick) {
   for (float value : seen) {
     const double ticks = value / tick;
     EXPECT_NEAR(ticks, std::round(ticks), 0.01) << value;
+  }
+}
+
+// The texts of --clock and of a recording's clock line: the days that exist, read and written
+// back the same, across leap centuries and before 1970.
+TEST(CivilCalendar, ClockTextsReadAndWriteBack) {
+  struct Case {
+    const char* text;
+    int64_t seconds;
+  } cases[] = {
+      {"1970-01-01 00:00:00", 0},
+      {"1969-12-31 23:59:59", -1},
+      {"2000-02-29 23:59:59", 951868799},
+      {"2100-03-01 00:00:00", 4107542400},
+      {"1600-02-29 12:00:00", -11670955200},
+      {"0000-03-01 00:00:00", -62162035200},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    EXPECT_EQ(civilSecondsOfText(c.text), c.seconds);
+    EXPECT_EQ(civilTimeText(c.seconds), c.text);
+  }
+  for (const char* bad : {"2001-02-29 00:00:00", "1900-02-29 00:00:00", "2000-04-31 00:00:00",
+                          "2000-13-01 00:00:00", "2000-00-10 00:00:00", "2000-01-01 24:00:00",
+                          "2000-01-01 00:60:00", "2000-01-01 00:00:00x", "2000-01-01"}) {
+    EXPECT_EQ(civilSecondsOfText(bad), std::nullopt) << bad;
   }
 }
 

@@ -13,9 +13,9 @@
 #include "console/display/vga.h"
 #include "console/dos/files.h"
 #include "console/error.h"
+#include "console/events/recorder.h"
 #include "console/input/keyboard.h"
 #include "console/input/mouse.h"
-#include "console/input/recorder.h"
 #include "console/pacing.h"
 
 namespace zavo {

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "console/backend.h"
-#include "console/backends/headless/headless.h"
+#include "console/events/feed.h"
 #include "console/input/codepage437.h"
 #include "console/input/pointer.h"
 #include "console/sound/speaker.h"

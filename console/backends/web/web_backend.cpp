@@ -11,6 +11,7 @@
 #include <span>
 #include <vector>
 
+#include "console/backends/headless/headless.h"
 #include "console/backends/web/web_keys.h"
 #include "console/display/screenshot.h"
 #include "console/display/vga.h"

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "console/backend.h"
-#include "console/backends/headless/headless.h"
+#include "console/events/feed.h"
 
 namespace zavo {
 

@@ -1,4 +1,6 @@
 // The events file: its lines, its errors, and when the feed applies them.
+#include "console/events/events.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -6,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "console/backends/headless/headless.h"
 #include "console/display/vga.h"
 #include "console/error.h"
+#include "console/events/feed.h"
 #include "console/input/keyboard.h"
 #include "console/input/mouse.h"
 #include "console/pacing.h"
@@ -54,6 +56,40 @@ TEST(EventsFile, MalformedLinesNameTheirNumber) {
       ADD_FAILURE() << "accepted";
     } catch (const EventsError& error) {
       EXPECT_NE(std::string(error.what()).find("line 2"), std::string::npos) << error.what();
+    }
+  }
+}
+
+// A recording's clock and speed fill in only what the command line left open, and only what is
+// taken is checked.
+TEST(EventsFile, ARecordingsSettingsFillWhatTheCommandLineLeftOpen) {
+  std::string speed, clock;
+  takeRecordedSettings(parseEvents("clock 2001-01-01 00:00:00\nspeed 5000\nspeed 7000\n"), speed,
+                       clock);
+  EXPECT_EQ(speed, "5000") << "the first speed line";
+  EXPECT_EQ(clock, "2001-01-01 00:00:00");
+
+  const auto refused = parseEvents("speed 2000000000\nclock 2001-02-30 00:00:00\n");
+  speed = "max";
+  clock = "2000-01-01 00:00:00";
+  EXPECT_NO_THROW(takeRecordedSettings(refused, speed, clock));
+  EXPECT_EQ(speed, "max");
+  EXPECT_EQ(clock, "2000-01-01 00:00:00");
+  struct Case {
+    const char *speed, *clock, *message;
+  } cases[] = {
+      {"", "2000-01-01 00:00:00",
+       "events line 1: --speed wants a number from 1 to 1000000000, or max, not \"2000000000\""},
+      {"max", "", "events line 2: clock wants YYYY-MM-DD HH:MM:SS, not \"2001-02-30 00:00:00\""},
+  };
+  for (const Case& c : cases) {
+    speed = c.speed;
+    clock = c.clock;
+    try {
+      takeRecordedSettings(refused, speed, clock);
+      ADD_FAILURE() << "accepted: " << c.message;
+    } catch (const EventsError& error) {
+      EXPECT_STREQ(error.what(), c.message);
     }
   }
 }

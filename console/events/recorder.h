@@ -5,19 +5,14 @@
 
 #include <cstdint>
 #include <string>
-#include <string_view>
 
 namespace zavo {
 
-// Starts the file with the run's clock start and speed; false when it cannot be written.
+// Starts the file with the run's clock start and speed, and from then on writes what the mouse
+// driver and the keyboard buffer are given; false when the file cannot be written.
 bool startRecording(const std::string& path, const std::string& clockText, int64_t speed);
-bool recordingInput();
-// What the mouse driver and the keyboard buffer were given (they call these themselves, the
-// driver only for moves that changed its position).
-void recordPointer(int x, int y);
-void recordButtons(int before, int after);
-void recordKey(std::string_view keyText);
-// A screenshot saved by the user (F12): the replay saves one under the same name.
+// A screenshot saved by the user (F12) or by a shot line: the replay saves one under the same
+// name.
 void recordShot(const std::string& name);
 // Ends the file with the poll the session ended at. False when it was not written whole.
 bool finishRecording();

@@ -1,8 +1,11 @@
-#include "console/input/recorder.h"
+#include "console/events/recorder.h"
 
 #include <cstdio>
+#include <string_view>
+#include <utility>
 
 #include "console/input/keynames.h"
+#include "console/input/watch.h"
 #include "console/pacing.h"
 
 namespace zavo {
@@ -33,31 +36,12 @@ void notePoll() {
   writeLine("poll " + std::to_string(now));
 }
 
-}  // namespace
-
-bool startRecording(const std::string& path, const std::string& clockText, int64_t speed) {
-  finishRecording();
-  Rec = Recording{};
-  Rec.file = std::fopen(path.c_str(), "wb");
-  if (!Rec.file) return false;
-  writeLine("# a recorded session; replay it with: zavo --headless --events FILE");
-  writeLine("clock " + clockText);
-  writeLine("speed " + std::to_string(speed));
-  return !Rec.failed;
-}
-
-bool recordingInput() {
-  return Rec.file != nullptr;
-}
-
 void recordPointer(int x, int y) {
-  if (!Rec.file) return;
   notePoll();
   writeLine("move " + std::to_string(x) + " " + std::to_string(y));
 }
 
 void recordButtons(int before, int after) {
-  if (!Rec.file) return;
   static constexpr std::pair<int, const char*> buttons[] = {{1, "left"}, {2, "right"}};
   for (const auto& [bit, name] : buttons) {
     if ((before & bit) == (after & bit)) continue;
@@ -67,7 +51,6 @@ void recordButtons(int before, int after) {
 }
 
 void recordKey(std::string_view keyText) {
-  if (!Rec.file) return;
   notePoll();
   const std::string name = keyNameOfText(keyText);
   if (name.empty()) {
@@ -78,6 +61,20 @@ void recordKey(std::string_view keyText) {
   writeLine("key " + name);
 }
 
+}  // namespace
+
+bool startRecording(const std::string& path, const std::string& clockText, int64_t speed) {
+  finishRecording();
+  Rec = Recording{};
+  Rec.file = std::fopen(path.c_str(), "wb");
+  if (!Rec.file) return false;
+  Watch = InputWatch{recordKey, recordPointer, recordButtons};
+  writeLine("# a recorded session; replay it with: zavo --headless --events FILE");
+  writeLine("clock " + clockText);
+  writeLine("speed " + std::to_string(speed));
+  return !Rec.failed;
+}
+
 void recordShot(const std::string& name) {
   if (!Rec.file) return;
   notePoll();
@@ -86,10 +83,11 @@ void recordShot(const std::string& name) {
 
 bool finishRecording() {
   if (!Rec.file) return true;
+  Watch = InputWatch{};
   writeLine("poll " + std::to_string(pollCount()));
   bool fine = std::fflush(Rec.file) == 0 && !Rec.failed;
   fine = std::fclose(Rec.file) == 0 && fine;
-  Rec.file = nullptr;
+  Rec = Recording{};
   return fine;
 }
 

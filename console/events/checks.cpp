@@ -1,0 +1,59 @@
+// The checks a run makes of its events file before it starts, and the speed text they share
+// with the command line.
+#include <string>
+
+#include "console/clock.h"
+#include "console/events/events.h"
+#include "console/pacing.h"
+
+namespace zavo {
+
+void checkShotFolders(const std::vector<InputEvent>& events, const std::filesystem::path& base) {
+  for (const InputEvent& event : events) {
+    if (event.kind != InputEvent::Kind::shot) continue;
+    std::filesystem::path file = event.file;
+    if (file.is_relative()) file = base / file;
+    std::error_code error;
+    const std::filesystem::path folder = file.parent_path();
+    if (!std::filesystem::is_directory(folder.empty() ? "." : folder, error)) {
+      malformedLine(event.line, "no folder " +
+                                    std::filesystem::path(event.file).parent_path().string() +
+                                    " for shot " + event.file);
+    }
+  }
+}
+
+std::optional<int64_t> speedOfText(const std::string& text) {
+  try {
+    size_t used = 0;
+    const long long value = std::stoll(text, &used);
+    if (used != text.size() || value <= 0 || value > kMaxSpeed) return std::nullopt;
+    return value;
+  } catch (const std::exception&) {
+    return std::nullopt;
+  }
+}
+
+std::string speedProblem(const std::string& text) {
+  return "--speed wants a number from 1 to " + std::to_string(kMaxSpeed) + ", or max, not \"" +
+         text + "\"";
+}
+
+void takeRecordedSettings(const std::vector<InputEvent>& events, std::string& speed,
+                          std::string& clock) {
+  for (const InputEvent& event : events) {
+    if (event.kind == InputEvent::Kind::speed && speed.empty()) {
+      if (event.speed > kMaxSpeed)
+        malformedLine(event.line, speedProblem(std::to_string(event.speed)));
+      speed = std::to_string(event.speed);
+    }
+    if (event.kind == InputEvent::Kind::clock && clock.empty()) {
+      if (!civilSecondsOfText(event.clock)) {
+        malformedLine(event.line, "clock wants YYYY-MM-DD HH:MM:SS, not \"" + event.clock + "\"");
+      }
+      clock = event.clock;
+    }
+  }
+}
+
+}  // namespace zavo

@@ -1,0 +1,213 @@
+#include "console/events/events.h"
+
+#include <charconv>
+#include <fstream>
+#include <sstream>
+
+#include "console/input/keynames.h"
+
+namespace zavo {
+
+namespace {
+
+template <typename Number = int>
+Number parseInt(std::string_view text, int line, const char* what) {
+  Number value = 0;
+  auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (ec != std::errc() || end != text.data() + text.size()) {
+    malformedLine(line, std::string("bad ") + what + " \"" + std::string(text) + "\"");
+  }
+  return value;
+}
+
+// Splits "word rest of line" at the first blank.
+std::pair<std::string_view, std::string_view> splitWord(std::string_view text) {
+  size_t blank = text.find(' ');
+  if (blank == std::string_view::npos) return {text, {}};
+  return {text.substr(0, blank), text.substr(blank + 1)};
+}
+
+std::string_view trimmedRight(std::string_view text) {
+  while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) text.remove_suffix(1);
+  return text;
+}
+
+// What the line parsers share: the events so far, and whether input now comes together at a
+// recording's poll.
+struct Parsing {
+  std::vector<InputEvent> events;
+  bool together = false;
+};
+
+// One line's parser gets its words after the keyword and an event that knows its line.
+using LineParser = void (*)(std::string_view args, InputEvent event, Parsing& parsing);
+
+int buttonOf(std::string_view name, int line) {
+  if (name == "left") return 1;
+  if (name == "right") return 2;
+  malformedLine(line, "unknown button \"" + std::string(name) + "\"");
+}
+
+void readPoint(std::string_view args, InputEvent& event) {
+  auto [xs, ys] = splitWord(args);
+  if (ys.find(' ') != std::string_view::npos) malformedLine(event.line, "too many numbers");
+  event.x = parseInt(xs, event.line, "x");
+  event.y = parseInt(ys, event.line, "y");
+}
+
+void parseMove(std::string_view args, InputEvent event, Parsing& parsing) {
+  event.kind = InputEvent::Kind::move;
+  readPoint(args, event);
+  parsing.events.push_back(event);
+}
+
+void parseClick(std::string_view args, InputEvent event, Parsing& parsing) {
+  parseMove(args, event, parsing);
+  event.button = 1;
+  event.x = event.y = 0;
+  event.kind = InputEvent::Kind::down;
+  parsing.events.push_back(event);
+  event.kind = InputEvent::Kind::up;
+  parsing.events.push_back(event);
+}
+
+void parseDown(std::string_view args, InputEvent event, Parsing& parsing) {
+  event.kind = InputEvent::Kind::down;
+  event.button = buttonOf(args, event.line);
+  parsing.events.push_back(event);
+}
+
+void parseUp(std::string_view args, InputEvent event, Parsing& parsing) {
+  event.kind = InputEvent::Kind::up;
+  event.button = buttonOf(args, event.line);
+  parsing.events.push_back(event);
+}
+
+void parseKey(std::string_view args, InputEvent event, Parsing& parsing) {
+  event.kind = InputEvent::Kind::key;
+  const auto keyText = keyTextOfName(args);
+  if (!keyText) {
+    malformedLine(event.line,
+                  "unknown key \"" + std::string(args) + "\"; keys are " + validKeyNames());
+  }
+  event.key = *keyText;
+  parsing.events.push_back(event);
+}
+
+void parseType(std::string_view args, InputEvent event, Parsing& parsing) {
+  event.kind = InputEvent::Kind::key;
+  for (char c : args) {
+    event.key = std::string(1, c);
+    parsing.events.push_back(event);
+  }
+}
+
+void parseWait(std::string_view args, InputEvent event, Parsing& parsing) {
+  parsing.together = false;
+  event.kind = InputEvent::Kind::wait;
+  event.ms = parseInt(args, event.line, "milliseconds");
+  if (event.ms < 0) malformedLine(event.line, "negative wait");
+  parsing.events.push_back(event);
+}
+
+void parseShot(std::string_view args, InputEvent event, Parsing& parsing) {
+  event.kind = InputEvent::Kind::shot;
+  if (args.empty()) malformedLine(event.line, "shot needs a file name");
+  event.file = std::string(args);
+  parsing.events.push_back(event);
+}
+
+void parsePoll(std::string_view args, InputEvent event, Parsing& parsing) {
+  event.kind = InputEvent::Kind::poll;
+  event.poll = parseInt<int64_t>(args, event.line, "poll number");
+  if (event.poll < 0) malformedLine(event.line, "negative poll number");
+  parsing.together = true;
+  parsing.events.push_back(event);
+}
+
+// The run's settings, as a recording saw them, come only before the first event.
+void checkBeforeEvents(const char* word, const InputEvent& event, const Parsing& parsing) {
+  const auto& events = parsing.events;
+  if (!events.empty() && events.back().kind != InputEvent::Kind::clock &&
+      events.back().kind != InputEvent::Kind::speed) {
+    malformedLine(event.line, std::string(word) + " only before the first event");
+  }
+}
+
+void parseClock(std::string_view args, InputEvent event, Parsing& parsing) {
+  checkBeforeEvents("clock", event, parsing);
+  event.kind = InputEvent::Kind::clock;
+  event.clock = std::string(args);
+  parsing.events.push_back(event);
+}
+
+void parseSpeed(std::string_view args, InputEvent event, Parsing& parsing) {
+  checkBeforeEvents("speed", event, parsing);
+  event.kind = InputEvent::Kind::speed;
+  event.speed = parseInt<int64_t>(args, event.line, "speed");
+  if (event.speed <= 0) malformedLine(event.line, "speed must be positive");
+  parsing.events.push_back(event);
+}
+
+struct LineKind {
+  std::string_view word;
+  LineParser parse;
+  bool keepsBlanks;  // the rest of the line as it is, blanks at its end included
+};
+
+constexpr LineKind kLineKinds[] = {
+    {"move", parseMove, false},   {"click", parseClick, false}, {"down", parseDown, false},
+    {"up", parseUp, false},       {"key", parseKey, false},     {"type", parseType, true},
+    {"wait", parseWait, false},   {"shot", parseShot, false},   {"poll", parsePoll, false},
+    {"clock", parseClock, false}, {"speed", parseSpeed, false},
+};
+
+void parseLine(std::string_view line, int number, Parsing& parsing) {
+  auto [word, args] = splitWord(line);
+  for (const LineKind& kind : kLineKinds) {
+    if (kind.word != word) continue;
+    InputEvent event{};
+    event.line = number;
+    event.together = parsing.together;
+    kind.parse(kind.keepsBlanks ? args : trimmedRight(args), event, parsing);
+    return;
+  }
+  malformedLine(number, "unknown event \"" + std::string(word) + "\"");
+}
+
+}  // namespace
+
+void malformedLine(int line, const std::string& what) {
+  throw EventsError("events line " + std::to_string(line) + ": " + what);
+}
+
+std::vector<InputEvent> parseEvents(std::string_view text) {
+  Parsing parsing;
+  int number = 0;
+  while (!text.empty()) {
+    const size_t end = text.find('\n');
+    std::string_view line = text.substr(0, end);
+    text = end == std::string_view::npos ? std::string_view{} : text.substr(end + 1);
+    ++number;
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    if (line.empty() || line.front() == '#') continue;
+    if (line.find_first_not_of(" \t") == std::string_view::npos) continue;
+    parseLine(line, number, parsing);
+  }
+  return std::move(parsing.events);
+}
+
+std::vector<InputEvent> readEventsFile(const std::filesystem::path& path) {
+  if (path.empty()) throw EventsError("--events needs a file name");
+  std::error_code error;
+  if (std::filesystem::is_directory(path, error)) {
+    throw EventsError("events file " + path.string() + " is a folder");
+  }
+  std::ifstream in(path, std::ios::binary);
+  if (!in) throw EventsError("cannot read events file " + path.string());
+  std::ostringstream text;
+  text << in.rdbuf();
+  return parseEvents(text.str());
+}
+
+}  // namespace zavo

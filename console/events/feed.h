@@ -1,0 +1,40 @@
+// The events of an events file applied at the program's polls, by whichever backend runs: the
+// headless one on its virtual clock, the window and the page in real time.
+#pragma once
+
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "console/events/events.h"
+
+namespace zavo {
+
+// Applies events at polls: a mouse event changes the pointer, a key goes into the keyboard
+// buffer; a wait holds later lines back until its time has passed on the run's clock; a shot
+// is saved at the poll after the line before it. The poll after the last line ends the program
+// with status 2.
+class EventFeed {
+ public:
+  EventFeed() = default;
+  explicit EventFeed(std::vector<InputEvent> events) : events_(std::move(events)) {}
+  // Deals with due lines at a poll; throws ProgramEnd{2} once every line has been dealt with.
+  void atPoll();
+  bool finished() const { return next_ >= events_.size(); }
+  const std::vector<InputEvent>& events() const { return events_; }
+  // Relative shot files are saved in this folder (the folder the program was started from).
+  std::filesystem::path shotFolder;
+  // Called with the shot line's name and the file written, once it is written: a backend
+  // without a host folder for the files (the web page) hands them on from here.
+  std::function<void(const std::string& name, const std::filesystem::path& file)> afterShot;
+
+ private:
+  std::vector<InputEvent> events_;
+  size_t next_ = 0;
+  bool waiting_ = false;
+  double waitFrom_ = 0;
+  double waitUntil_ = 0;
+};
+
+}  // namespace zavo

@@ -1,0 +1,7 @@
+#include "console/input/watch.h"
+
+namespace zavo {
+
+InputWatch Watch;
+
+}  // namespace zavo

@@ -1,0 +1,19 @@
+// Who hears what the keyboard buffer and the mouse driver are given, as they get it: the
+// recorder of console/events while --record runs, nobody otherwise. A group above this one
+// installs itself here, so that input/ includes nothing above it.
+#pragma once
+
+#include <string_view>
+
+namespace zavo {
+
+struct InputWatch {
+  void (*key)(std::string_view keyText) = nullptr;
+  void (*pointer)(int x, int y) = nullptr;  // only moves that changed the driver's position
+  void (*buttons)(int before, int after) = nullptr;
+};
+
+// The watch in use; an empty one hears nothing.
+extern InputWatch Watch;
+
+}  // namespace zavo

@@ -1,0 +1,356 @@
+#include "shell/options.h"
+
+#include <CLI/CLI.hpp>
+#include <cctype>
+#include <fstream>
+#include <functional>
+#include <sstream>
+
+#include "console/clock.h"
+#include "console/events/events.h"
+#include "desktop/state.h"
+
+namespace zavo {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int kMaxScale = 8;
+
+// ---- What the config file's values must look like ---------------------------------------
+
+// A setting's check of its config file value, beside CLI11's own checks of what it reads. It is
+// kept inactive, so that the command line has CLI11's checks and messages alone; the look at
+// the config file runs a copy. It gives what the setting wants, or nothing when the value is
+// fine.
+constexpr const char* kConfigCheck = "config file value";
+
+CLI::Validator configCheck(std::function<std::string(const std::string&)> problem) {
+  CLI::Validator check([problem](std::string& value) { return problem(value); }, "", kConfigCheck);
+  check.active(false);
+  return check;
+}
+
+std::string trimmed(std::string text) {
+  const auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r'; };
+  while (!text.empty() && blank(text.back())) text.pop_back();
+  size_t start = 0;
+  while (start < text.size() && blank(text[start])) ++start;
+  return text.substr(start);
+}
+
+std::string unquoted(const std::string& text) {
+  if (text.size() >= 2 && (text.front() == '"' || text.front() == '\'') &&
+      text.back() == text.front()) {
+    return text.substr(1, text.size() - 2);
+  }
+  return text;
+}
+
+bool isFlagValue(const std::string& text) {
+  for (const char* word : {"true", "false", "1", "0", "yes", "no", "on", "off"}) {
+    if (text == word) return true;
+  }
+  return false;
+}
+
+std::string scaleProblem(const std::string& value) {
+  if (value.size() == 1 && value[0] >= '1' && value[0] <= '0' + kMaxScale) return {};
+  return "wants 1 to " + std::to_string(kMaxScale);
+}
+
+std::string speedValueProblem(const std::string& value) {
+  if (value == "max" || speedOfText(value)) return {};
+  return "wants a number from 1 to " + std::to_string(kMaxSpeed) + ", or max";
+}
+
+std::string driveProblem(const std::string& value) {
+  return isDriveMapping(value) ? std::string() : "wants L=DIR";
+}
+
+// The configurable options: the settings a config file may have.
+std::vector<CLI::Option*> settingsOf(CLI::App& app) {
+  return app.get_options([](CLI::Option* option) { return option->get_configurable(); });
+}
+
+std::string settingNames(CLI::App& app) {
+  std::string names;
+  for (const CLI::Option* setting : settingsOf(app)) {
+    names += (names.empty() ? "" : ", ") + setting->get_lnames().front();
+  }
+  return names;
+}
+
+CLI::Option* settingNamed(CLI::App& app, const std::string& name) {
+  for (CLI::Option* setting : settingsOf(app)) {
+    if (setting->get_lnames().front() == name) return setting;
+  }
+  return nullptr;
+}
+
+// What the setting's own check says of one value (nothing when it has none).
+std::string checkedValue(CLI::Option& setting, const std::string& value) {
+  try {
+    CLI::Validator check = *setting.get_validator(kConfigCheck);
+    check.active(true);
+    std::string copy = value;
+    return check(copy);
+  } catch (const CLI::OptionNotFound&) {
+    return {};
+  }
+}
+
+bool hasConfigCheck(CLI::Option& setting) {
+  try {
+    setting.get_validator(kConfigCheck);
+    return true;
+  } catch (const CLI::OptionNotFound&) {
+    return false;
+  }
+}
+
+// A setting that takes many values: one, or a [list] of them.
+std::optional<std::string> listProblem(CLI::Option& setting, const std::string& name,
+                                       const std::string& raw) {
+  const std::string wanted = setting.get_type_name();
+  if (raw.size() >= 2 && raw.front() == '[' && raw.back() == ']') {
+    const std::string inside = trimmed(raw.substr(1, raw.size() - 2));
+    if (inside.empty()) return name + " wants at least one " + wanted;
+    std::stringstream items(inside);
+    for (std::string item; std::getline(items, item, ',');) {
+      if (!checkedValue(setting, unquoted(trimmed(item))).empty()) return name + " wants " + wanted;
+    }
+    return std::nullopt;
+  }
+  if (checkedValue(setting, unquoted(raw)).empty()) return std::nullopt;
+  return name + " wants " + wanted + " or [\"" + wanted + "\", ...]";
+}
+
+// What is wrong with one `name = value` line of the config file, if anything.
+std::optional<std::string> configLineProblem(CLI::App& app, const std::string& name,
+                                             const std::string& raw) {
+  CLI::Option* setting = settingNamed(app, name);
+  const std::string value = unquoted(raw);
+  if (setting && setting->get_expected_max() == 0) {  // a flag
+    if (isFlagValue(value)) return std::nullopt;
+    return name + " wants true or false";
+  }
+  const bool many = setting && setting->get_expected_max() > 1;
+  if (setting && !many && hasConfigCheck(*setting)) {
+    const std::string problem = checkedValue(*setting, value);
+    if (problem.empty()) return std::nullopt;
+    return name + " " + problem;
+  }
+  // CLI11 splits a value at its blanks unless it is quoted.
+  if (raw.find_first_of(" \t") != std::string::npos && raw.front() != '"' && raw.front() != '\'' &&
+      raw.front() != '[') {
+    return name + ": a value with blanks wants double quotes";
+  }
+  if (!setting) return "unknown setting \"" + name + "\" (settings: " + settingNames(app) + ")";
+  if (many) return listProblem(*setting, name, raw);
+  return std::nullopt;
+}
+
+// CLI11 reads the file; this looks at it first, so that a bad line is named by its number.
+std::optional<std::string> configFileProblem(CLI::App& app, const fs::path& file) {
+  std::ifstream in(file);
+  if (!in) return "cannot read config file " + file.string();
+  int number = 0;
+  for (std::string line; std::getline(in, line);) {
+    ++number;
+    line = trimmed(line);
+    if (line.empty() || line[0] == '#' || line[0] == ';') continue;
+    const std::string where = file.string() + " line " + std::to_string(number) + ": ";
+    const size_t equals = line.find('=');
+    if (line[0] == '[' || equals == std::string::npos) {
+      return where + "not a \"name = value\" setting: " + line;
+    }
+    if (auto problem = configLineProblem(app, trimmed(line.substr(0, equals)),
+                                         trimmed(line.substr(equals + 1)))) {
+      return where + *problem;
+    }
+  }
+  return std::nullopt;
+}
+
+// The config file the command line names, else the user's where it exists.
+std::optional<std::string> configProblem(CLI::App& app, const std::vector<std::string>& args,
+                                         const std::optional<fs::path>& userConfig) {
+  std::optional<fs::path> named;
+  for (size_t i = 0; i < args.size(); ++i) {
+    if (args[i] == "--config" && i + 1 < args.size()) named = args[i + 1];
+    if (args[i].starts_with("--config=")) named = args[i].substr(9);
+  }
+  std::error_code error;
+  if (named) return configFileProblem(app, *named);
+  if (userConfig && fs::exists(*userConfig, error)) return configFileProblem(app, *userConfig);
+  return std::nullopt;
+}
+
+// ---- The config file written, and the help --------------------------------------------------
+
+std::string quotedForConfig(const std::string& text) {
+  return text.find('"') == std::string::npos ? '"' + text + '"' : '\'' + text + '\'';
+}
+
+std::string configText(const Options& s, const std::string& where) {
+  std::string text = "# zavo settings (" + where + "); the command line wins over them\n";
+  text += s.scale ? "scale=" + std::to_string(s.scale) + "\n"
+                  : "# scale=2   (unset: the largest that fits the display)\n";
+  text += std::string("fullscreen=") + (s.fullscreen ? "true" : "false") + "\n";
+  text += std::string("integer-scaling=") + (s.integerScaling ? "true" : "false") + "\n";
+  text += "speed=" + (s.speed.empty() ? std::to_string(kDefaultSpeed) : s.speed) + "\n";
+  text +=
+      "contact=" + quotedForConfig(s.contact.empty() ? DesktopSettings{}.contact : s.contact) + "\n";
+  if (s.drives.empty()) {
+    text += "# drive=[\"A=/path/to/folder\"]\n";
+  } else {
+    text += "drive=[";
+    for (size_t i = 0; i < s.drives.size(); ++i) {
+      text += (i ? ", " : "") + quotedForConfig(s.drives[i]);
+    }
+    text += "]\n";
+  }
+  return text;
+}
+
+std::string helpFooter(const std::string& configWhere, const std::string& settings) {
+  return "\nKeys in the window:\n"
+         "  F12          save a screenshot (zavo0001.png, ... in the working folder)\n"
+         "  Alt+Enter    full screen on and off\n"
+         "  Ctrl+C       reaches the program as on a PC (code 3)\n"
+         "\n"
+         "Events file (--events), one line each; '#' starts a comment:\n"
+         "  move X Y | down left|right | up left|right | click X Y\n"
+         "  key NAME (a character, enter esc tab backspace space up down left right home end\n"
+         "           pgup pgdn ins del f1-f12, any case, after ctrl+ alt+ shift+ if wanted)\n"
+         "  type TEXT | wait MS | shot FILE.png\n"
+         "  poll N (what follows reaches the program at its Nth poll; --record writes these)\n"
+         "  clock YYYY-MM-DD HH:MM:SS | speed N (a recording's settings, before any event)\n"
+         "\n"
+         "Without --dir, zavo starts in the current folder if it holds zavo.dat, else in its\n"
+         "own working folder, $XDG_DATA_HOME/zavo (~/.local/share/zavo), made from the samples.\n"
+         "Config file: " +
+         configWhere + "\n  (" + settings +
+         " as name=value lines;\n"
+         "  the command line wins; --write-config prints one)\n"
+         "\n"
+         "Exit status: 0 ended by itself, 1 fatal error report, 2 events ran out,\n"
+         "  3 a --transcript, --wav or --record file could not be written whole,\n"
+         "  64 bad command line, config file or events file.\n";
+}
+
+// ---- The options ---------------------------------------------------------------------------
+
+// Every option of the command line; the configurable ones are the config file's settings.
+CLI::Option* defineOptions(CLI::App& app, Options& o, bool& writeConfig) {
+  app.add_flag("--headless", o.headless, "no window and no audio device; input from --events")
+      ->configurable(false);
+  auto* events = app.add_option("--events", o.eventsPath, "feed input from an events file")
+                     ->type_name("FILE")
+                     ->configurable(false);
+  app.add_option("--transcript", o.transcriptPath, "write every text the console prints")
+      ->type_name("FILE")
+      ->configurable(false);
+  app.add_option("--dir", o.dir, "change to DIR before starting (the working folder)")
+      ->type_name("DIR")
+      ->configurable(false);
+  app.add_option("--speed", o.speed,
+                 "pacing in work units a second (1 to " + std::to_string(kMaxSpeed) +
+                     "), or max (default " + std::to_string(kDefaultSpeed) + ")")
+      ->type_name("N|max")
+      ->check(configCheck(speedValueProblem));
+  app.add_option("--clock", o.clock, "the clock's start, \"YYYY-MM-DD HH:MM:SS\"")
+      ->type_name("\"DATE TIME\"")
+      ->configurable(false);
+  app.add_option("--wav", o.wavPath, "render all sound to a WAV file")
+      ->type_name("FILE")
+      ->configurable(false);
+  app.add_option("--record", o.recordPath, "write the session's input as an exact events file")
+      ->type_name("FILE")
+      ->configurable(false);
+  app.add_option("--drive", o.drives, "map drive letter L: to a host folder (L=DIR)")
+      ->type_name("L=DIR")
+      ->check(configCheck(driveProblem));
+  app.add_option("--contact", o.contact, "the contact address on the error screen and welcome")
+      ->type_name("TEXT");
+  app.add_option("--scale", o.scale, "window size as a multiple of 640x480 (1 to 8)")
+      ->type_name("N")
+      ->check(CLI::Range(1, kMaxScale))
+      ->check(configCheck(scaleProblem));
+  app.add_flag("--fullscreen", o.fullscreen, "start in full screen (Alt+Enter toggles)");
+  app.add_flag("--integer-scaling", o.integerScaling, "scale the picture by whole numbers only");
+  app.add_option("--init", o.initDir, "make a working folder DIR from the samples, and end")
+      ->type_name("DIR")
+      ->configurable(false);
+  app.add_flag("--write-config", writeConfig, "print the current settings as a config file")
+      ->configurable(false);
+  return events;
+}
+
+CommandLine ended(int status, std::string text) {
+  CommandLine line;
+  line.end = status;
+  line.text = std::move(text);
+  return line;
+}
+
+}  // namespace
+
+bool isDriveMapping(const std::string& text) {
+  return text.size() >= 3 && text[1] == '=' && std::isalpha(static_cast<unsigned char>(text[0]));
+}
+
+CommandLine readCommandLine(const std::vector<std::string>& args,
+                            const std::optional<fs::path>& userConfig) {
+  CommandLine line;
+  CLI::App app{"ZAVO: a small graphical desktop shell", "zavo"};
+  const std::string version = "zavo " ZAVO_VERSION;
+  app.set_version_flag("--version", version);
+  bool writeConfig = false;
+  const CLI::Option* events = defineOptions(app, line.options, writeConfig);
+  const std::string configWhere =
+      userConfig ? userConfig->string() : "$XDG_CONFIG_HOME/zavo/zavo.ini";
+  app.set_config("--config", userConfig ? userConfig->string() : "",
+                 "read settings from this file (default " + configWhere + ")")
+      ->type_name("FILE");
+  app.footer(helpFooter(configWhere, settingNames(app)));
+
+  if (auto problem = configProblem(app, args, userConfig)) return ended(kUsageError, *problem);
+  try {
+    std::vector<std::string> reversed(args.rbegin(), args.rend());
+    app.parse(reversed);
+  } catch (const CLI::CallForHelp&) {
+    return ended(0, app.help());
+  } catch (const CLI::CallForVersion&) {
+    return ended(0, version + "\n");
+  } catch (const CLI::ParseError& error) {
+    return ended(kUsageError, error.what());
+  }
+  line.options.eventsGiven = events->count() > 0;
+  if (writeConfig) return ended(0, configText(line.options, configWhere));
+  return line;
+}
+
+std::optional<std::string> pacingOf(const Options& o, PacingSettings& pace) {
+  if (o.speed == "max") {
+    pace.unlimited = true;
+  } else if (!o.speed.empty()) {
+    const auto speed = speedOfText(o.speed);
+    if (!speed) return speedProblem(o.speed);
+    pace.speed = *speed;
+  }
+  if (!o.clock.empty()) {
+    const auto start = civilSecondsOfText(o.clock);
+    if (!start) return "--clock wants \"YYYY-MM-DD HH:MM:SS\", not \"" + o.clock + "\"";
+    pace.clockStart = *start;
+  } else if (!o.headless) {
+    pace.clockStart = hostCivilNow();
+  }
+  // A recorded window session runs on the emulated clock, so a headless replay sees the same.
+  pace.emulatedClock = !o.recordPath.empty() && !o.headless;
+  return std::nullopt;
+}
+
+}  // namespace zavo

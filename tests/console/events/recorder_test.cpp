@@ -1,0 +1,105 @@
+// --record: what the session was given, written so that a replay gives the same at the same
+// polls.
+#include "console/events/recorder.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "console/events/events.h"
+#include "console/input/keyboard.h"
+#include "console/input/mouse.h"
+#include "console/pacing.h"
+#include "tests/support/harness.h"
+
+namespace zavo {
+namespace {
+
+class RecorderTest : public testing::ProgramTest {
+ protected:
+  // A loop that polls the mouse and the keyboard and does some work until the events run out,
+  // and each change it saw with the poll it saw it at.
+  std::vector<std::string> session() {
+    std::vector<std::string> seen;
+    std::string last;
+    EXPECT_EQ(run([&] {
+                for (;;) {
+                  const MouseReading mouse = mouseRead();
+                  const std::string key = pollKey();
+                  const std::string now = std::to_string(mouse.x) + " " + std::to_string(mouse.y) +
+                                          " " + std::to_string(mouse.buttons) + " " + key;
+                  if (now != last) seen.push_back(std::to_string(pollCount()) + ": " + now);
+                  last = now;
+                  charge(1);
+                }
+              }),
+              2);
+    return seen;
+  }
+  void startOver() {
+    resetPacing();
+    clearKeyBuffer();
+    Mouse = MouseDriver{0, 0, 0, -1};
+  }
+};
+
+TEST_F(RecorderTest, ARecordingReplaysTheSameInputAtTheSamePolls) {
+  // Two keys and a click at one poll, a move the driver clamps, and one to where it already is.
+  useEvents(
+      "wait 30\npoll 40\nkey a\nclick 10 20\nkey ctrl+c\nwait 20\nmove 700 500\nmove 639 479\n"
+      "shot s.png\ndown right\nwait 10\nup right\n");
+  startOver();
+  ASSERT_TRUE(startRecording("session.events", "2001-02-03 04:05:06", 12345));
+  const std::vector<std::string> recorded = session();
+  const int64_t endedAt = pollCount();
+  ASSERT_TRUE(finishRecording());
+
+  const std::string text = readFile("session.events");
+  const std::vector<InputEvent> events = parseEvents(text);
+  ASSERT_GE(events.size(), 3u);
+  EXPECT_EQ(events[0].kind, InputEvent::Kind::clock);
+  EXPECT_EQ(events[0].clock, "2001-02-03 04:05:06");
+  EXPECT_EQ(events[1].speed, 12345);
+  EXPECT_EQ(events.back().kind, InputEvent::Kind::poll);
+  EXPECT_EQ(events.back().poll, endedAt) << "the file ends at the poll the session ended at";
+  EXPECT_NE(text.find("\nmove 639 479\n"), std::string::npos) << text;
+  EXPECT_EQ(text.find("move 639 479"), text.rfind("move 639 479"))
+      << "the move that changed nothing is not there:\n"
+      << text;
+  EXPECT_NE(text.find("\nshot s.png\n"), std::string::npos) << text;
+  EXPECT_NE(text.find("\nkey a\nmove 10 20\ndown left\nup left\nkey ctrl+c\n"), std::string::npos)
+      << "what came at one poll shares its line:\n"
+      << text;
+
+  startOver();
+  useEvents(text);
+  EXPECT_EQ(session(), recorded);
+  EXPECT_EQ(pollCount(), endedAt);
+}
+
+// Once the file is finished the recorder hears nothing more, and a second recording starts
+// from nothing.
+TEST_F(RecorderTest, AFinishedRecordingHearsNoMoreInput) {
+  ASSERT_TRUE(startRecording("first.events", "2000-01-01 00:00:00", 1));
+  pushKey("a");
+  ASSERT_TRUE(finishRecording());
+  const std::string first = readFile("first.events");
+  pushKey("b");
+  mouseMoveTo(5, 5);
+  EXPECT_EQ(readFile("first.events"), first);
+  EXPECT_NE(first.find("key a\n"), std::string::npos) << first;
+
+  ASSERT_TRUE(startRecording("second.events", "2000-01-01 00:00:00", 1));
+  pushKey("c");
+  ASSERT_TRUE(finishRecording());
+  const std::string second = readFile("second.events");
+  EXPECT_EQ(second.find("key a"), std::string::npos) << second;
+  EXPECT_EQ(second.find("key b"), std::string::npos) << second;
+  EXPECT_NE(second.find("key c"), std::string::npos) << second;
+  EXPECT_TRUE(finishRecording()) << "nothing to finish";
+}
+
+}  // namespace
+}  // namespace zavo

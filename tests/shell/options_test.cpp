@@ -1,0 +1,124 @@
+// The command line over the config file: what each gives, and the config file's bad lines
+// named by file and line.
+#include "shell/options.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "tests/support/harness.h"
+
+namespace zavo {
+namespace {
+
+class OptionsTest : public testing::ProgramTest {
+ protected:
+  // The options of a command line, with the user's config file `user.ini` of the working folder
+  // (absent unless written).
+  CommandLine read(const std::vector<std::string>& args) {
+    return readCommandLine(args, dir / "user.ini");
+  }
+};
+
+TEST_F(OptionsTest, TheCommandLineWinsOverTheConfigFile) {
+  writeFile("user.ini",
+            "# mine\n; also a comment\nscale = 3\nspeed = 5000\nfullscreen = yes\n"
+            "contact = \"me at example.org\"\ndrive = [\"A=one\", 'B=two']\n");
+  CommandLine line = read({"--headless"});
+  ASSERT_FALSE(line.end) << line.text;
+  EXPECT_EQ(line.options.scale, 3);
+  EXPECT_EQ(line.options.speed, "5000");
+  EXPECT_TRUE(line.options.fullscreen);
+  EXPECT_EQ(line.options.contact, "me at example.org");
+  EXPECT_EQ(line.options.drives, (std::vector<std::string>{"A=one", "B=two"}));
+
+  line = read({"--scale", "2", "--speed", "max", "--contact", "you", "--drive", "C=three"});
+  ASSERT_FALSE(line.end) << line.text;
+  EXPECT_EQ(line.options.scale, 2);
+  EXPECT_EQ(line.options.speed, "max");
+  EXPECT_EQ(line.options.contact, "you");
+  EXPECT_EQ(line.options.drives, std::vector<std::string>{"C=three"});
+
+  // Another file named on the command line is read instead of the user's.
+  writeFile("other.ini", "integer-scaling = on\n");
+  line = read({"--config", (dir / "other.ini").string()});
+  ASSERT_FALSE(line.end) << line.text;
+  EXPECT_TRUE(line.options.integerScaling);
+  EXPECT_EQ(line.options.scale, 0);
+  EXPECT_FALSE(line.options.fullscreen);
+}
+
+TEST_F(OptionsTest, ABadConfigLineIsNamedByFileAndLine) {
+  struct Case {
+    const char* file;
+    const char* problem;
+  } cases[] = {
+      // Blanks are looked at before the name, and a list's items one by one.
+      {"drive = A=/my folder\n", "line 1: drive: a value with blanks wants double quotes"},
+      {"\nbogus = a b\n", "line 2: bogus: a value with blanks wants double quotes"},
+      {"drive = [\"A=x\", \"Q\"]\n", "line 1: drive wants L=DIR"},
+      {"drive = Q\n", "line 1: drive wants L=DIR or [\"L=DIR\", ...]"},
+      {"scale = 01\n", "line 1: scale wants 1 to 8"},
+      {"speed = 0\n", "line 1: speed wants a number from 1 to 1000000000, or max"},
+      {"integer-scaling = 2\n", "line 1: integer-scaling wants true or false"},
+      // Only what the config file may keep is a setting: the names are those, and no others.
+      {"config = x.ini\n",
+       "line 1: unknown setting \"config\" (settings: speed, drive, contact, scale, fullscreen, "
+       "integer-scaling)"},
+      {"version = 1\n", "line 1: unknown setting \"version\""},
+      {"events = e.txt\n", "line 1: unknown setting \"events\""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    writeFile("user.ini", c.file);
+    const CommandLine line = read({"--headless"});
+    EXPECT_EQ(line.end, kUsageError);
+    EXPECT_EQ(line.text.find((dir / "user.ini").string() + " " + c.problem), 0u) << line.text;
+  }
+}
+
+// The checks of config file values do not reach the command line, whose values are checked
+// when the run takes them, with messages of their own.
+TEST_F(OptionsTest, CommandLineValuesAreCheckedWhereTheRunTakesThem) {
+  const CommandLine line = read({"--speed", "fast", "--drive", "Q", "--clock", "someday"});
+  ASSERT_FALSE(line.end) << line.text;
+  EXPECT_EQ(line.options.drives, std::vector<std::string>{"Q"});
+  EXPECT_FALSE(isDriveMapping("Q"));
+
+  PacingSettings pace;
+  EXPECT_EQ(pacingOf(line.options, pace),
+            "--speed wants a number from 1 to 1000000000, or max, not \"fast\"");
+  Options options = line.options;
+  options.speed = "max";
+  EXPECT_EQ(pacingOf(options, pace), "--clock wants \"YYYY-MM-DD HH:MM:SS\", not \"someday\"");
+  options.clock = "2001-02-03 04:05:06";
+  options.speed = "1234";
+  options.recordPath = "session.events";
+  pace = PacingSettings{};
+  ASSERT_EQ(pacingOf(options, pace), std::nullopt);
+  EXPECT_EQ(pace.speed, 1234);
+  EXPECT_EQ(pace.clockStart, 981173106);
+  EXPECT_TRUE(pace.emulatedClock) << "a recording in a window runs on the emulated clock";
+}
+
+TEST_F(OptionsTest, HelpVersionAndTheSettingsEndAtOnce) {
+  CommandLine line = read({"--version"});
+  EXPECT_EQ(line.end, 0);
+  EXPECT_EQ(line.text, "zavo " ZAVO_VERSION "\n");
+
+  writeFile("user.ini", "scale = 4\n");
+  line = read({"--write-config", "--speed", "max"});
+  EXPECT_EQ(line.end, 0);
+  EXPECT_NE(line.text.find("\nscale=4\n"), std::string::npos) << line.text;
+  EXPECT_NE(line.text.find("\nspeed=max\n"), std::string::npos) << line.text;
+
+  line = read({"--bogus"});
+  EXPECT_EQ(line.end, kUsageError);
+  EXPECT_NE(line.text.find("--bogus"), std::string::npos) << line.text;
+}
+
+}  // namespace
+}  // namespace zavo
