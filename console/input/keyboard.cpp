@@ -52,11 +52,15 @@ std::optional<std::string> fieldOf(std::string_view line) {
 
 }  // namespace
 
-bool pushKey(std::string_view key) {
-  if (!key.empty() && Watch.key) Watch.key(key);
+bool returnKey(std::string_view key) {
   if (key.empty() || KeyBuffer.size() >= kKeyBufferSize) return false;
   KeyBuffer.emplace_back(key);
   return true;
+}
+
+bool pushKey(std::string_view key) {
+  if (!key.empty() && Watch.key) Watch.key(key);
+  return returnKey(key);
 }
 
 bool keyWaiting() {

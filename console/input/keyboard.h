@@ -16,6 +16,10 @@ constexpr int kKeyBufferSize = 15;
 
 // Backends put keys here. Returns false when the buffer was full and the key is lost.
 bool pushKey(std::string_view key);
+// A key that reached the buffer once already and is given back (typed while a host program ran,
+// never read by it): into the buffer again, but not told to the watch a second time, so that a
+// recording holds each key once, where it was first typed.
+bool returnKey(std::string_view key);
 bool keyWaiting();
 void clearKeyBuffer();
 

@@ -212,7 +212,7 @@ void returnUnreadKeys(Child& child) {
   char buffer[1024];
   for (ssize_t got; (got = ::read(child.programSide, buffer, sizeof buffer)) > 0;)
     unread.append(buffer, size_t(got));
-  for (const std::string& key : pcKeysOfTerminalInput(unread)) pushKey(key);
+  for (const std::string& key : pcKeysOfTerminalInput(unread)) returnKey(key);
 }
 
 // What the terminal has sent for the program since the last look: keys typed and its answers.

@@ -18,6 +18,7 @@
 #include "console/dos/dosnames_internal.h"
 #include "console/dos/files.h"
 #include "console/error.h"
+#include "console/input/watch.h"
 #include "tests/support/harness.h"
 
 namespace zavo {
@@ -583,6 +584,19 @@ TEST_F(InterpreterTest, KeysAProgramLeavesUnreadGoToTheInterpreter) {
   const size_t before = transcript().size();
   EXPECT_EQ(run(runInteractiveShell), -1) << transcript();
   EXPECT_NE(transcript().find("ZAVO DOS Version 1.4", before), std::string::npos) << transcript();
+}
+
+// A key handed back to the interpreter reached the keyboard buffer once: a recording that heard
+// it twice would replay "ver" typed ahead of a program as "er" and "vexit".
+TEST_F(InterpreterTest, KeysHandedBackAreHeardOnce) {
+  static std::string heard;
+  heard.clear();
+  Watch.key = [](std::string_view key) { heard += key; };
+  useEvents("type seq 2\nkey enter\ntype ver\nkey enter\ntype exit\nkey enter\nwait 5000\n");
+  EXPECT_EQ(run(runInteractiveShell), -1) << transcript();
+  Watch = {};
+  EXPECT_EQ(heard, "seq 2\rver\rexit\r");
+  EXPECT_NE(transcript().find("ZAVO DOS Version 1.4"), std::string::npos) << transcript();
 }
 
 TEST_F(InterpreterTest, ComspecRunsTheLineWithSlashC) {
