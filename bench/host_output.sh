@@ -20,20 +20,8 @@ zavos=$1
 samples=$(realpath "$2")
 seconds=${3:-10}
 
-for tool in Xvfb xdotool convert; do
-  command -v "$tool" >/dev/null 2>&1 || {
-    echo "host_output: $tool is not installed" >&2
-    exit 1
-  }
-done
+source "$(dirname "$0")/window_bench.sh" host_output convert
 
-source "$(dirname "$0")/../tools/xvfb.sh"
-xvfb_start
-export SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy
-export SDL_RENDER_DRIVER=${SDL_RENDER_DRIVER:-software}
-
-cpu_ticks() { awk '{ print $14 + $15 }' "/proc/$1/stat"; }
-now() { date +%s.%N; }
 open_prompt='wait 4000
 click 15 8
 wait 500
@@ -112,19 +100,10 @@ key enter
 wait 600000
 "
   sleep 7 # start-up (5 s of events), then the program is running
-  local ticks0 ticks1 t0 t1
-  ticks0=$(cpu_ticks "$zavo_pid")
-  t0=$(now)
-  sleep "$seconds"
-  ticks1=$(cpu_ticks "$zavo_pid")
-  t1=$(now)
+  local cpu
+  cpu=$(cpu_for "$zavo_pid" "$seconds")
   stop_zavo
-  awk -v label="$label" -v what="$what" -v d="$((ticks1 - ticks0))" -v hz="$(getconf CLK_TCK)" \
-    -v t0="$t0" -v t1="$t1" 'BEGIN {
-      cpu = d / hz; wall = t1 - t0
-      printf "CPU while %s, %s: %.2f%% of one core (%.2f s CPU in %.1f s)\n",
-             what, label, 100 * cpu / wall, cpu, wall
-    }'
+  echo "CPU while $what, $label: $cpu"
 }
 
 IFS=, read -r -a binaries <<<"$zavos"

@@ -17,21 +17,7 @@ zavo=$(realpath "$1")
 samples=$(realpath "$2")
 seconds=${3:-10}
 
-for tool in Xvfb xdotool; do
-  command -v "$tool" >/dev/null 2>&1 || {
-    echo "idle_cpu: $tool is not installed" >&2
-    exit 1
-  }
-done
-
-source "$(dirname "$0")/../tools/xvfb.sh"
-xvfb_start
-export SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy
-export SDL_RENDER_DRIVER=${SDL_RENDER_DRIVER:-software}
-
-# Clock ticks of the process and all its threads.
-cpu_ticks() { awk '{ print $14 + $15 }' "/proc/$1/stat"; }
-now() { date +%s.%N; }
+source "$(dirname "$0")/window_bench.sh" idle_cpu
 
 # What leads into each loop, done with the host's mouse and keys as a user would (an events
 # file would do too, but its feed looks at the clock at every poll while it waits): the File
@@ -76,21 +62,12 @@ measure() {
     echo "idle_cpu: zavo ended early: $(cat "$work/stderr.txt")" >&2
     exit 1
   }
-  local ticks0 ticks1 t0 t1
-  ticks0=$(cpu_ticks "$zavo_pid")
-  t0=$(now)
-  sleep "$seconds"
-  ticks1=$(cpu_ticks "$zavo_pid")
-  t1=$(now)
+  local cpu
+  cpu=$(cpu_for "$zavo_pid" "$seconds")
   kill -TERM "$zavo_pid"
   wait "$zavo_pid" || true
   zavo_pid=""
-  awk -v label="$label" -v d="$((ticks1 - ticks0))" -v hz="$(getconf CLK_TCK)" \
-    -v t0="$t0" -v t1="$t1" -v r="$SDL_RENDER_DRIVER" 'BEGIN {
-      cpu = d / hz; wall = t1 - t0
-      printf "idle CPU, %s, %s renderer: %.2f%% of one core (%.2f s CPU in %.1f s)\n",
-             label, r, 100 * cpu / wall, cpu, wall
-    }'
+  echo "idle CPU, $label, $SDL_RENDER_DRIVER renderer: $cpu"
 }
 
 shift $(($# < 3 ? $# : 3))

@@ -2,8 +2,8 @@
 //
 // The operations of console/ raise RuntimeError, and so do the parts above it that check what
 // they are given as the machine would (a damaged picture, a script's bad argument, a full window
-// table); nothing catches it except the error recovery of the shell. endProgram() unwinds with ProgramEnd so that a whole program
-// can run inside a test and be ended there.
+// table); nothing catches it except the error recovery of the shell. endProgram() unwinds with
+// ProgramEnd so that a whole program can run inside a test and be ended there.
 #pragma once
 
 #include <source_location>

@@ -19,8 +19,8 @@
 #include "console/pacing.h"
 #include "console/services.h"
 #include "console/transcript.h"
-#include "shell/options.h"
 #include "desktop/state.h"
+#include "shell/options.h"
 #include "shell/program.h"
 #ifdef ZAVO_HAVE_SDL
 #include "console/backends/sdl/sdl_backend.h"

@@ -201,8 +201,8 @@ std::string configText(const Options& s, const std::string& where) {
   text += std::string("fullscreen=") + (s.fullscreen ? "true" : "false") + "\n";
   text += std::string("integer-scaling=") + (s.integerScaling ? "true" : "false") + "\n";
   text += "speed=" + (s.speed.empty() ? std::to_string(kDefaultSpeed) : s.speed) + "\n";
-  text +=
-      "contact=" + quotedForConfig(s.contact.empty() ? DesktopSettings{}.contact : s.contact) + "\n";
+  text += "contact=" + quotedForConfig(s.contact.empty() ? DesktopSettings{}.contact : s.contact) +
+          "\n";
   if (s.drives.empty()) {
     text += "# drive=[\"A=/path/to/folder\"]\n";
   } else {

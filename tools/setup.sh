@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that the build, the tests and the run need, when any is missing.
+# With --check, installs nothing: says which are missing, with exit status 1 when any is.
 set -euo pipefail
 
 packages=(
@@ -10,6 +11,8 @@ packages=(
   libvterm-dev less
   # tests: real-window runs, external encoders, sound checks
   xvfb xauth xdotool x11-apps imagemagick netpbm sox
+  # the format check of the sources
+  clang-format
   # packaging: the .deb checked by its own tools
   dpkg-dev file lintian
   # fuzzing
@@ -18,13 +21,18 @@ packages=(
   emscripten node-acorn chromium
 )
 
+# One query for the lot: dpkg-query names those it knows, with their state.
+installed=$(dpkg-query -W -f='${Package} ${Status}\n' "${packages[@]}" 2>/dev/null |
+  awk '/ install ok installed$/ {print $1}') || true
 missing=()
 for p in "${packages[@]}"; do
-  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
-    missing+=("$p")
-  fi
+  grep -qxF "$p" <<<"$installed" || missing+=("$p")
 done
 [ ${#missing[@]} -eq 0 ] && exit 0
+if [ "${1:-}" = "--check" ]; then
+  echo "setup: missing ${missing[*]}"
+  exit 1
+fi
 
 echo "setup: installing ${missing[*]}"
 sudo=""

@@ -3,7 +3,8 @@
 # UndefinedBehaviorSanitizer.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-bash tools/setup.sh
+# The packages are looked up in one query; setup (apt-get) runs only when one is missing.
+bash tools/setup.sh --check >/dev/null || bash tools/setup.sh
 preset=release
 if [ "${1:-}" = "--sanitize" ]; then preset=sanitize; fi
 cmake --preset "$preset" >/dev/null

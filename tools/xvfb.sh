@@ -30,9 +30,12 @@ xvfb_fail() {
   fi
 }
 
-# -displayfd tells which display is free, once the server is ready for clients.
+# -displayfd tells which display is free, once the server is ready for clients. -noreset: by
+# default the server resets when its last client leaves, and a program connecting meanwhile
+# (the next zavo, started just after the last one ended) is refused.
 xvfb_start() {
-  Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
+  Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -noreset 3>"$work/display" \
+    2>"$work/xvfb.log" &
   xvfb_pid=$!
   for _ in $(seq 100); do
     [ -s "$work/display" ] && break

@@ -1,5 +1,4 @@
 #include "console/backend.h"
-
 #include "console/backends/headless/headless.h"
 
 namespace zavo {

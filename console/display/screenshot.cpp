@@ -2,8 +2,6 @@
 
 #include <png.h>
 
-#include <cstdio>
-#include <memory>
 #include <stdexcept>
 #include <vector>
 
@@ -13,25 +11,29 @@ static_assert(sizeof(zavo::Rgb) == 3, "PNG rows are written straight from Rgb pi
 
 namespace zavo {
 
-void saveScreenshot(const std::filesystem::path& path) {
-  const int width = Vga.width, height = Vga.height;
-  std::vector<Rgb> picture(static_cast<size_t>(width) * height);
-  renderShownPicture(picture);
+namespace {
 
-  std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path.c_str(), "wb"),
-                                                       &std::fclose);
-  if (!file) throw std::runtime_error("cannot write screenshot " + path.string());
+void appendBytes(png_structp png, png_bytep data, png_size_t size) {
+  auto* bytes = static_cast<std::vector<unsigned char>*>(png_get_io_ptr(png));
+  bytes->insert(bytes->end(), data, data + size);
+}
+
+void flushNothing(png_structp) {}
+
+// libpng reports its errors by longjmp: nothing here owns anything that needs a destructor.
+bool encodePng(const std::vector<Rgb>& picture, int width, int height,
+               std::vector<unsigned char>& bytes) {
   png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
   png_infop info = png ? png_create_info_struct(png) : nullptr;
   if (!info) {
     png_destroy_write_struct(&png, nullptr);
-    throw std::runtime_error("cannot write screenshot " + path.string());
+    return false;
   }
   if (setjmp(png_jmpbuf(png))) {
     png_destroy_write_struct(&png, &info);
-    throw std::runtime_error("cannot write screenshot " + path.string());
+    return false;
   }
-  png_init_io(png, file.get());
+  png_set_write_fn(png, &bytes, &appendBytes, &flushNothing);
   png_set_IHDR(png, info, width, height, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
                PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
   png_write_info(png, info);
@@ -40,6 +42,19 @@ void saveScreenshot(const std::filesystem::path& path) {
   }
   png_write_end(png, nullptr);
   png_destroy_write_struct(&png, &info);
+  return true;
+}
+
+}  // namespace
+
+void saveScreenshot(const std::filesystem::path& path) {
+  const int width = Vga.width, height = Vga.height;
+  std::vector<Rgb> picture(static_cast<size_t>(width) * height);
+  renderShownPicture(picture);
+  std::vector<unsigned char> bytes;
+  if (!encodePng(picture, width, height, bytes))
+    throw std::runtime_error("cannot write screenshot " + path.string());
+  writeScreenshotFile(path, bytes);
 }
 
 }  // namespace zavo

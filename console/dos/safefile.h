@@ -13,9 +13,10 @@ namespace zavo {
 // A symbolic link is written through: the file it points to is replaced and the link stays.
 // Nothing but a fresh, exclusively created file of its own is ever written or removed beside
 // the target. In a folder that refuses that file, a target the user may write is written in
-// place (emptied, written, synced), as a plain write would be. Errors: the name errors of resolveDosName, "Permission denied" where a plain
-// write would be refused, "Path/File access error" for a folder or a device, "Disk full", and
-// "Device I/O error" for anything else the host refuses.
+// place (emptied, written, synced), as a plain write would be. Errors: the name errors of
+// resolveDosName, "Permission denied" where a plain write would be refused, "Path/File access
+// error" for a folder or a device, "Disk full", and "Device I/O error" for anything else the host
+// refuses.
 void replaceFileContent(std::string_view name, std::string_view bytes,
                         LinkRule links = LinkRule::insideDrives);
 

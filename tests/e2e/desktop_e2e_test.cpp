@@ -1,12 +1,12 @@
 // The built zavo, headless, from the splash picture to a click on each menu title, checked on
 // its screenshots as a user would look at them.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
-#include <cstdlib>
+#include <cstdint>
 #include <string>
 
 #include "console/display/text.h"
+#include "tests/e2e/zavo_command.h"
 #include "tests/support/harness.h"
 
 namespace zavo {
@@ -16,27 +16,19 @@ namespace {
 constexpr uint32_t kBlack = 0x000000, kBlue = 0x0000AA, kCyan = 0x00AAAA, kLightGrey = 0xAAAAAA,
                    kDarkGrey = 0x555555, kLightBlue = 0x5555FF, kWhite = 0xFFFFFF;
 
-class DesktopRun : public testing::ProgramTest {
+// The sample colour file: title bars blue (1), background cyan (3).
+class DesktopRun : public ZavoCommand {
  protected:
   void SetUp() override {
-    ProgramTest::SetUp();
-    std::filesystem::create_directory(dir / "work");
-    // The sample colour file: title bars blue (1), background cyan (3).
-    for (const char* name : {"zavo.gif", "zavo.dat"}) {
-      std::filesystem::copy_file(testing::sourceDir() / "samples" / name, dir / "work" / name);
-    }
-    writeFile("events.txt",
-              "wait 100\nshot splash.png\n"
-              "wait 4000\nmove 600 400\nshot desktop.png\n"
-              "click 15 8\nshot file.png\n"
-              "click 80 8\nshot commands.png\n"
-              "click 140 8\nshot help.png\n");
-    const std::string command = std::string("'") + ZAVO_EXE +
-                                "' --headless --events events.txt --dir work"
-                                " >stdout.txt 2>stderr.txt </dev/null";
-    const int status = std::system(command.c_str());
-    ASSERT_TRUE(WIFEXITED(status));
-    ASSERT_EQ(WEXITSTATUS(status), 2) << readFile("stderr.txt");
+    ZavoCommand::SetUp();
+    ASSERT_EQ(zavo("--headless",
+                   "wait 100\nshot splash.png\n"
+                   "wait 4000\nmove 600 400\nshot desktop.png\n"
+                   "click 15 8\nshot file.png\n"
+                   "click 80 8\nshot commands.png\n"
+                   "click 140 8\nshot help.png\n"),
+              2)
+        << readFile("stderr.txt");
   }
 
   testing::PngPicture shot(const char* name) {

@@ -6,15 +6,14 @@
 # opens a window that fits.
 #
 # Usage: record_window_test.sh ZAVO SAMPLES
-# Exit status 77 (skipped) when the virtual X server or xdotool is not installed.
+# Exit status 77 (skipped) when the virtual X server or xdotool is not installed, outside CI.
 set -euo pipefail
 export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
 
 zavo=$(realpath "$1")
 samples=$(realpath "$2")
-for tool in Xvfb xdotool timeout cmp; do
-  command -v "$tool" >/dev/null 2>&1 || { echo "skipped: $tool is not installed"; exit 77; }
-done
+source "$(dirname "$0")/../../tools/require.sh"
+require_tools Xvfb xdotool xwd convert timeout cmp
 
 source "$(dirname "$0")/../../tools/xvfb.sh"
 
@@ -28,15 +27,17 @@ done
 xvfb_start
 export SDL_VIDEODRIVER=x11 SDL_RENDER_DRIVER=software SDL_AUDIODRIVER=dummy
 
+window_size_is() {
+  [ "$(xdotool getwindowgeometry "$window" | awk '/Geometry/ {print $2}')" = "$1" ]
+}
+
 # Too large for the display: the window takes the largest scale that fits (1 at 1024x768).
 (cd "$work/window" && exec "$zavo" --scale 8 --dir folder >big.txt 2>&1) &
 zavo_pid=$!
-window=$(timeout 20 xdotool search --sync --name '^ZAVO$' | head -n 1) || true
-[ -n "$window" ] || fail "no window at --scale 8"
-sleep 0.5
-geometry=$(xdotool getwindowgeometry "$window" | awk '/Geometry/ {print $2}')
-[ "$geometry" = "640x480" ] || fail "--scale 8 opened a ${geometry} window on a 1024x768 display"
-grep -q "does not fit the display; using 1" "$work/window/big.txt" || fail "no word of the scale"
+wait_for_window '^ZAVO$' 20
+wait_until 10 "--scale 8 did not open a 640x480 window on a 1024x768 display" \
+  window_size_is 640x480
+wait_until 10 "no word of the scale" grep -q "does not fit the display; using 1" "$work/window/big.txt"
 kill -TERM "$zavo_pid"
 wait "$zavo_pid" || true
 zavo_pid=""
@@ -44,55 +45,60 @@ zavo_pid=""
 (cd "$work/window" && exec "$zavo" --scale 1 --dir folder --record ../recording.txt \
   --transcript transcript.txt >stdout.txt 2>stderr.txt) &
 zavo_pid=$!
-window=$(timeout 20 xdotool search --sync --name '^ZAVO$' | head -n 1) || true
-[ -n "$window" ] || fail "no window titled ZAVO"
+wait_for_window '^ZAVO$' 20
 xdotool windowfocus --sync "$window" 2>/dev/null || true
-sleep 5 # the splash picture, then the desktop
+
+# Each step waits until the window shows what the last one did (points of the 640x480 desktop:
+# the grey menu bar, the cyan background, the welcome window's blue title bar, a menu's white
+# box), so that the next input meets the screen a person would have seen.
+desktop=(630,3=AAAAAA 600,300=00AAAA)
+wait_for_pixels 30 "no desktop after the splash picture" "${desktop[@]}" 300,110=0000AA
 
 # The File menu, the Text Viewer, a name typed, the text screen saved with F12.
 xdotool mousemove --window "$window" 15 8 click 1
-sleep 1.5
+wait_for_pixels 20 "the File menu did not open" 100,150=FFFFFF
 xdotool mousemove --window "$window" 20 107 click 1
-sleep 1
+wait_for_pixels 20 "no prompt for the file to view" 630,3=000000 600,300=000000
 xdotool type --delay 60 'NOTES.TXT'
 xdotool key Return
-sleep 1.5
+wait_for_pixels 20 "the text viewer did not open" 620,240=0000AA 600,300=0000AA
 xdotool key F12
-title=""
-for _ in $(seq 20); do
-  title=$(xdotool getwindowname "$window")
-  [ "$title" = "ZAVO - saved zavo0001.png" ] && break
-  sleep 0.05
-done
-[ "$title" = "ZAVO - saved zavo0001.png" ] || fail "the title after F12 is \"$title\""
+wait_until 10 "the title after F12 is not \"ZAVO - saved zavo0001.png\"" \
+  window_title_is "ZAVO - saved zavo0001.png"
+wait_for_file "$work/window/folder/zavo0001.png" 10
 xdotool key Escape
-sleep 1.5
-[ "$(xdotool getwindowname "$window")" = "ZAVO" ] || fail "the title did not come back"
+wait_for_pixels 20 "Esc did not bring the desktop back" "${desktop[@]}"
+# The name stays in the title for a second.
+wait_until 10 "the title did not come back" window_title_is "ZAVO"
 
-# The welcome window dragged by its title bar, in steps, then saved.
-xdotool mousemove --window "$window" 300 110 mousedown 1
-sleep 0.3
+# The welcome window dragged by its title bar, in steps, then saved. While a window is dragged
+# the pointer is hidden and its outline (red, 400x200) follows: each step is seen there.
+xdotool mousemove --window "$window" 300 110
+wait_for_pointer 300 110 20
+xdotool mousedown 1
 xdotool mousemove --window "$window" 250 200
-sleep 0.3
+wait_for_pixels 20 "the outline did not follow the first step" 55,330=AA0000 200,395=AA0000
 xdotool mousemove --window "$window" 200 250
-sleep 0.3
+wait_for_pixels 20 "the outline did not follow the second step" 5,330=AA0000 200,445=AA0000
 xdotool mouseup 1
-sleep 1
+# Dropped: its title bar and body 100 to the left and 140 down.
+wait_for_pixels 20 "the welcome window was not moved" 350,250=0000AA 60,300=000000
 xdotool key F12
-sleep 0.5
+wait_for_file "$work/window/folder/zavo0002.png" 10
 
 # The Commands menu open, saved, and the Make Dir prompt given a name.
 xdotool mousemove --window "$window" 70 8 click 1
-sleep 1.5
+wait_for_pixels 20 "the Commands menu did not open" 100,60=FFFFFF
 xdotool key F12
-sleep 0.5
+wait_for_file "$work/window/folder/zavo0003.png" 10
 xdotool mousemove --window "$window" 75 67 click 1
-sleep 1
+wait_for_pixels 20 "no prompt for the directory name" 120,455=000000
 xdotool type --delay 60 'NEWDIR'
 xdotool key Return
-sleep 1.5
+wait_until 20 "Make Dir made no NEWDIR" test -d "$work/window/folder/NEWDIR"
+wait_for_pixels 20 "the Commands menu did not close" 100,60=00AAAA 120,455=00AAAA
 xdotool key F12
-sleep 0.5
+wait_for_file "$work/window/folder/zavo0004.png" 10
 
 kill -TERM "$zavo_pid"
 status=0

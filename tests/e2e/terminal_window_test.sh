@@ -5,7 +5,8 @@
 # Ctrl+C ending a program, and the window closed while a program runs.
 #
 # Usage: terminal_window_test.sh ZAVO SAMPLES
-# Exit status 77 (skipped) when the virtual X server, the capture tools or the pager are missing.
+# Exit status 77 (skipped) when the virtual X server, the capture tools or the pager are missing,
+# outside CI.
 set -euo pipefail
 
 # See window_test.sh: the X drivers' memory is not the program's.
@@ -14,24 +15,18 @@ export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
 zavo=$(realpath "$1")
 samples=$(realpath "$2")
 
-for tool in Xvfb xwd convert xdotool timeout less; do
-  if ! command -v "$tool" >/dev/null 2>&1; then
-    echo "skipped: $tool is not installed"
-    exit 77
-  fi
-done
+source "$(dirname "$0")/../../tools/require.sh"
+require_tools Xvfb xwd convert xdotool timeout less
 unset LESS LESSOPEN LESSCLOSE
 
 source "$(dirname "$0")/../../tools/xvfb.sh"
 
 source "$(dirname "$0")/window_checks.sh"
 
-capture() {
-  xwd -silent -id "$window" | convert xwd:- "$work/window/$1"
-}
-
 # The programs zavo has started, as their process ids.
 children() { pgrep -P "$zavo_pid" || true; }
+running() { [ -n "$(children)" ]; }
+none_running() { [ -z "$(children)" ]; }
 
 mkdir -p "$work/headless" "$work/window"
 for run in headless window; do
@@ -63,51 +58,41 @@ xvfb_start
 (cd "$work/window" && SDL_VIDEODRIVER=x11 SDL_RENDER_DRIVER=software SDL_AUDIODRIVER=dummy \
   exec "$zavo" "${options[@]}" --events ../window.txt >stdout.txt 2>stderr.txt) &
 zavo_pid=$!
-window=$(timeout 20 xdotool search --sync --name '^ZAVO$' | head -n 1) || true
-[ -n "$window" ] || fail "no window titled ZAVO"
+wait_for_window '^ZAVO$' 20
 
-await_file "$work/window/first.png" 30
-sleep 0.5
-[ -n "$(children)" ] || fail "the pager is not running"
+wait_for_file "$work/window/first.png" 30
+wait_until 10 "the pager is not running" running
 same_pixels "$work/headless/first.png" "$work/window/first.png" \
   "the pager's page differs between the headless and the window run"
-capture first-window.png
 # The pointer is over the menu entry clicked last; outside it the window shows the picture.
-convert "$work/window/first-window.png" -fill '#FF00FF' -draw 'rectangle 20,27 30,45' \
-  "$work/window/first-masked.png"
-convert "$work/window/first.png" -fill '#FF00FF' -draw 'rectangle 20,27 30,45' \
-  "$work/window/first-shot-masked.png"
-same_pixels "$work/window/first-shot-masked.png" "$work/window/first-masked.png" \
-  "the window does not show the pager's page"
+pointer='20,27 30,45'
+wait_until 20 "the window does not show the pager's page" \
+  window_shows "$work/window/first.png" "$pointer"
 
 # The host's keys reach the pager; F12 still saves a screenshot while it runs.
 xdotool windowfocus --sync "$window" 2>/dev/null || true
 xdotool key space
-sleep 1
+wait_until 20 "Space from the host did not page on" \
+  window_shows "$work/headless/second.png" "$pointer"
 xdotool key F12
-await_file "$work/window/folder/zavo0001.png" 10
-sleep 0.5 # the file is there before it is written whole
+wait_for_file "$work/window/folder/zavo0001.png" 10
 same_pixels "$work/headless/second.png" "$work/window/folder/zavo0001.png" \
-  "Space from the host did not page on (or F12 saved something else)"
+  "F12 saved something else than the page shown"
 xdotool key q
-sleep 1
-[ -z "$(children)" ] || fail "q did not end the pager"
+wait_until 10 "q did not end the pager" none_running
 
 # Ctrl+C from the host ends a program through the terminal.
 xdotool type --delay 30 'sleep 30'
 xdotool key Return
-sleep 1
-[ -n "$(children)" ] || fail "sleep 30 did not start"
+wait_until 10 "sleep 30 did not start" running
 xdotool key ctrl+c
-sleep 1
-[ -z "$(children)" ] || fail "Ctrl+C did not end sleep 30"
+wait_until 10 "Ctrl+C did not end sleep 30" none_running
 
 # Asked to close while a program runs, zavo ends at once with status 0, and the program too.
 xdotool type --delay 30 'sleep 30'
 xdotool key Return
-sleep 1
+wait_until 10 "the second sleep 30 did not start" running
 program=$(children)
-[ -n "$program" ] || fail "the second sleep 30 did not start"
 started=$(date +%s.%N)
 kill -TERM "$zavo_pid"
 status=0

@@ -14,17 +14,8 @@ zavo=$(realpath "$1")
 source=$(realpath "$2")
 here="$source/tests/e2e"
 
-for tool in emcmake node chromium convert; do
-  if ! command -v "$tool" >/dev/null 2>&1; then
-    # tools/setup.sh installs all of them: on CI a missing one is a failure, not a skip.
-    if [ -n "${CI:-}" ]; then
-      echo "FAIL: $tool is not installed" >&2
-      exit 1
-    fi
-    echo "skipped: $tool is not installed"
-    exit 77
-  fi
-done
+source "$source/tools/require.sh"
+require_tools emcmake node chromium convert
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT

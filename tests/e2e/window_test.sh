@@ -5,7 +5,8 @@
 # end of the program when the window is asked to close.
 #
 # Usage: window_test.sh ZAVO SAMPLES
-# Exit status 77 (skipped) when the virtual X server or the capture tools are not installed.
+# Exit status 77 (skipped) when the virtual X server or the capture tools are not installed,
+# outside CI.
 set -euo pipefail
 
 # In a sanitizer build, the X server's rendering drivers are loaded and unloaded while the
@@ -16,37 +17,16 @@ export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
 zavo=$(realpath "$1")
 samples=$(realpath "$2")
 
-for tool in Xvfb xwd convert xdotool timeout; do
-  if ! command -v "$tool" >/dev/null 2>&1; then
-    echo "skipped: $tool is not installed"
-    exit 77
-  fi
-done
+source "$(dirname "$0")/../../tools/require.sh"
+require_tools Xvfb xwd convert xdotool timeout
 
 source "$(dirname "$0")/../../tools/xvfb.sh"
 
 source "$(dirname "$0")/window_checks.sh"
 
-# One pixel as RRGGBB.
-pixel() { convert "$1" -format "%[hex:u.p{$2,$3}]" info:; }
-
-capture() {
-  xwd -silent -id "$window" | convert xwd:- "$work/window/$1"
-  [ "$(convert "$work/window/$1" -format '%wx%h' info:)" = "640x480" ] ||
-    fail "the window is not 640x480 at --scale 1"
-}
-
-# The pointer is not in the frame buffer: in the window it is drawn over the picture with its
-# tip at the driver's position, black outline and white inside (the backend's arrow is 11x19).
-check_pointer() {
-  local picture=$1 x=$2 y=$3
-  [ "$(pixel "$picture" "$x" "$y")" = "000000" ] || fail "no arrow tip at $x,$y in $picture"
-  [ "$(pixel "$picture" $((x + 1)) $((y + 3)))" = "FFFFFF" ] ||
-    fail "the arrow at $x,$y in $picture is not white inside"
-}
-without_pointer() {
-  convert "$1" -fill '#FF00FF' -draw "rectangle $2,$3 $(($2 + 10)),$(($3 + 18))" "$4"
-}
+# The pointer is over the picture in the window, with its tip at the driver's position; masked
+# out (the backend's arrow is 11x19) where a capture is compared with a headless screenshot.
+arrow() { echo "$1,$2 $(($1 + 10)),$(($2 + 18))"; }
 
 mkdir -p "$work/headless" "$work/window"
 for run in headless window; do
@@ -97,54 +77,40 @@ xvfb_start
   exec "$zavo" "${options[@]}" >stdout.txt 2>stderr.txt) &
 zavo_pid=$!
 
-window=$(timeout 20 xdotool search --sync --name '^ZAVO$' | head -n 1) || true
-[ -n "$window" ] || fail "no window titled ZAVO"
+wait_for_window '^ZAVO$' 20
 
-await_file "$work/window/splash.png" 20
-sleep 0.5
-capture splash-window.png
-await_file "$work/window/menu.png" 20
-sleep 0.5
-capture menu-window.png
-await_file "$work/window/text.png" 20
-sleep 0.5
-capture text-window.png
-await_file "$work/window/desktop.png" 20
-
-# What the program drew is the same in both runs...
+# What the program drew is the same in both runs, and the window shows exactly that, each
+# while the events file waits. 320x200 fills the 640x480 window (shown 4:3): sampled back at
+# one point a pixel it is the picture again, whichever way the rows were rounded.
+wait_for_file "$work/window/splash.png" 20
+wait_until 20 "the window does not show the splash picture at 4:3" \
+  window_shows "$work/headless/splash.png"
+[ "$(convert "$work/now.png" -format '%wx%h' info:)" = "640x480" ] ||
+  fail "the window is not 640x480 at --scale 1"
+wait_for_file "$work/window/menu.png" 20
+wait_until 20 "no arrow at 560,200 over the menu" pointer_at 560 200
+wait_until 20 "the window does not show the desktop pixel for pixel" \
+  window_shows "$work/headless/menu.png" "$(arrow 560 200)"
+# Mode 0 is 640x400, shown 4:3 (no pointer: the viewer hides it).
+wait_for_file "$work/window/text.png" 20
+wait_until 20 "the window does not show the text screen at 4:3" \
+  window_shows "$work/headless/text.png"
+wait_for_file "$work/window/desktop.png" 20
 for shot in splash menu text desktop; do
   same_pixels "$work/headless/$shot.png" "$work/window/$shot.png" \
     "$shot.png differs between the headless and the window run"
 done
-# ...and the window shows exactly that. 320x200 fills the 640x480 window (shown 4:3): sampled
-# back at one point a pixel it is the picture again, whichever way the rows were rounded.
-convert "$work/window/splash-window.png" -sample '320x200!' "$work/window/splash-sampled.png"
-same_pixels "$work/headless/splash.png" "$work/window/splash-sampled.png" \
-  "the window does not show the splash picture at 4:3"
-check_pointer "$work/window/menu-window.png" 560 200
-without_pointer "$work/window/menu-window.png" 560 200 "$work/window/menu-masked.png"
-without_pointer "$work/headless/menu.png" 560 200 "$work/headless/menu-masked.png"
-same_pixels "$work/headless/menu-masked.png" "$work/window/menu-masked.png" \
-  "the window does not show the desktop pixel for pixel"
-# Mode 0 is 640x400, shown 4:3 (no pointer: the viewer hides it).
-convert "$work/window/text-window.png" -sample '640x400!' "$work/window/text-sampled.png"
-same_pixels "$work/headless/text.png" "$work/window/text-sampled.png" \
-  "the window does not show the text screen at 4:3"
 
 # The host's pointer moves the driver's (the arrow follows it) and the host's keys type.
 xdotool mousemove --window "$window" 420 380
-sleep 0.5
-capture moved-window.png
-check_pointer "$work/window/moved-window.png" 420 380
-without_pointer "$work/window/moved-window.png" 420 380 "$work/window/moved-masked.png"
-without_pointer "$work/headless/desktop.png" 420 380 "$work/headless/desktop-masked.png"
-same_pixels "$work/headless/desktop-masked.png" "$work/window/moved-masked.png" \
-  "the desktop changed when only the pointer moved"
+wait_until 20 "the arrow did not follow the host's pointer to 420,380" pointer_at 420 380
+wait_until 20 "the desktop changed when only the pointer moved" \
+  window_shows "$work/headless/desktop.png" "$(arrow 420 380)"
 
 xdotool mousemove --window "$window" 15 8 click 1
-sleep 1.5
+wait_for_pixels 20 "the File menu did not open" 100,150=FFFFFF
 xdotool mousemove --window "$window" 20 107 click 1
-sleep 1
+wait_for_pixels 20 "no prompt for the file to view" 630,3=000000 600,300=000000
 xdotool windowfocus --sync "$window" 2>/dev/null || true
 # Typed text (UTF-8 from the host, code page 437 for the program), Backspace, keys the line
 # editor ignores, Enter: the name that ends up typed is the file the viewer shows.
@@ -152,21 +118,14 @@ xdotool type --delay 50 'NOTES.TXé'
 xdotool key --delay 50 BackSpace Left Tab
 xdotool type --delay 50 'T'
 xdotool key Return
-sleep 1.5
-capture typed-window.png
-convert "$work/window/typed-window.png" -sample '640x400!' "$work/window/typed-sampled.png"
-same_pixels "$work/headless/text.png" "$work/window/typed-sampled.png" \
-  "the name typed with the host's keys did not open the text file"
+wait_until 20 "the name typed with the host's keys did not open the text file" \
+  window_shows "$work/headless/text.png"
 LC_ALL=C grep -qaF "$(printf 'File To View? NOTES.TX\x82T')" "$work/window/transcript.txt" ||
   fail "the typed text was not echoed in code page 437"
 xdotool key Escape
-sleep 1.5
 xdotool mousemove --window "$window" 420 380
-sleep 0.5
-capture back-window.png
-without_pointer "$work/window/back-window.png" 420 380 "$work/window/back-masked.png"
-same_pixels "$work/headless/desktop-masked.png" "$work/window/back-masked.png" \
-  "Esc from the host did not bring the desktop back"
+wait_until 20 "Esc from the host did not bring the desktop back" \
+  window_shows "$work/headless/desktop.png" "$(arrow 420 380)"
 
 # Asked to close (SDL turns a terminate signal into the same quit as the close button), the
 # program ends at once, with status 0.

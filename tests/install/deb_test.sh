@@ -2,16 +2,18 @@
 # The Debian package: built with CPack, checked with lintian (where installed), installed with
 # dpkg -i, run, removed with dpkg -r, leaving nothing behind.
 # Usage: deb_test.sh BUILD_DIR [SANITIZE]
-# Exit status 77 (skipped) without dpkg, without root (or sudo without a password), or when a
-# zavo package is installed already (the test must not replace the machine's own).
+# Exit status 77 (skipped) without dpkg or without root (or sudo without a password), both
+# outside CI only, or when a zavo package is installed already (the test must not replace the
+# machine's own).
 set -euo pipefail
 export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
 build=$(realpath "$1")
 sanitize=${2:-OFF}
-command -v dpkg >/dev/null && command -v dpkg-deb >/dev/null || { echo "skipped: no dpkg"; exit 77; }
+source "$(dirname "$0")/../../tools/require.sh"
+require_tools dpkg dpkg-deb
 sudo=""
 if [ "$(id -u)" -ne 0 ]; then
-  sudo -n true 2>/dev/null || { echo "skipped: dpkg -i needs root"; exit 77; }
+  sudo -n true 2>/dev/null || skip_or_fail "dpkg -i needs root (or sudo without a password)"
   sudo="sudo -n"
 fi
 if dpkg-query -W -f='${Status}' zavo 2>/dev/null | grep -q "install ok installed"; then
@@ -44,7 +46,7 @@ done
 # would be shown verbatim, as a preformatted line.
 dpkg-deb -f "$deb" Description | tail -n +2 | grep -q '^  ' && fail "a verbatim line in the description"
 # A sanitizer build links its runtime into the program, which lintian rightly objects to.
-if command -v lintian >/dev/null && [ "$sanitize" != "ON" ]; then
+if [ "$sanitize" != "ON" ] && have_tool lintian; then
   lintian --pedantic --fail-on error,warning,pedantic "$deb" >"$work/lintian.txt" 2>&1 || fail "lintian"
 fi
 

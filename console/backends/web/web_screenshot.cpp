@@ -1,6 +1,5 @@
 // Screenshots on the page: the same 8-bit RGB PNG as the console's, written with
 // stb_image_write, since the page is built without the host's libpng.
-#include <cstdio>
 #include <stdexcept>
 #include <vector>
 
@@ -32,11 +31,7 @@ void saveScreenshot(const std::filesystem::path& path) {
   std::vector<unsigned char> png;
   if (!stbi_write_png_to_func(appendBytes, &png, width, height, 3, picture.data(), width * 3))
     throw std::runtime_error("cannot write screenshot " + path.string());
-  std::FILE* file = std::fopen(path.c_str(), "wb");
-  if (!file) throw std::runtime_error("cannot write screenshot " + path.string());
-  const bool written = std::fwrite(png.data(), 1, png.size(), file) == png.size();
-  if (std::fclose(file) != 0 || !written)
-    throw std::runtime_error("cannot write screenshot " + path.string());
+  writeScreenshotFile(path, png);
 }
 
 }  // namespace zavo

@@ -3,13 +3,14 @@
 # what reached the device to a file, and sox, which knows nothing of ours, measures the tune's
 # pitch and length there. The window itself is SDL's dummy video driver: no display needed.
 # Usage: disk_audio_test.sh ZAVO SOURCE_DIR
-# Exit status 77 (skipped) when sox is not installed or SDL has no disk driver.
+# Exit status 77 (skipped) when sox is not installed or SDL has no disk driver, outside CI.
 set -euo pipefail
 export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
 
 zavo=$1
 source_dir=$2
-command -v sox >/dev/null || { echo "skipped: sox is not installed"; exit 77; }
+source "$source_dir/tools/require.sh"
+require_tools sox
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -26,10 +27,7 @@ status=0
 (cd "$work" && SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$work/audio.raw" \
   timeout 60 "$zavo" --dir run --events events.txt >out.txt 2>&1) || status=$?
 [ "$status" -eq 0 ] || { echo "zavo ended with $status"; cat "$work/out.txt"; exit 1; }
-if [ ! -s "$work/audio.raw" ]; then
-  echo "skipped: SDL wrote no disk audio (no disk driver?)"
-  exit 77
-fi
+[ -s "$work/audio.raw" ] || skip_or_fail "SDL wrote no disk audio (no disk driver?)"
 
 raw=(-t raw -r 44100 -e signed-integer -b 16 -c 1)
 stat_of() { sox "${raw[@]}" "$work/audio.raw" -n "$@" stat 2>&1; }

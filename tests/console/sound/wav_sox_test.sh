@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
 # The zavo command with --wav: a script plays a tune, and sox, which knows nothing of ours,
-# measures the recording's length and pitch. Skipped (77) when sox is not installed.
+# measures the recording's length and pitch. Skipped (77) when sox is not installed, outside CI.
 set -euo pipefail
 
 zavo=$1
 source_dir=$2
-command -v sox >/dev/null || { echo "sox is not installed"; exit 77; }
+source "$source_dir/tools/require.sh"
+require_tools sox
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
