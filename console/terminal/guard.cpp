@@ -18,19 +18,19 @@ constexpr int kMaxLeaders = 4, kMaxIntermediates = 4;
 // More digits than a bounded number needs are leading zeros, passed as the number.
 constexpr size_t kMaxDigits = 5;
 
-// Characters libvterm gives a width of one or two cells (checked against the library), after
-// which its repeat has something to repeat. Zero-width and combining characters are outside.
+// Characters libvterm draws one cell wide (checked against the library), after which its
+// repeat has something to repeat: zero-width and combining characters leave it looping for ever,
+// and a wide character at the right margin has it write past the row.
 struct PointRange {
   uint32_t first, last;
 };
-constexpr PointRange kKnownWidth[] = {
+constexpr PointRange kOneCellWide[] = {
     {0x20, 0x7E},     {0xA0, 0x2FF},    {0x370, 0x482},   {0x48A, 0x52F},   {0x2010, 0x2027},
-    {0x2030, 0x205E}, {0x20A0, 0x20C0}, {0x2100, 0x2BFF}, {0x3041, 0x3096}, {0x30A0, 0x30FF},
-    {0x4E00, 0x9FFF}, {0xAC00, 0xD7A3}, {0xFF01, 0xFF60}, {0xFFFD, 0xFFFD},
+    {0x2030, 0x205E}, {0x20A0, 0x20C0}, {0x2100, 0x2319}, {0x2500, 0x25FC}, {0xFFFD, 0xFFFD},
 };
 
-bool hasKnownWidth(uint32_t point) {
-  return std::any_of(std::begin(kKnownWidth), std::end(kKnownWidth),
+bool oneCellWide(uint32_t point) {
+  return std::any_of(std::begin(kOneCellWide), std::end(kOneCellWide),
                      [&](const PointRange& r) { return point >= r.first && point <= r.last; });
 }
 
@@ -100,7 +100,7 @@ void textByte(TerminalGuard& g, uint8_t c, std::string& passed) {
       g.repeatable = false;
     } else {
       g.point = (g.point << 6) | (c & 0x3F);
-      if (--g.continuations == 0) g.repeatable = hasKnownWidth(g.point);
+      if (--g.continuations == 0) g.repeatable = oneCellWide(g.point);
     }
   } else {
     g.repeatable = false;
@@ -128,27 +128,27 @@ void escapeByte(TerminalGuard& g, uint8_t c, std::string& passed) {
     if (c != kDel) toText(g);
     return;
   }
-  if (g.intermediates == 0) {
-    switch (c) {
-      case '[':
-        startControl(g, false);
-        return;
-      case 'P':
-        startControl(g, true);
-        return;
-      case ']':
-        g.held = "\x1b]";
-        startString(g, GuardStage::string);
-        return;
-      case 'X':  // SOS
-      case '^':  // PM
-      case '_':  // APC
-        g.held.clear();
-        startString(g, GuardStage::ignoredString);
-        return;
-      default:
-        break;
-    }
+  // libvterm begins a CSI, OSC or DCS whatever intermediates came before (and forgets them).
+  switch (c) {
+    case '[':
+      startControl(g, false);
+      return;
+    case 'P':
+      startControl(g, true);
+      return;
+    case ']':
+      g.dcs = false;
+      g.held = "\x1b]";
+      startString(g, GuardStage::string);
+      return;
+    default:
+      break;
+  }
+  // SOS, PM and APC; after an intermediate, libvterm takes them as plain escapes.
+  if (g.intermediates == 0 && (c == 'X' || c == '^' || c == '_')) {
+    g.held.clear();
+    startString(g, GuardStage::ignoredString);
+    return;
   }
   if (!g.broken) {
     g.held.push_back(char(c));
@@ -234,8 +234,17 @@ void controlByte(TerminalGuard& g, uint8_t c, std::string& passed) {
 
 void guardByte(TerminalGuard& g, uint8_t c, std::string& passed);
 
+// libvterm answers a status request (DECRQSS) it does not know through a format that reads a
+// number as a string: only the ones it answers pass.
+bool answeredStatusRequest(std::string_view body) {
+  if (!body.starts_with("$q")) return true;
+  body.remove_prefix(2);
+  return body == "m" || body == "r" || body == "s" || body == " q" || body == "\"q";
+}
+
 void endString(TerminalGuard& g, std::string_view end, std::string& passed) {
-  if (g.stage == GuardStage::string) {
+  if (g.stage == GuardStage::string &&
+      (!g.dcs || answeredStatusRequest(std::string_view(g.held).substr(2)))) {
     passed += g.held;
     passed += end;
   }

@@ -1,12 +1,12 @@
 // What a host program prints, made safe for libvterm before it gets there. The libvterm of the
 // platform writes past its argument array on a control sequence of more than 16 parameters,
-// wraps its arithmetic on huge numbers, and loops for ever on a repeat (CSI b) when the last
-// character it drew had no width. The guard parses the escape syntax as libvterm does and
-// passes only whole sequences it has checked:
+// wraps its arithmetic on huge numbers, loops for ever on a repeat (CSI b) when the last
+// character it drew had no width, and writes past a row repeating a wide one at its end. The guard
+// parses the escape syntax as libvterm does and passes only whole sequences it has checked:
 //
 // - CSI and the header of DCS keep at most 16 parameters and sub-parameters (the rest are
 //   dropped, as other terminals drop them), each number at most 65535;
-// - CSI b passes only while the last character passed is one of known width;
+// - CSI b passes only while the last character passed is one libvterm draws one cell wide;
 // - OSC and DCS strings keep their first 4096 bytes and their end (BEL or ST); APC, PM and SOS
 //   strings, which this libvterm would print as text, are dropped whole;
 // - a sequence broken off (by CAN, SUB, ESC, or a byte it cannot hold) is dropped whole, so
@@ -48,8 +48,8 @@ struct TerminalGuard {
   long value = 0;
   int leaders = 0, intermediates = 0;
   bool broken = false;  // a byte no sequence of this kind has: dropped when it ends
-  // The text: the UTF-8 character being read, and whether the last character passed is known
-  // to have a width (so that libvterm can repeat it).
+  // The text: the UTF-8 character being read, and whether the last character passed is one
+  // cell wide (so that libvterm can repeat it).
   uint32_t point = 0;
   int continuations = 0;
   bool repeatable = false;

@@ -48,6 +48,7 @@ const GuardCase kGuardCases[] = {
     {"repeat before any character", "\x1b[5b", ""},
     {"repeat after a character", "a\x1b[5b", "a\x1b[5b"},
     {"repeat after a line drawing character", "\xe2\x94\x80\x1b[9b", "\xe2\x94\x80\x1b[9b"},
+    {"repeat after a wide character", "\xe4\xb8\x80\x1b[b", "\xe4\xb8\x80"},
     {"repeat after a combining character alone", "\xcc\x81\x1b[b", "\xcc\x81"},
     {"repeat after a zero-width space", "a\r\n\xe2\x80\x8b\x1b[b", "a\r\n\xe2\x80\x8b"},
     {"repeat after a broken character", "a\xe2\x94\x1b[b", "a\xe2\x94"},
@@ -55,9 +56,12 @@ const GuardCase kGuardCases[] = {
     {"title ended by ST", "\x1b]2;title\x1b\\", "\x1b]2;title\x1b\\"},
     {"a long OSC", "\x1b]0;" + std::string(kGuardMaxString + 50, 'a') + "\x07" + "after",
      "\x1b]0;" + std::string(kGuardMaxString - 4, 'a') + "\x07" + "after"},
-    {"a status request", "\x1bP$qm\x1b\\", "\x1bP$qm\x1b\\"},
+    {"status requests libvterm answers", "\x1bP$qm\x1b\\\x1bP$q q\x07\x1bP$q\"q\x1b\\",
+     "\x1bP$qm\x1b\\\x1bP$q q\x07\x1bP$q\"q\x1b\\"},
+    {"a status request libvterm does not know", "\x1bP$qx\x1b\\\x1bP$qP$qm\x1b\\X", "X"},
     {"a DCS of many parameters", "\x1bP" + repeated("2;", 30) + "|x\x1b\\",
      "\x1bP" + repeated("2;", 15) + "2|x\x1b\\"},
+    {"APC after a DCS", "\x1bP$qm\x1b\\\x1b_x\x1b\\", "\x1bP$qm\x1b\\"},
     {"APC, PM and SOS", "\x1b_app\x1b\\\x1b^pm\x07\x1bXsos\x1b\\after", "after"},
     {"controls inside a CSI", "\x1b[1\r\n2m", "\r\n\x1b[12m"},
     {"controls inside an OSC", "\x1b]0;a\nb\x07", "\n\x1b]0;ab\x07"},
@@ -79,6 +83,7 @@ const GuardCase kGuardCases[] = {
      "31m",
      "a\x9b"
      "31m"},
+    {"intermediates before a CSI", "\x1b$[b\x1b#]0;t\x07\x1b _x", "\x1b]0;t\x07\x1b _x"},
     {"too many intermediates", "\x1b[1!!!!!!!pX\x1b!!!!!!!pY", "XY"},
 };
 
@@ -128,11 +133,14 @@ TEST_F(GuardedTerminalTest, SurvivesWhatBrokeLibvterm) {
       "\x1b[38:2::255:" + repeated("1:", 14) + "1m",
       "\x1b[" + repeated("1;", 5000) + "m",
       "\x1b[b",
+      "\x1b$[b",
+      "\x1b[1;78H\xe4\xb8\x80\x1b[b",
       "\xcc\x81\x1b[99b",
       "x\r\n\xe2\x80\x8b\x1b[b",
       "\x1b[2147483647;2147483647H\x1b[4294967295@\x1b[99999999999L\x1b[99999999999S",
       "\x1bP" + repeated("1;", 100) + "$q" + std::string(100000, 'm') + "\x1b\\",
       "\x1b]0;" + std::string(100000, 't') + "\x07",
+      "\x1bP$qx\x1b\\",
   };
   setTextColour(15);
   for (const std::string& bytes : crashing) {
