@@ -27,6 +27,10 @@ std::optional<std::filesystem::path> findCommandInterpreter(std::string_view com
 // Returns 0, or the host's error number when it could not be started.
 int runHostProgram(const std::filesystem::path& program, const std::vector<std::string>& arguments);
 
+// The most input (keys, the terminal's answers) that waited at once for the last program that
+// ended, which the bound keeps at 64 KB however little the program reads.
+size_t largestWaitingInputOfLastProgram();
+
 // Host text on the console: LF or CR LF ends a line, a tab moves on to the next multiple of 8
 // columns.
 void showHostText(std::string_view bytes);
