@@ -23,6 +23,7 @@
 #include "console/display/vga.h"
 #include "console/input/keyboard.h"
 #include "console/pacing.h"
+#include "console/terminal/programinput.h"
 #include "console/terminal/terminal.h"
 #include "console/terminal/terminal_keys.h"
 
@@ -51,6 +52,8 @@ constexpr double kStopGraceSeconds = 1.0;
 // What is still in the pseudo-terminal when the program has ended is shown for at most this long.
 constexpr double kDrainSeconds = 0.1;
 constexpr double kKeysSettleSeconds = 0.01;
+
+size_t LargestWaitingInput = 0;
 
 double secondsNow() {
   using namespace std::chrono;
@@ -216,14 +219,15 @@ void returnUnreadKeys(Child& child) {
 }
 
 // What the terminal has sent for the program since the last look: keys typed and its answers.
-// A program that does not read keeps the rest for the next look. True when something was sent.
-bool sendInput(Child& child, std::string& pending) {
+// A program that does not read keeps the rest for the next look, up to a bound. True when
+// something was sent.
+bool sendInput(Child& child, ProgramInput& pending) {
   bool sentAny = false;
-  while (!pending.empty()) {
-    ssize_t sent = ::write(child.terminal, pending.data(), pending.size());
+  for (std::string_view waiting; !(waiting = waitingProgramInput(pending)).empty();) {
+    ssize_t sent = ::write(child.terminal, waiting.data(), waiting.size());
     if (sent < 0 && errno == EINTR) continue;
     if (sent <= 0) break;
-    pending.erase(0, size_t(sent));
+    programInputSent(pending, size_t(sent));
     sentAny = true;
     child.lastInput = secondsNow();
   }
@@ -250,6 +254,10 @@ struct TerminalOpened {
 };
 
 }  // namespace
+
+size_t largestWaitingInputOfLastProgram() {
+  return LargestWaitingInput;
+}
 
 int runHostProgram(const fs::path& program, const std::vector<std::string>& arguments) {
   std::vector<std::string> argumentTexts = arguments;
@@ -288,8 +296,9 @@ int runHostProgram(const fs::path& program, const std::vector<std::string>& argu
   if (::ptsname_r(child.terminal, sideName, sizeof sideName) == 0)
     child.programSide = ::open(sideName, O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
 
-  std::string pending;
-  TerminalOpened opened([&pending](std::string_view bytes) { pending += bytes; });
+  ProgramInput pending;
+  LargestWaitingInput = 0;
+  TerminalOpened opened([&pending](std::string_view bytes) { queueProgramInput(pending, bytes); });
   const bool realTime = backend().realTime();
   double last = secondsNow(), active = last;
   bool answerDue = false;
@@ -312,6 +321,7 @@ int runHostProgram(const fs::path& program, const std::vector<std::string>& argu
     last = now;
     takeKeys(child);
     answerDue = sendInput(child, pending);
+    LargestWaitingInput = pending.largest;
     if (answerDue) active = now;
     backend().present();
     // The size stays the text grid's, whatever the program asks of its side.

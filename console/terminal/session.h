@@ -2,6 +2,7 @@
 // program's output drawn as it comes, the keys typed sent as a terminal sends them.
 #pragma once
 
+#include <cstddef>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -14,5 +15,9 @@ namespace zavo {
 // short grace, the end of the whole program (the window closed, the events run out) kills it.
 // Returns 0, or the host's error number when it could not be started.
 int runHostProgram(const std::filesystem::path& program, const std::vector<std::string>& arguments);
+
+// The most input (keys, the terminal's answers) that waited at once for the last program that
+// ended, which the bound keeps at 64 KB however little the program reads.
+size_t largestWaitingInputOfLastProgram();
 
 }  // namespace zavo

@@ -20,6 +20,7 @@
 #include "console/display/text.h"
 #include "console/display/vga.h"
 #include "console/input/codepage437.h"
+#include "console/terminal/guard.h"
 #include "console/terminal/terminal_keys.h"
 #include "console/transcript.h"
 
@@ -51,6 +52,8 @@ struct TerminalState {
   std::array<uint8_t, 8 * 2> underMark{};
   ToProgram toProgram;          // keys and answers go there
   bool carriageReturn = false;  // the transcript: a CR not yet known to end a line
+  TerminalGuard guard;          // between the program and libvterm
+  std::string guarded;
 };
 
 TerminalState Terminal;
@@ -381,7 +384,9 @@ void terminalOutput(std::string_view bytes) {
   if (!Terminal.vt || bytes.empty()) return;
   writeTranscript(bytes);
   hideMark();
-  vterm_input_write(Terminal.vt, bytes.data(), bytes.size());
+  Terminal.guarded.clear();
+  guardTerminalOutput(Terminal.guard, bytes, Terminal.guarded);
+  vterm_input_write(Terminal.vt, Terminal.guarded.data(), Terminal.guarded.size());
   vterm_screen_flush_damage(Terminal.screen);
   showMark();
 }

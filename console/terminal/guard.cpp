@@ -1,0 +1,308 @@
+// The guard's parser follows libvterm's own reading of the bytes (found by experiment with the
+// platform's library): C0 controls inside a sequence act at once, DEL inside one is ignored, a
+// byte that does not belong ends the sequence and is itself dropped, ESC inside a string ends
+// it unless a "\" follows. Whatever the guard drops, libvterm never sees a sequence begun and
+// not finished, so what comes after is read alike by both.
+#include "console/terminal/guard.h"
+
+#include <algorithm>
+#include <iterator>
+
+namespace zavo {
+
+namespace {
+
+constexpr uint8_t kBel = 0x07, kCan = 0x18, kSub = 0x1A, kEsc = 0x1B, kDel = 0x7F;
+// Real sequences have one leader ("?") and one or two intermediates; libvterm keeps up to 15.
+constexpr int kMaxLeaders = 4, kMaxIntermediates = 4;
+// More digits than a bounded number needs are leading zeros, passed as the number.
+constexpr size_t kMaxDigits = 5;
+
+// Characters libvterm draws one cell wide (checked against the library), after which its
+// repeat has something to repeat: zero-width and combining characters leave it looping for ever,
+// and a wide character at the right margin has it write past the row.
+struct PointRange {
+  uint32_t first, last;
+};
+constexpr PointRange kOneCellWide[] = {
+    {0x20, 0x7E},     {0xA0, 0x2FF},    {0x370, 0x482},   {0x48A, 0x52F},   {0x2010, 0x2027},
+    {0x2030, 0x205E}, {0x20A0, 0x20C0}, {0x2100, 0x2319}, {0x2500, 0x25FC}, {0xFFFD, 0xFFFD},
+};
+
+bool oneCellWide(uint32_t point) {
+  return std::any_of(std::begin(kOneCellWide), std::end(kOneCellWide),
+                     [&](const PointRange& r) { return point >= r.first && point <= r.last; });
+}
+
+void toText(TerminalGuard& g) {
+  g.stage = GuardStage::text;
+  g.held.clear();
+  g.stringEscape = false;
+}
+
+void startEscape(TerminalGuard& g) {
+  g.stage = GuardStage::escape;
+  g.held.assign(1, char(kEsc));
+  g.intermediates = 0;
+  g.broken = false;
+}
+
+void startControl(TerminalGuard& g, bool dcs) {
+  g.stage = GuardStage::control;
+  g.dcs = dcs;
+  g.held = dcs ? "\x1bP" : "\x1b[";
+  g.arguments = 0;
+  g.cut = false;
+  g.digits.clear();
+  g.value = 0;
+  g.leaders = 0;
+  g.intermediates = 0;
+  g.broken = false;
+}
+
+void startString(TerminalGuard& g, GuardStage stage) {
+  g.stage = stage;
+  g.stringEscape = false;
+}
+
+// A DCS whose header cannot be passed still runs to its end, unseen.
+void abandonControl(TerminalGuard& g) {
+  if (g.dcs) {
+    g.held.clear();
+    startString(g, GuardStage::ignoredString);
+  } else {
+    toText(g);
+  }
+}
+
+// ---- Text
+
+// A character broken off by a control or an escape leaves libvterm nothing it can repeat.
+void breakCharacter(TerminalGuard& g) {
+  if (g.continuations > 0) g.repeatable = false;
+  g.continuations = 0;
+}
+
+void textByte(TerminalGuard& g, uint8_t c, std::string& passed) {
+  if (c == kEsc) {
+    breakCharacter(g);
+    startEscape(g);
+    return;
+  }
+  passed.push_back(char(c));
+  if (c < 0x20 || c == kDel) {
+    breakCharacter(g);
+  } else if (c < 0x80) {
+    g.continuations = 0;
+    g.repeatable = true;
+  } else if (c < 0xC0) {
+    if (g.continuations == 0) {
+      g.repeatable = false;
+    } else {
+      g.point = (g.point << 6) | (c & 0x3F);
+      if (--g.continuations == 0) g.repeatable = oneCellWide(g.point);
+    }
+  } else {
+    g.repeatable = false;
+    if (c < 0xE0) {
+      g.point = c & 0x1F, g.continuations = 1;
+    } else if (c < 0xF0) {
+      g.point = c & 0x0F, g.continuations = 2;
+    } else if (c < 0xF8) {
+      g.point = c & 0x07, g.continuations = 3;
+    } else {
+      g.continuations = 0;
+    }
+  }
+}
+
+// ---- ESC and its intermediates
+
+void escapeByte(TerminalGuard& g, uint8_t c, std::string& passed) {
+  if (c >= 0x20 && c <= 0x2F) {
+    if (++g.intermediates > kMaxIntermediates) g.broken = true;
+    if (!g.broken) g.held.push_back(char(c));
+    return;
+  }
+  if (c < 0x30 || c > 0x7E) {  // DEL is ignored; a byte of 0x80 or more ends it, unseen
+    if (c != kDel) toText(g);
+    return;
+  }
+  // libvterm begins a CSI, OSC or DCS whatever intermediates came before (and forgets them).
+  switch (c) {
+    case '[':
+      startControl(g, false);
+      return;
+    case 'P':
+      startControl(g, true);
+      return;
+    case ']':
+      g.dcs = false;
+      g.held = "\x1b]";
+      startString(g, GuardStage::string);
+      return;
+    default:
+      break;
+  }
+  // SOS, PM and APC; after an intermediate, libvterm takes them as plain escapes.
+  if (g.intermediates == 0 && (c == 'X' || c == '^' || c == '_')) {
+    g.held.clear();
+    startString(g, GuardStage::ignoredString);
+    return;
+  }
+  if (!g.broken) {
+    g.held.push_back(char(c));
+    passed += g.held;
+  }
+  toText(g);
+}
+
+// ---- CSI parameters and DCS headers
+
+// The parameter read so far joins what is held: its own digits when they are few and within the
+// bound, else the number (the bound when it is over).
+void endArgument(TerminalGuard& g) {
+  if (!g.cut) {
+    if (g.value > kGuardMaxArgument)
+      g.held += std::to_string(kGuardMaxArgument);
+    else if (g.digits.size() <= kMaxDigits)
+      g.held += g.digits;
+    else
+      g.held += std::to_string(g.value);
+  }
+  g.digits.clear();
+  g.value = 0;
+}
+
+void parameterByte(TerminalGuard& g, uint8_t c) {
+  if (g.cut) return;
+  if (c >= '0' && c <= '9') {
+    g.value = std::min(g.value * 10 + (c - '0'), kGuardMaxArgument + 1);
+    if (g.digits.size() <= kMaxDigits) g.digits.push_back(char(c));
+    return;
+  }
+  // ":" or ";": libvterm counts sub-parameters and parameters alike.
+  endArgument(g);
+  if (g.arguments + 1 >= kGuardMaxArguments) {
+    g.cut = true;
+    return;
+  }
+  ++g.arguments;
+  g.held.push_back(char(c));
+}
+
+void finishControl(TerminalGuard& g, uint8_t c, std::string& passed) {
+  if (g.intermediates == 0) endArgument(g);
+  if (g.broken) {
+    abandonControl(g);
+    return;
+  }
+  g.held.push_back(char(c));
+  if (g.dcs) {
+    startString(g, GuardStage::string);
+    return;
+  }
+  const bool repeat = c == 'b' && g.leaders == 0 && g.intermediates == 0;
+  if (!repeat || g.repeatable) passed += g.held;
+  toText(g);
+}
+
+void controlByte(TerminalGuard& g, uint8_t c, std::string& passed) {
+  const bool nothingYet = g.digits.empty() && g.arguments == 0 && !g.cut && g.intermediates == 0;
+  if (c == kDel) return;
+  if (c >= 0x3C && c <= 0x3F && nothingYet) {
+    if (++g.leaders > kMaxLeaders) g.broken = true;
+    if (!g.broken) g.held.push_back(char(c));
+  } else if ((c >= '0' && c <= '9') || c == ':' || c == ';') {
+    if (g.intermediates > 0) {
+      abandonControl(g);
+      return;
+    }
+    parameterByte(g, c);
+  } else if (c >= 0x20 && c <= 0x2F) {
+    if (g.intermediates == 0) endArgument(g);
+    if (++g.intermediates > kMaxIntermediates) g.broken = true;
+    if (!g.broken) g.held.push_back(char(c));
+  } else if (c >= 0x40 && c <= 0x7E) {
+    finishControl(g, c, passed);
+  } else {
+    abandonControl(g);
+  }
+}
+
+// ---- OSC and DCS bodies, and the strings that are dropped
+
+void guardByte(TerminalGuard& g, uint8_t c, std::string& passed);
+
+// libvterm answers a status request (DECRQSS) it does not know through a format that reads a
+// number as a string: only the ones it answers pass.
+bool answeredStatusRequest(std::string_view body) {
+  if (!body.starts_with("$q")) return true;
+  body.remove_prefix(2);
+  return body == "m" || body == "r" || body == "s" || body == " q" || body == "\"q";
+}
+
+void endString(TerminalGuard& g, std::string_view end, std::string& passed) {
+  if (g.stage == GuardStage::string &&
+      (!g.dcs || answeredStatusRequest(std::string_view(g.held).substr(2)))) {
+    passed += g.held;
+    passed += end;
+  }
+  toText(g);
+}
+
+void stringByte(TerminalGuard& g, uint8_t c, std::string& passed) {
+  if (g.stringEscape) {
+    g.stringEscape = false;
+    if (c == '\\') {
+      endString(g, "\x1b\\", passed);
+      return;
+    }
+    // Any other escape ends the string unfinished, and begins.
+    startEscape(g);
+    guardByte(g, c, passed);
+    return;
+  }
+  if (c == kBel) {
+    endString(g, "\x07", passed);
+  } else if (c < 0x20) {
+    if (g.stage == GuardStage::string) passed.push_back(char(c));
+  } else if (g.stage == GuardStage::string && g.held.size() < kGuardMaxString) {
+    g.held.push_back(char(c));
+  }
+}
+
+void guardByte(TerminalGuard& g, uint8_t c, std::string& passed) {
+  if (g.stage == GuardStage::text) {
+    textByte(g, c, passed);
+    return;
+  }
+  const bool inString = g.stage == GuardStage::string || g.stage == GuardStage::ignoredString;
+  if (c == kCan || c == kSub) {
+    toText(g);
+  } else if (c == kEsc) {
+    if (inString && !g.stringEscape)
+      g.stringEscape = true;
+    else if (inString)
+      stringByte(g, c, passed);
+    else
+      startEscape(g);
+  } else if (inString) {
+    stringByte(g, c, passed);
+  } else if (c < 0x20) {
+    passed.push_back(char(c));  // acts at once, ahead of the sequence it is in
+  } else if (g.stage == GuardStage::escape) {
+    escapeByte(g, c, passed);
+  } else {
+    controlByte(g, c, passed);
+  }
+}
+
+}  // namespace
+
+void guardTerminalOutput(TerminalGuard& guard, std::string_view bytes, std::string& passed) {
+  passed.reserve(passed.size() + bytes.size());
+  for (char c : bytes) guardByte(guard, static_cast<uint8_t>(c), passed);
+}
+
+}  // namespace zavo

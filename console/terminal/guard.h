@@ -1,0 +1,62 @@
+// What a host program prints, made safe for libvterm before it gets there. The libvterm of the
+// platform writes past its argument array on a control sequence of more than 16 parameters,
+// wraps its arithmetic on huge numbers, loops for ever on a repeat (CSI b) when the last
+// character it drew had no width, and writes past a row repeating a wide one at its end. The guard
+// parses the escape syntax as libvterm does and passes only whole sequences it has checked:
+//
+// - CSI and the header of DCS keep at most 16 parameters and sub-parameters (the rest are
+//   dropped, as other terminals drop them), each number at most 65535;
+// - CSI b passes only while the last character passed is one libvterm draws one cell wide;
+// - OSC and DCS strings keep their first 4096 bytes and their end (BEL or ST); APC, PM and SOS
+//   strings, which this libvterm would print as text, are dropped whole;
+// - a sequence broken off (by CAN, SUB, ESC, or a byte it cannot hold) is dropped whole, so
+//   libvterm is back in its ground state after everything the guard passes.
+//
+// The terminal is in UTF-8 mode, where libvterm takes bytes 0x80-0x9F as text, never as C1
+// controls: only ESC begins a sequence. Control characters inside a sequence act at once, as in
+// libvterm, and pass ahead of it. A sequence may be split across calls at any byte.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace zavo {
+
+inline constexpr int kGuardMaxArguments = 16;
+inline constexpr long kGuardMaxArgument = 65535;
+inline constexpr size_t kGuardMaxString = 4096;
+
+enum class GuardStage : uint8_t {
+  text,
+  escape,         // after ESC, with the intermediates held
+  control,        // the parameters of a CSI, or the header of a DCS
+  string,         // the body of an OSC or DCS, held
+  ignoredString,  // APC, PM, SOS, or a DCS with a header it cannot hold: dropped to its end
+};
+
+struct TerminalGuard {
+  GuardStage stage = GuardStage::text;
+  bool stringEscape = false;  // an ESC inside a string: ST if a "\" follows
+  bool dcs = false;           // the control stage is a DCS header, not a CSI
+  std::string held;           // the sequence so far, as it will be passed
+  // The parameters being read: how many separators so far, whether more were cut off, the
+  // digits of the current one, whether intermediates began.
+  int arguments = 0;
+  bool cut = false;
+  std::string digits;
+  long value = 0;
+  int leaders = 0, intermediates = 0;
+  bool broken = false;  // a byte no sequence of this kind has: dropped when it ends
+  // The text: the UTF-8 character being read, and whether the last character passed is one
+  // cell wide (so that libvterm can repeat it).
+  uint32_t point = 0;
+  int continuations = 0;
+  bool repeatable = false;
+};
+
+// Appends to `passed` what of `bytes` libvterm may be given; the rest of a sequence that is not
+// complete yet waits in the guard.
+void guardTerminalOutput(TerminalGuard& guard, std::string_view bytes, std::string& passed);
+
+}  // namespace zavo

@@ -1,0 +1,163 @@
+// The guard between host programs and libvterm: the sequences that crashed or hung the
+// terminal, through the real terminal, and the guard alone, byte for byte.
+#include "console/terminal/guard.h"
+
+#include <string>
+
+#include "console/display/text.h"
+#include "console/terminal/terminal.h"
+#include "tests/support/harness.h"
+
+namespace zavo {
+namespace {
+
+std::string repeated(const std::string& piece, int times) {
+  std::string all;
+  for (int n = 0; n < times; ++n) all += piece;
+  return all;
+}
+
+std::string guarded(std::string_view bytes) {
+  TerminalGuard guard;
+  std::string passed;
+  guardTerminalOutput(guard, bytes, passed);
+  return passed;
+}
+
+struct GuardCase {
+  const char* what;
+  std::string in, out;
+};
+
+const std::string kSixteenOnes = repeated("1;", 15) + "1";
+
+const GuardCase kGuardCases[] = {
+    {"text", "plain text\r\n\t\x07", "plain text\r\n\t\x07"},
+    {"colours", "\x1b[0;1;31mX\x1b[m", "\x1b[0;1;31mX\x1b[m"},
+    {"private mode", "\x1b[?1049h\x1b[?25l", "\x1b[?1049h\x1b[?25l"},
+    {"sub-parameters", "\x1b[38:2::255:0:0mX", "\x1b[38:2::255:0:0mX"},
+    {"intermediates", "\x1b[2 q\x1b[!p\x1b(0\x1b#8", "\x1b[2 q\x1b[!p\x1b(0\x1b#8"},
+    {"leading zeros", "\x1b[01;0031m", "\x1b[01;0031m"},
+    {"sixteen parameters", "\x1b[" + kSixteenOnes + "m", "\x1b[" + kSixteenOnes + "m"},
+    {"seventeen parameters", "\x1b[" + kSixteenOnes + ";1mX", "\x1b[" + kSixteenOnes + "mX"},
+    {"many empty parameters", "\x1b[" + repeated(";", 40) + "H", "\x1b[" + repeated(";", 15) + "H"},
+    {"many sub-parameters", "\x1b[38:2::255:" + repeated("1:", 14) + "1m",
+     "\x1b[38:2::255:" + repeated("1:", 11) + "1m"},
+    {"a huge number", "\x1b[99999999999999999999;4294967295H", "\x1b[65535;65535H"},
+    {"many leading zeros", "\x1b[0000000000007m", "\x1b[7m"},
+    {"repeat before any character", "\x1b[5b", ""},
+    {"repeat after a character", "a\x1b[5b", "a\x1b[5b"},
+    {"repeat after a line drawing character", "\xe2\x94\x80\x1b[9b", "\xe2\x94\x80\x1b[9b"},
+    {"repeat after a wide character", "\xe4\xb8\x80\x1b[b", "\xe4\xb8\x80"},
+    {"repeat after a combining character alone", "\xcc\x81\x1b[b", "\xcc\x81"},
+    {"repeat after a zero-width space", "a\r\n\xe2\x80\x8b\x1b[b", "a\r\n\xe2\x80\x8b"},
+    {"repeat after a broken character", "a\xe2\x94\x1b[b", "a\xe2\x94"},
+    {"title ended by BEL", "\x1b]0;title\x07", "\x1b]0;title\x07"},
+    {"title ended by ST", "\x1b]2;title\x1b\\", "\x1b]2;title\x1b\\"},
+    {"a long OSC", "\x1b]0;" + std::string(kGuardMaxString + 50, 'a') + "\x07" + "after",
+     "\x1b]0;" + std::string(kGuardMaxString - 4, 'a') + "\x07" + "after"},
+    {"status requests libvterm answers", "\x1bP$qm\x1b\\\x1bP$q q\x07\x1bP$q\"q\x1b\\",
+     "\x1bP$qm\x1b\\\x1bP$q q\x07\x1bP$q\"q\x1b\\"},
+    {"a status request libvterm does not know", "\x1bP$qx\x1b\\\x1bP$qP$qm\x1b\\X", "X"},
+    {"a DCS of many parameters", "\x1bP" + repeated("2;", 30) + "|x\x1b\\",
+     "\x1bP" + repeated("2;", 15) + "2|x\x1b\\"},
+    {"APC after a DCS", "\x1bP$qm\x1b\\\x1b_x\x1b\\", "\x1bP$qm\x1b\\"},
+    {"APC, PM and SOS", "\x1b_app\x1b\\\x1b^pm\x07\x1bXsos\x1b\\after", "after"},
+    {"controls inside a CSI", "\x1b[1\r\n2m", "\r\n\x1b[12m"},
+    {"controls inside an OSC", "\x1b]0;a\nb\x07", "\n\x1b]0;ab\x07"},
+    {"CAN ends a CSI", "\x1b[1\x18mX", "mX"},
+    {"SUB ends an OSC",
+     "\x1b]0;t\x1a"
+     "X",
+     "X"},
+    {"ESC ends an OSC",
+     "\x1b]0;t\x1b"
+     "cX",
+     "\x1b"
+     "cX"},
+    {"ESC ends a CSI", "\x1b[12\x1b[3mX", "\x1b[3mX"},
+    {"a byte no CSI has", "\x1b[1?2mX", "2mX"},
+    {"UTF-8 inside a CSI", "\x1b[\xc3\xa9m", "\xa9m"},
+    {"8-bit CSI is text in UTF-8",
+     "a\x9b"
+     "31m",
+     "a\x9b"
+     "31m"},
+    {"intermediates before a CSI", "\x1b$[b\x1b#]0;t\x07\x1b _x", "\x1b]0;t\x07\x1b _x"},
+    {"too many intermediates", "\x1b[1!!!!!!!pX\x1b!!!!!!!pY", "XY"},
+};
+
+TEST(TerminalGuard, PassesGoodSequencesAndMendsTheRest) {
+  for (const GuardCase& c : kGuardCases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(guarded(c.in), c.out);
+  }
+}
+
+// A read may end at any byte of a sequence: split at every point, and byte by byte, the same
+// bytes pass.
+TEST(TerminalGuard, KeepsASequenceSplitAcrossCalls) {
+  for (const GuardCase& c : kGuardCases) {
+    SCOPED_TRACE(c.what);
+    for (size_t at = 0; at <= c.in.size(); ++at) {
+      TerminalGuard guard;
+      std::string passed;
+      guardTerminalOutput(guard, std::string_view(c.in).substr(0, at), passed);
+      guardTerminalOutput(guard, std::string_view(c.in).substr(at), passed);
+      ASSERT_EQ(passed, c.out) << "split at " << at;
+    }
+    TerminalGuard guard;
+    std::string passed;
+    for (char byte : c.in) guardTerminalOutput(guard, std::string_view(&byte, 1), passed);
+    EXPECT_EQ(passed, c.out) << "byte by byte";
+  }
+}
+
+class GuardedTerminalTest : public testing::ProgramTest {
+ protected:
+  void TearDown() override {
+    closeTerminal();
+    ProgramTest::TearDown();
+  }
+  static std::string text(int row, int column, int length) {
+    return testing::cellText([](int x, int y) { return pixel(x, y) != 0; }, row, column, length);
+  }
+};
+
+// What crashed libvterm (a write past its arguments) or hung it (a repeat of nothing), as a
+// program would print it: the terminal lives on and draws what comes next.
+TEST_F(GuardedTerminalTest, SurvivesWhatBrokeLibvterm) {
+  const std::string crashing[] = {
+      "\x1b[" + kSixteenOnes + ";1m",
+      "\x1b[" + repeated(";", 16) + "H",
+      "\x1b[38:2::255:" + repeated("1:", 14) + "1m",
+      "\x1b[" + repeated("1;", 5000) + "m",
+      "\x1b[b",
+      "\x1b$[b",
+      "\x1b[1;78H\xe4\xb8\x80\x1b[b",
+      "\xcc\x81\x1b[99b",
+      "x\r\n\xe2\x80\x8b\x1b[b",
+      "\x1b[2147483647;2147483647H\x1b[4294967295@\x1b[99999999999L\x1b[99999999999S",
+      "\x1bP" + repeated("1;", 100) + "$q" + std::string(100000, 'm') + "\x1b\\",
+      "\x1b]0;" + std::string(100000, 't') + "\x07",
+      "\x1bP$qx\x1b\\",
+  };
+  setTextColour(15);
+  for (const std::string& bytes : crashing) {
+    SCOPED_TRACE(::testing::PrintToString(bytes.substr(0, 40)));
+    for (bool split : {false, true}) {
+      openTerminal();
+      if (split) {
+        for (char byte : bytes) terminalOutput(std::string_view(&byte, 1));
+      } else {
+        terminalOutput(bytes);
+      }
+      terminalOutput("\x1b[0m\x1b[H\x1b[2Jstill here");
+      EXPECT_EQ(text(1, 1, 10), "still here");
+      closeTerminal();
+    }
+  }
+}
+
+}  // namespace
+}  // namespace zavo
