@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "console/display/vga.h"
+#include "console/machine.h"
 #include "console/terminal/terminal.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -16,9 +17,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const int mode = kModes[data[0] % 3];
   const std::string_view output(reinterpret_cast<const char*>(data + 2), size - 2);
   const size_t split = output.empty() ? 0 : data[1] % (output.size() + 1);
-  zavo::resetVga();
+  zavo::resetMachine();
   zavo::setScreenMode(mode);
-  zavo::openTerminal();
+  // The terminal's answers to the program go nowhere: no program reads them here.
+  zavo::openTerminal([](std::string_view) {});
   zavo::terminalOutput(output.substr(0, split));
   zavo::terminalOutput(output.substr(split));
   // Whatever sequence the output left unfinished, ESC ends it and a full reset follows.
@@ -27,7 +29,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       "c"
       "Z");
   if (mode == 0 && zavo::Vga.pages[zavo::Vga.activePage][0].character != 'Z') std::abort();
-  zavo::takeTerminalInput();
   zavo::closeTerminal();
   return 0;
 }
