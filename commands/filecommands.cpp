@@ -1,10 +1,14 @@
 // The file and program commands of the File and Commands menus. They hand their work to the
 // command interpreter or to the file services and report it as done whatever the outcome: what
 // the interpreter prints is the user's only answer.
+#include <algorithm>
+#include <cstdint>
 #include <string>
+#include <vector>
 
 #include "commands/commands.h"
 #include "console/display/text.h"
+#include "console/display/vga.h"
 #include "console/dos/files.h"
 #include "console/input/keyboard.h"
 #include "console/interpreter/interpreter.h"
@@ -31,6 +35,30 @@ void runPromptedCommand(const std::string& commandLine) {
   setTextViewport(1, 30);
 }
 
+std::vector<uint8_t> shownPixels() {
+  return {Vga.pixels, Vga.pixels + size_t(Vga.width) * Vga.height};
+}
+
+// What a program run from the menu printed would be gone with the desktop's redraw the moment
+// it ended; when it left anything on the screen, the screen stays until a key. (An empty line is
+// the interactive interpreter, whose EXIT has already been read off its screen.)
+void runAndKeepItsOutput(const std::string& commandLine) {
+  if (commandLine.find_first_not_of(" \t") == std::string::npos) {
+    runPromptedCommand(commandLine);
+    return;
+  }
+  const int mode = Vga.mode;
+  const std::vector<uint8_t> before = shownPixels();
+  runCommand(commandLine);
+  const bool printed = Vga.mode != mode || !std::equal(before.begin(), before.end(), Vga.pixels);
+  if (printed) {
+    if (Vga.cursorColumn != 1) printLine("");
+    printText("Press any key to return to ZAVO");
+    sleepSeconds(0);
+  }
+  setTextViewport(1, 30);
+}
+
 }  // namespace
 
 void openCommandInterpreter() {
@@ -51,7 +79,7 @@ void deleteFile() {
 void runProgram() {
   beginPrompt();
   std::string commandLine = askName("File To Run: ");
-  runPromptedCommand(commandLine);
+  runAndKeepItsOutput(commandLine);
   StatusText = "You Ran a Program";
   redrawDesktop();
 }

@@ -9,7 +9,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <optional>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -96,11 +95,11 @@ const BuiltIn BuiltIns[] = {
     {"EXIT", exitCommand},
 };
 
-// Any other line: a host program, its words as its arguments.
+// Any other line: a host program, its words (split as a DOS program's C runtime split them)
+// as its arguments.
 void runProgramLine(std::string_view line) {
-  std::vector<std::string> words;
-  std::istringstream in{std::string(line)};
-  for (std::string word; in >> word;) words.push_back(word);
+  const std::vector<std::string> words = splitCommandTail(line);
+  if (words.empty()) return;
   std::optional<fs::path> program = findHostProgram(words[0]);
   if (!program) {
     say("Bad command or file name");

@@ -26,6 +26,10 @@ struct Parameters {
   std::vector<std::string> switches;
 };
 Parameters splitParameters(std::string_view text);
+// A host program's command line as a DOS program's C runtime split its command tail: blanks
+// and tabs separate words, double quotes group them ("a b" is one word, "" an empty one), \"
+// is a quote, and nothing else is special (a backslash before anything else is itself).
+std::vector<std::string> splitCommandTail(std::string_view line);
 // DOS's complaints about the number of parameters; true when the count is right.
 bool countIsRight(const Parameters& parameters, size_t least, size_t most);
 

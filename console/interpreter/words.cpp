@@ -3,6 +3,8 @@
 // switch; what the built-in commands say of a failure is what DOS said of it.
 #include <cstdio>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "console/ascii.h"
 #include "console/display/text.h"
@@ -26,6 +28,30 @@ bool isDelimiter(char c) {
 
 bool hasWildcards(std::string_view name) {
   return name.find_first_of("*?") != std::string_view::npos;
+}
+
+std::vector<std::string> splitCommandTail(std::string_view line) {
+  std::vector<std::string> words;
+  size_t i = 0;
+  for (;;) {
+    while (i < line.size() && (line[i] == ' ' || line[i] == '\t')) ++i;
+    if (i == line.size()) return words;
+    std::string word;
+    bool quoted = false;
+    for (; i < line.size(); ++i) {
+      const char c = line[i];
+      if (!quoted && (c == ' ' || c == '\t')) break;
+      if (c == '\\' && i + 1 < line.size() && line[i + 1] == '"') {
+        word += '"';
+        ++i;
+      } else if (c == '"') {
+        quoted = !quoted;
+      } else {
+        word += c;
+      }
+    }
+    words.push_back(std::move(word));
+  }
 }
 
 Parameters splitParameters(std::string_view text) {

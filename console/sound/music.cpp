@@ -232,6 +232,11 @@ void beep() {
   waitForSpeaker();
 }
 
+void blip() {
+  const Tone tone{1000, 0.04};
+  soundTones({&tone, 1});
+}
+
 void resetMusic() {
   Music = MusicState{};
 }

@@ -31,6 +31,10 @@ struct MusicNote {
 // text raises "Illegal function call" and leaves `state` as it was.
 std::vector<MusicNote> parseMusic(std::string_view tune, MusicState& state);
 
+// A terminal's bell: a short tone queued behind what plays, without waiting for it (beep,
+// console/services.h, waits for its quarter second).
+void blip();
+
 // Note n (1-84) of the N command; octave o holds notes 12o+1 (C) to 12o+12 (B).
 double noteFrequency(int n);
 

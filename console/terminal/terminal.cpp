@@ -17,9 +17,11 @@
 #include <utility>
 #include <vector>
 
+#include "console/backend.h"
 #include "console/display/text.h"
 #include "console/display/vga.h"
 #include "console/input/codepage437.h"
+#include "console/sound/music.h"
 #include "console/terminal/guard.h"
 #include "console/terminal/terminal_keys.h"
 #include "console/transcript.h"
@@ -54,6 +56,7 @@ struct TerminalState {
   bool carriageReturn = false;  // the transcript: a CR not yet known to end a line
   TerminalGuard guard;          // between the program and libvterm
   std::string guarded;
+  double lastBell = -1;  // the clock second of the last bell sounded
 };
 
 TerminalState Terminal;
@@ -260,8 +263,20 @@ void sendToProgram(const char* bytes, size_t length, void*) {
   if (Terminal.toProgram) Terminal.toProgram(std::string_view(bytes, length));
 }
 
+// A program that rings in a loop must neither wait for its bells nor fill the speaker's queue:
+// one blip at most in each quarter second, the others dropped.
+constexpr double kBellSeconds = 0.25;
+
+int ringBell(void*) {
+  const double now = backend().monotonicSeconds();
+  if (Terminal.lastBell >= 0 && now - Terminal.lastBell < kBellSeconds) return 1;
+  Terminal.lastBell = now;
+  blip();
+  return 1;
+}
+
 const VTermScreenCallbacks kCallbacks = {
-    damage, moveRect, moveCursor, setTerminalProperty, nullptr, nullptr, nullptr, nullptr,
+    damage, moveRect, moveCursor, setTerminalProperty, ringBell, nullptr, nullptr, nullptr,
 };
 
 // ---- The cursor mark: the two bottom lines of its cell (the last one in 8-line cells), as

@@ -2,6 +2,7 @@
 // built-in command interpreter.
 #include <filesystem>
 #include <string>
+#include <string_view>
 
 #include "commands/commands.h"
 #include "console/display/vga.h"
@@ -130,6 +131,59 @@ TEST_F(FileCommandsTest, RunHandsTheTypedLineUnchanged) {
   EXPECT_TRUE(fs::is_directory(dir / "made"));
   EXPECT_EQ(StatusText, "You Ran a Program");
   EXPECT_TRUE(bottomRowsAre(3));
+}
+
+// What a command run from the menu printed stays on the screen, with a line saying so, until a
+// key; the desktop comes back after it.
+TEST_F(FileCommandsTest, RunKeepsWhatTheCommandPrintedUntilAKey) {
+  struct {
+    const char* line;
+    const char* printed;  // on the row above the last
+  } const cases[] = {
+      {"ECHO hello", "hello"},
+      {"printf [%s] host", "[host]"},
+      {"nosuchprogram", "Bad command or file name"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.line);
+    useEvents(std::string("type ") + c.line + "\nkey enter\nwait 2000\nshot before.png\nkey x\n");
+    EXPECT_EQ(run([] {
+                startDesktop();
+                runProgram();
+              }),
+              -1);
+    const testing::PngPicture before = testing::readPng(dir / "before.png");
+    ASSERT_EQ(before.width, 640);
+    EXPECT_EQ(testing::cellText(before, 29, 1, int(std::string_view(c.printed).size())), c.printed);
+    EXPECT_EQ(testing::cellText(before, 30, 1, 31), "Press any key to return to ZAVO");
+    EXPECT_TRUE(bottomRowsAre(3)) << "the desktop is drawn again after the key";
+    EXPECT_EQ(StatusText, "You Ran a Program");
+  }
+
+  // Without the key it waits.
+  useEvents("type ECHO hello\nkey enter\n");
+  EXPECT_EQ(run([] {
+              startDesktop();
+              runProgram();
+            }),
+            2);
+}
+
+// A command that printed nothing goes straight back to the desktop.
+TEST_F(FileCommandsTest, RunOfASilentCommandReturnsAtOnce) {
+  writeFile("GONE.TXT", "x");
+  for (const char* line : {"mkdir made", "DEL gone.txt"}) {
+    SCOPED_TRACE(line);
+    useEvents(std::string("type ") + line + "\nkey enter\n");
+    EXPECT_EQ(run([] {
+                startDesktop();
+                runProgram();
+              }),
+              -1);
+    EXPECT_TRUE(bottomRowsAre(3));
+  }
+  EXPECT_TRUE(fs::is_directory(dir / "made"));
+  EXPECT_FALSE(fileExists("GONE.TXT"));
 }
 
 TEST_F(FileCommandsTest, RunWithAnEmptyAnswerOpensTheInteractiveInterpreter) {

@@ -123,7 +123,7 @@ TEST_F(TerminalCommand, RunAndExitBringTheDesktopBack) {
   ASSERT_EQ(zavo("--headless",
                  "wait 4000\nclick 80 8\nwait 500\nclick 60 45\nwait 500\n"
                  "type ./draw.sh\nkey enter\nwait 700\nshot run.png\n"
-                 "wait 1500\nshot after-run.png\n" +
+                 "wait 1500\nshot kept.png\nkey x\nshot after-run.png\n" +
                      std::string(kOpenPrompt).substr(10) +
                      "type ./draw.sh\nkey enter\nwait 1500\n"
                      "type exit\nkey enter\nwait 500\nshot after-exit.png\n"),
@@ -132,6 +132,10 @@ TEST_F(TerminalCommand, RunAndExitBringTheDesktopBack) {
   const testing::PngPicture running = shot("run.png");
   EXPECT_EQ(testing::cellText(running, 10, 10, 4), "OVER");
   EXPECT_EQ(running.at(600, 8), 0u) << "the program's clear covered the desktop";
+  const testing::PngPicture kept = shot("kept.png");
+  EXPECT_EQ(testing::cellText(kept, 10, 10, 4), "OVER") << "what Run printed stays until a key";
+  EXPECT_EQ(testing::cellText(kept, 11, 1, 31), "Press any key to return to ZAVO")
+      << "on the line after where the program stopped";
   for (const char* name : {"after-run.png", "after-exit.png"}) {
     SCOPED_TRACE(name);
     const testing::PngPicture after = shot(name);

@@ -453,6 +453,37 @@ TEST_F(InterpreterTest, InjectionAttemptsAreOnlyNames) {
   EXPECT_FALSE(anywhere("pwned"));
 }
 
+// A host command line is split as a DOS program's C runtime split its command tail: blanks
+// separate, double quotes group, \" is a quote; no shell reads it.
+TEST_F(InterpreterTest, QuotesGroupTheWordsOfAHostCommandLine) {
+  writeProgram("args.sh", "#!/bin/sh\nfor a in \"$@\"; do printf '[%s]' \"$a\"; done\necho\n");
+  struct {
+    const char* line;
+    const char* received;
+  } const cases[] = {
+      {R"(./args.sh "a b" c)", "[a b][c]\n"},
+      {R"(./args.sh  a	  b )", "[a][b]\n"},
+      {R"(./args.sh "" x)", "[][x]\n"},
+      {R"(./args.sh a"b c"d)", "[ab cd]\n"},
+      {R"(./args.sh \"a b\")", R"(["a][b"])"
+                               "\n"},
+      {R"(./args.sh "say \"hi\" now")", R"([say "hi" now])"
+                                        "\n"},
+      {R"(./args.sh C:\DIR\ x\y)", R"([C:\DIR\][x\y])"
+                                   "\n"},
+      {R"(./args.sh "open)", "[open]\n"},
+      {R"(./args.sh '$HOME' "*" ;|&)", "['$HOME'][*][;|&]\n"},
+      {R"("./args.sh" one)", "[one]\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.line);
+    EXPECT_EQ(programOutput(c.line), c.received);
+  }
+  // What a user types first of all.
+  EXPECT_EQ(programOutput(R"x(python3 -c "print(6*7)")x"), "42\n");
+  EXPECT_EQ(programOutput(R"(printf [%s]\n "a b" c)"), "[a b]\n[c]\n");
+}
+
 // A link in the working folder that leads elsewhere is no way out of the drives: every command
 // answers as for a path that is not there, and nothing outside is read, written or removed.
 TEST_F(InterpreterTest, LinksOutOfTheDrivesLeadNowhere) {

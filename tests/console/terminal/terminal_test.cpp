@@ -2,12 +2,18 @@
 // bytes to the program out.
 #include "console/terminal/terminal.h"
 
+#include <chrono>
+#include <span>
 #include <string>
 #include <utility>
+#include <vector>
 
+#include "console/backends/headless/headless.h"
 #include "console/display/text.h"
 #include "console/display/vga.h"
+#include "console/events/events.h"
 #include "console/input/keyboard.h"
+#include "console/terminal/session.h"
 #include "console/terminal/terminal_keys.h"
 #include "tests/support/harness.h"
 
@@ -235,6 +241,49 @@ TEST_F(TerminalTest, KeysAreSentAsATerminalSendsThem) {
   // Its questions are answered: where is the cursor?
   terminalOutput("\x1b[3;7H\x1b[6n");
   EXPECT_EQ(takeSent(), "\x1b[3;7R");
+}
+
+// The headless backend, with every tone it is given kept to be looked at.
+class ToneKeepingBackend : public HeadlessBackend {
+ public:
+  using HeadlessBackend::HeadlessBackend;
+  void queueTones(std::span<const Tone> tones) override {
+    queued.insert(queued.end(), tones.begin(), tones.end());
+    HeadlessBackend::queueTones(tones);
+  }
+  std::vector<Tone> queued;
+};
+
+// The bell is a short blip queued without waiting, a few a second at most, however many a
+// program rings.
+TEST_F(TerminalTest, BellsAreShortBlipsThatNeverStallTheProgram) {
+  struct Case {
+    const char* script;
+    double atLeastSeconds;  // what the program itself takes
+  } const cases[] = {
+      {"head -c 200000 /dev/zero | tr '\\000' '\\007'", 0},
+      {"for i in 1 2 3 4 5 6 7 8 9 10 11 12 13 14 15 16 17 18 19 20; do printf '\\a'; sleep 0.05; "
+       "done",
+       1.0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.script);
+    ToneKeepingBackend counting(EventFeed(parseEvents("wait 60000\n")));
+    setBackend(&counting);
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(runHostProgram("/bin/sh", {"sh", "-c", c.script}), 0);
+    const double took =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    setBackend(nullptr);
+    EXPECT_LT(took, c.atLeastSeconds + 10) << "the program ended without waiting for its bells";
+    EXPECT_GE(took, c.atLeastSeconds);
+    ASSERT_FALSE(counting.queued.empty()) << "the bell sounds";
+    EXPECT_LE(double(counting.queued.size()), took * 4 + 1) << "a few a second at most";
+    for (const Tone& tone : counting.queued) {
+      EXPECT_GT(tone.frequency, 0);
+      EXPECT_LE(tone.seconds, 0.1);
+    }
+  }
 }
 
 // What a terminal sent, back as PC keys (for what a program left unread).
