@@ -16,6 +16,11 @@ set -euo pipefail
 zavo=$(realpath "$1")
 samples=$(realpath "$2")
 seconds=${3:-10}
+floor_program=${IDLE_FLOOR:-$(dirname "$zavo")/bench/bench_sdl_waiting}
+[ -x "$floor_program" ] || {
+  echo "idle_cpu: no floor program at $floor_program (build the release preset's benchmarks)" >&2
+  exit 1
+}
 
 source "$(dirname "$0")/window_bench.sh" idle_cpu
 
@@ -67,12 +72,31 @@ measure() {
   kill -TERM "$zavo_pid"
   wait "$zavo_pid" || true
   zavo_pid=""
-  echo "idle CPU, $label, $SDL_RENDER_DRIVER renderer: $cpu"
+  echo "idle CPU, $label, $SDL_RENDER_DRIVER renderer: $cpu; $(above_floor "$cpu")"
+}
+
+# The share of a core in cpu_for's line, and how far it is above the floor's.
+share() { echo "${1%%%*}"; }
+above_floor() { awk -v a="$(share "$1")" -v f="$floor" 'BEGIN { printf "%+.2f points on the floor", a - f }'; }
+
+measure_floor() {
+  "$floor_program" &
+  zavo_pid=$!
+  timeout 20 xdotool search --sync --name '^ZAVO floor$' >/dev/null
+  sleep 1
+  local cpu
+  cpu=$(cpu_for "$zavo_pid" "$seconds")
+  kill -TERM "$zavo_pid"
+  wait "$zavo_pid" || true
+  zavo_pid=""
+  floor=$(share "$cpu")
+  echo "idle CPU, an SDL window that only waits for events (the floor): $cpu"
 }
 
 shift $(($# < 3 ? $# : 3))
 loops=("$@")
 [ ${#loops[@]} -gt 0 ] || loops=(desktop saver viewer)
+measure_floor
 for loop in "${loops[@]}"; do
   measure "$loop" "$loop, default speed"
   if [ "$loop" != saver ]; then measure "$loop" "$loop, --speed max" --speed max; fi

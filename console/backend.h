@@ -2,6 +2,7 @@
 // the console talks to the backend; nothing above console/ knows which one runs.
 #pragma once
 
+#include <cstdint>
 #include <span>
 
 namespace zavo {
@@ -26,6 +27,14 @@ class Backend {
   // wakes early when input arrives. Headless: the virtual clock does both.
   virtual double monotonicSeconds() = 0;
   virtual void idle(double seconds) = 0;
+  // How many of the coming polls surely bring no input: a headless feed knows (its next line
+  // is a wait or a later poll); a real-time backend with no feed of its own says "any number",
+  // since what the user does wakes it from idle().
+  virtual int64_t quietPollsAhead() { return 0; }
+  // Real-time backends: the program goes round a loop that only polls, so nothing changes for
+  // it until input comes. Sleeps until input arrives or the backend has something due (a
+  // change to show), with no timer where it can; returns the seconds slept (0: not at all).
+  virtual double restUntilInput() { return 0; }
   // Sound: tones to play after those already queued, and how long the queue still sounds.
   virtual void queueTones(std::span<const Tone> tones) = 0;
   virtual double queuedSoundSeconds() = 0;

@@ -1,5 +1,7 @@
 #include "console/pacing.h"
 
+#include <array>
+
 #include "console/backend.h"
 
 namespace zavo {
@@ -15,6 +17,11 @@ constexpr double kPresentInterval = 1.0 / 60;
 // few times in a row within a larger pass that does more (the host program's loop takes 16
 // keys between its looks at the program) never gets there.
 constexpr int64_t kQuietPassesBeforeSkip = 64;
+// The places of the last polls, newest first, to find how many polls one pass of a loop makes.
+// A loop is taken to repeat when its last kSitesKept polls repeat with a period of at most
+// kLongestPass.
+constexpr int kSitesKept = 16;
+constexpr int kLongestPass = 8;
 
 struct PacingState {
   PacingSettings settings;
@@ -33,6 +40,7 @@ struct PacingState {
   bool clockLooked = false;
   int64_t quietPasses = 0;  // passes in a row that did nothing but poll
   double lastWaitEnd = -1;  // headless: the clock when the program's last wait ended
+  std::array<uint32_t, kSitesKept> sites{};  // where the last polls came from, newest first
 };
 
 PacingState Pace;
@@ -77,6 +85,63 @@ void keepPace() {
   }
 }
 
+// Polls the program did not make one by one, as if it had: their charges and their count.
+void makePolls(int64_t polls) {
+  Pace.charged += polls * cost::kPoll;
+  Pace.polls += polls;
+}
+
+void noteSite(const std::source_location& site) {
+  std::copy_backward(Pace.sites.begin(), Pace.sites.end() - 1, Pace.sites.end());
+  Pace.sites[0] = site.line() * 2654435761u ^
+                  static_cast<uint32_t>(reinterpret_cast<uintptr_t>(site.file_name()));
+}
+
+// How many polls one pass of the program's loop makes, from where its last polls came from; 0
+// when they do not repeat.
+int64_t pollsAPass() {
+  for (int period = 1; period <= kLongestPass; ++period) {
+    bool repeats = true;
+    for (int i = 0; i + period < kSitesKept && repeats; ++i)
+      repeats = Pace.sites[i] == Pace.sites[i + period];
+    if (repeats) return period;
+  }
+  return 0;
+}
+
+// Real time: the program goes round a loop that only polls, so nothing changes for it until
+// input comes. The backend sleeps until then, and the passes that the time slept stands for
+// are counted, whole, as if they had been made.
+void restWhileQuiet(Backend& b) {
+  const int64_t period = pollsAPass();
+  if (period == 0 || b.quietPollsAhead() <= 0) return;
+  const double before = b.monotonicSeconds();
+  const double slept = b.restUntilInput();
+  if (slept <= 0) return;
+  int64_t polls = static_cast<int64_t>(slept * unitsPerSecond() / cost::kPoll);
+  polls -= polls % period;
+  makePolls(polls);
+  Pace.quietPasses += polls;
+  // Emulated and real time moved on together.
+  Pace.realBase = b.monotonicSeconds();
+  Pace.emulatedBase = emulatedSeconds();
+  Pace.lastPresent = before + slept;
+}
+
+// The number of polls from now after each of which `holds` is still true of the clock (which
+// only moves on): none beyond `until`, a clock at which it is false.
+template <typename Holds>
+int64_t pollsWhile(double until, Holds holds) {
+  const double perPoll = static_cast<double>(cost::kPoll) / unitsPerSecond();
+  int64_t polls = std::max<int64_t>(0, static_cast<int64_t>((until - emulatedSeconds()) / perPoll));
+  const auto clockAfter = [](int64_t n) {
+    return (Pace.charged + n * cost::kPoll) / unitsPerSecond() + Pace.waited;
+  };
+  while (polls > 0 && !holds(clockAfter(polls))) --polls;
+  while (holds(clockAfter(polls + 1))) ++polls;
+  return polls;
+}
+
 void scheduleCheck() {
   // Look at the real clock every 2 ms of emulated time.
   Pace.nextCheck = Pace.charged + static_cast<int64_t>(unitsPerSecond() * 0.002);
@@ -108,13 +173,16 @@ void charge(int64_t units) {
   }
 }
 
-void pollInput() {
+void pollInput(std::source_location site) {
   charge(cost::kPoll);
   ++Pace.polls;
   const bool quiet = Pace.charged - cost::kPoll == Pace.chargedAfterPoll &&
                      Pace.waited == Pace.waitedAfterPoll && !Pace.clockLooked;
   Pace.quietPasses = quiet ? Pace.quietPasses + 1 : 0;
-  backend().deliverInput();
+  noteSite(site);
+  Backend& b = backend();
+  b.deliverInput();
+  if (b.realTime() && Pace.quietPasses >= kQuietPassesBeforeSkip) restWhileQuiet(b);
   Pace.chargedAfterPoll = Pace.charged;
   Pace.waitedAfterPoll = Pace.waited;
   Pace.clockLooked = false;
@@ -127,15 +195,55 @@ void pollInput() {
 void skipQuietPolls(double from, double seconds) {
   if (backend().realTime() || Pace.quietPasses < kQuietPassesBeforeSkip || Pace.lastWaitEnd > from)
     return;
-  const double perPoll = static_cast<double>(cost::kPoll) / unitsPerSecond();
-  int64_t polls = static_cast<int64_t>((seconds - emulatedSeconds()) / perPoll);
-  const auto clockAfter = [](int64_t n) {
-    return (Pace.charged + n * cost::kPoll) / unitsPerSecond() + Pace.waited;
-  };
-  while (polls > 0 && clockAfter(polls) >= seconds) --polls;
+  const int64_t period = pollsAPass();
+  if (period == 0) return;
+  int64_t polls = pollsWhile(seconds, [&](double clock) { return clock < seconds; });
+  polls -= polls % period;
   if (polls <= 0) return;
-  Pace.charged += polls * cost::kPoll;
-  Pace.polls += polls;
+  makePolls(polls);
+  Pace.quietPasses += polls;
+}
+
+// The passes of a sleep that are made at once are those of the loop in sleepSeconds: a poll,
+// then a look at the clock. What they leave is what that loop would have left.
+void skipWaitPolls(double start, double seconds) {
+  Backend& b = backend();
+  const bool realClock = b.realTime() && !Pace.settings.emulatedClock;
+  int64_t polls = 0;
+  if (!realClock) {
+    polls = pollsWhile(start + seconds, [&](double clock) { return clock - start < seconds; });
+    if (polls <= 0) return;
+  }
+  if (b.realTime()) {
+    if (b.quietPollsAhead() <= 0) return;
+    if (!Pace.started) startRealClock(b);
+    // On the real clock the wait ends at a real moment; on the emulated one, at the moment its
+    // last poll stands for.
+    const double left = realClock ? start + seconds - clockSeconds()
+                                  : static_cast<double>(polls * cost::kPoll) / unitsPerSecond();
+    if (left <= kAheadSlack) return;
+    const double before = b.monotonicSeconds();
+    b.idle(left);
+    const int64_t slept =
+        static_cast<int64_t>((b.monotonicSeconds() - before) * unitsPerSecond() / cost::kPoll);
+    polls = realClock ? slept : std::min(polls, slept);
+  } else {
+    polls = std::min(polls, b.quietPollsAhead());
+  }
+  if (polls <= 0) return;
+  makePolls(polls);
+  if (b.realTime()) {
+    Pace.realBase = b.monotonicSeconds();
+    Pace.emulatedBase = emulatedSeconds();
+  }
+  Pace.chargedAfterPoll = Pace.charged;
+  Pace.waitedAfterPoll = Pace.waited;
+  Pace.quietPasses = 0;
+  Pace.clockLooked = true;
+}
+
+double clockAfterPolls(int64_t polls) {
+  return (Pace.charged + polls * cost::kPoll) / unitsPerSecond() + Pace.waited;
 }
 
 int64_t pollCount() {

@@ -9,6 +9,7 @@
 #pragma once
 
 #include <cstdint>
+#include <source_location>
 
 namespace zavo {
 
@@ -42,16 +43,28 @@ void resetPacing();
 
 void charge(int64_t units);
 // Every input poll goes through here: charges a poll, keeps pace and lets the backend deliver
-// input. The keyboard and mouse services call it; nothing else needs to.
-void pollInput();
+// input. The keyboard and mouse services call it; nothing else needs to. The place it is called
+// from tells the polls of one pass of a loop apart (a mouse read, then a key poll), so that
+// passes are skipped whole.
+void pollInput(std::source_location site = std::source_location::current());
 // Headless: when the pass of the program's loop that led to this poll did nothing but poll (no
 // charge, no wait, no look at the clock) and the program has not waited since the clock read
 // `from`, moves the clock on by whole polls, as that loop would have gone round, to the last
 // poll before the clock reaches `until`; pollCount counts them too. The event feed calls it
 // while a wait that began at `from` holds its input back, so that a long virtual wait costs no
 // real time. A program that waits meanwhile (a tune, a host program followed in real time) is
-// left to go round pass by pass.
+// left to go round pass by pass. Only whole passes are skipped: the program's next poll is the
+// one that would have come next.
 void skipQuietPolls(double from, double until);
+// A wait that polls once a pass and ends at the first pass at which `clock - start >= seconds`
+// (sleepSeconds): called before each pass's poll, while no key is waiting. Headless, the passes
+// that the backend says bring no input are made at once, up to the one before the wait ends;
+// in real time the backend sleeps until input comes or the wait is over, and the polls that
+// time stands for are counted. Either way the clock and the count of polls are where polling
+// pass by pass would have left them.
+void skipWaitPolls(double start, double seconds);
+// The clock after `polls` more polls with nothing else done: what the next polls will see.
+double clockAfterPolls(int64_t polls);
 // How many polls the program has made since the run started: where a recording notes each
 // input, so that a replay gives it at the same point of the program.
 int64_t pollCount();

@@ -1,5 +1,7 @@
 #include "console/events/feed.h"
 
+#include <algorithm>
+
 #include "console/display/screenshot.h"
 #include "console/error.h"
 #include "console/events/recorder.h"
@@ -69,6 +71,25 @@ void EventFeed::atPoll() {
     // After a wait or a shot, the last line dealt with ends the run at the next poll.
     if (next_ >= events_.size()) return;
   }
+}
+
+int64_t EventFeed::quietPolls() const {
+  if (next_ >= events_.size()) return 0;
+  const InputEvent& event = events_[next_];
+  if (event.kind == InputEvent::Kind::poll)
+    return std::max<int64_t>(0, event.poll - pollCount() - 1);
+  if (event.kind != InputEvent::Kind::wait || !waiting_) return 0;
+  // The clock only moves on: the last poll still before the wait's end, found by halving.
+  int64_t below = 0, above = 1;
+  while (clockAfterPolls(above) < waitUntil_) {
+    below = above;
+    above *= 2;
+  }
+  while (above - below > 1) {
+    const int64_t middle = below + (above - below) / 2;
+    (clockAfterPolls(middle) < waitUntil_ ? below : above) = middle;
+  }
+  return below;
 }
 
 }  // namespace zavo

@@ -2,6 +2,7 @@
 // headless one on its virtual clock, the window and the page in real time.
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -21,6 +22,9 @@ class EventFeed {
   explicit EventFeed(std::vector<InputEvent> events) : events_(std::move(events)) {}
   // Deals with due lines at a poll; throws ProgramEnd{2} once every line has been dealt with.
   void atPoll();
+  // How many of the coming polls will deal with no line: those a started wait or a later poll
+  // line holds back.
+  int64_t quietPolls() const;
   bool finished() const { return next_ >= events_.size(); }
   const std::vector<InputEvent>& events() const { return events_; }
   // Relative shot files are saved in this folder (the folder the program was started from).

@@ -88,6 +88,7 @@ std::string pollKey() {
 void sleepSeconds(float seconds) {
   const double start = clockSeconds();
   for (;;) {
+    if (seconds > 0 && KeyBuffer.empty()) skipWaitPolls(start, seconds);
     pollInput();
     if (!KeyBuffer.empty()) {
       KeyBuffer.pop_front();

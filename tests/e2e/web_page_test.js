@@ -8,8 +8,8 @@
 //     scheme and makes a folder at the Command Prompt; reloads the page and expects the desktop
 //     in the new colours (the canvas equal, pixel for pixel, to the PNG KEPT, as it is to
 //     DESKTOP before the change) and the folder; saves a screenshot with F12 (the download goes
-//     to OUTDIR); measures the idle CPU of the page's renderer; ends with File > Exit and
-//     expects the page to say so.
+//     to OUTDIR); measures the idle CPU of the page's renderer against a blank page's; ends
+//     with File > Exit and expects the page to say so.
 'use strict';
 
 const fs = require('fs');
@@ -131,7 +131,20 @@ async function idleCpu(browser, seconds) {
   return 100 * used / ((Date.now() - start) / 1000);
 }
 
+// The floor of the page's idle CPU: a blank page in a browser of its own, measured the same way.
+async function blankPageIdleCpu(seconds) {
+  const browser = await Browser.launch(chromium);
+  try {
+    await browser.open('data:text/html,<title>blank</title>');
+    await pause(2000);
+    return await idleCpu(browser, seconds);
+  } finally {
+    await browser.close();
+  }
+}
+
 async function useTheDesktop(page, desktopPng, keptPng, outDir) {
+  const blank = await blankPageIdleCpu(10);
   const browser = await Browser.launch(chromium);
   try {
     await browser.send('Browser.setDownloadBehavior', {behavior: 'allow', downloadPath: outDir});
@@ -181,7 +194,7 @@ async function useTheDesktop(page, desktopPng, keptPng, outDir) {
     await pause(2000);  // the start-up's own saves of the kept folder done
     const percent = await idleCpu(browser, 10);
     console.log('page: idle CPU of the renderer on the desktop: ' + percent.toFixed(1) +
-                '% of one core');
+                '% of one core; a blank page: ' + blank.toFixed(1) + '%');
 
     await click(tab, 15, 8);
     await pause(500);

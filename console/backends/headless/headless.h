@@ -17,6 +17,7 @@ class HeadlessBackend : public Backend {
   void present() override {}
   double monotonicSeconds() override;
   void idle(double) override {}
+  int64_t quietPollsAhead() override { return feed_.quietPolls(); }
   // The tones play on the virtual clock, one after another, silently.
   void queueTones(std::span<const Tone> tones) override;
   double queuedSoundSeconds() override;

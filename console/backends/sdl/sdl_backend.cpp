@@ -38,6 +38,8 @@ constexpr double kFewPointsInterval = 1.0 / 2;
 constexpr uint64_t kFewPoints = 1024;
 // --speed max: polls in a row with nothing new on the screen before the window idles a little.
 constexpr int kIdlePollsBeforeRest = 2000;
+// The longest a loop that only polls sleeps at a time before it looks round (a stop asked for).
+constexpr double kLongestRest = 0.5;
 // How long the window's title shows the name of a screenshot just saved.
 constexpr double kTitleNoteSeconds = 1.0;
 constexpr const char* kTitle = "ZAVO";
@@ -65,6 +67,9 @@ class SdlBackend : public Backend {
   void present() override;
   double monotonicSeconds() override;
   void idle(double seconds) override;
+  // A replay in the window gives its lines at polls that must all be made.
+  int64_t quietPollsAhead() override { return hasEvents_ ? 0 : INT64_MAX; }
+  double restUntilInput() override;
   void queueTones(std::span<const Tone> tones) override;
   double queuedSoundSeconds() override;
 
@@ -74,6 +79,8 @@ class SdlBackend : public Backend {
   PictureBox shownBox(int outWidth, int outHeight) const;
   void endIfCloseRequested();
   void restWhenUnchanged();
+  double untilDue(double wait, double now) const;
+  bool waitForEvent(double wait);
   void draw();
   void updatePicture();
   void drawPointer(const PictureBox& box);
@@ -321,25 +328,44 @@ void SdlBackend::idle(double seconds) {
   for (;;) {
     present();
     const double now = monotonicSeconds();
-    double wait = end - now;
     endIfCloseRequested();
-    if (wait <= 0) return;
-    // A change still to be shown wakes the loop when its present is allowed.
-    if (dirty()) wait = std::min(wait, std::max(0.0, lastPresent_ + presentInterval() - now));
-    if (titleUntil_ >= 0) wait = std::min(wait, std::max(0.0, titleUntil_ - now));
-    const int ms = std::max(1, static_cast<int>(std::ceil(wait * 1000)));
-    SDL_Event event;
-    const bool woken = SDL_WaitEventTimeout(&event, ms) != 0;
-    lastPump_ = monotonicSeconds();  // the wait pumped the host's queue
-    pollsUnlooked_ = kPollsPerClockLook;
-    if (woken) {
-      pending_.push_back(event);
-      pumpEvents();
-      takeWindowEvents();
-      endIfCloseRequested();
-      return;  // input wakes the program early; its next poll takes it
-    }
+    if (now >= end) return;
+    if (waitForEvent(untilDue(end - now, now))) return;  // its next poll takes the input
   }
+}
+
+double SdlBackend::restUntilInput() {
+  if (hasEvents_ || !pending_.empty()) return 0;
+  const double start = monotonicSeconds();
+  present();
+  endIfCloseRequested();
+  const double wait = untilDue(kLongestRest, monotonicSeconds());
+  if (wait <= 0) return 0;
+  waitForEvent(wait);
+  return monotonicSeconds() - start;
+}
+
+// A change still to be shown, or the title to put back, cuts a wait of `wait` seconds short.
+double SdlBackend::untilDue(double wait, double now) const {
+  if (dirty()) wait = std::min(wait, std::max(0.0, lastPresent_ + presentInterval() - now));
+  if (titleUntil_ >= 0) wait = std::min(wait, std::max(0.0, titleUntil_ - now));
+  return wait;
+}
+
+// Sleeps on the host's event queue up to `wait` seconds; true when an event came (input wakes
+// the program early).
+bool SdlBackend::waitForEvent(double wait) {
+  const int ms = std::max(1, static_cast<int>(std::ceil(wait * 1000)));
+  SDL_Event event;
+  const bool woken = SDL_WaitEventTimeout(&event, ms) != 0;
+  lastPump_ = monotonicSeconds();  // the wait pumped the host's queue
+  pollsUnlooked_ = kPollsPerClockLook;
+  if (!woken) return false;
+  pending_.push_back(event);
+  pumpEvents();
+  takeWindowEvents();
+  endIfCloseRequested();
+  return true;
 }
 
 // Without pacing a program that waits in a poll loop would spin a core: when nothing has

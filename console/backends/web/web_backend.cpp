@@ -59,7 +59,8 @@ EM_JS(void, zavoPageEnded, (int status, const char* message), {
 EM_JS(void, zavoPagePrepareFolder, (), {
   Asyncify.handleSleep(function(wakeUp) { Module.zavoPage.prepareFolder(wakeUp); });
 });
-// Sleeps up to `ms` milliseconds with the browser in charge; input wakes it early. Listed in
+// Sleeps up to `ms` milliseconds with the browser in charge (-1: with no timer, until input);
+// input wakes it early. Listed in
 // ASYNCIFY_IMPORTS: the program's stack is put aside meanwhile and brought back.
 EM_JS(void, zavoPageSleep, (int ms), {
   Asyncify.handleSleep(function(wakeUp) { Module.zavoPage.sleep(ms, wakeUp); });
@@ -186,6 +187,18 @@ class WebBackend : public Backend {
       zavoPageSleep(static_cast<int>(std::ceil(std::max(wait, kShortestSleep) * 1000)));
       if (inputsHeard_ != heard) return;  // input wakes the program early; its next poll takes it
     }
+  }
+
+  int64_t quietPollsAhead() override { return INT64_MAX; }
+
+  // With a change still to be shown the pacing's own sleep, which has a timer, goes on.
+  double restUntilInput() override {
+    if (!pending_.empty()) return 0;
+    present();
+    if (canvas_.dirty(true)) return 0;
+    const double start = nowSeconds();
+    zavoPageSleep(-1);
+    return nowSeconds() - start;
   }
 
   void queueTones(std::span<const Tone> tones) override {

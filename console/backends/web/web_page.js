@@ -128,7 +128,10 @@ Module.zavoPage = (function () {
       wakeUp();
     };
     var timer = null;
-    if (ms <= 0) {
+    if (ms < 0) {
+      // The program only polls: nothing but input can change what it does, so no timer runs.
+      waker = finish;
+    } else if (ms === 0) {
       // A breath between two stretches of a run with events: a message is not held back to
       // 4 ms as nested timers are.
       var channel = new MessageChannel();

@@ -237,5 +237,79 @@ TEST_F(FeedTest, AVirtualWaitSkipsOnlyPassesThatOnlyPoll) {
   EXPECT_LT(clockSeconds(), 0.251);
 }
 
+// A loop that polls twice a pass (the mouse, then the keys) sees an input at the same poll and
+// in the same call whether a wait skips its passes or not: a skip never stops halfway through
+// a pass. The loop that looks at the clock is the one that goes round pass by pass.
+TEST_F(FeedTest, AVirtualWaitSkipsWholePassesOfALoopThatPollsTwice) {
+  struct Seen {
+    int64_t poll;
+    bool byMouse;
+    bool operator==(const Seen&) const = default;
+  };
+  const auto firstSeen = [this](int ms, bool lookAtClock) {
+    resetPacing();
+    clearKeyBuffer();
+    mouseSetButtons(0);
+    useEvents("wait " + std::to_string(ms) + "\ndown left\nwait 60000\n");
+    for (;;) {
+      if (mouseRead().buttons) return Seen{pollCount(), true};
+      pollKey();
+      if (lookAtClock) clockSeconds();
+      // The button came at the key poll: the next mouse read sees it.
+      if (Mouse.buttons) return Seen{pollCount(), false};
+    }
+  };
+  for (int ms : {1, 2, 3, 10, 501, 999, 1000, 1001, 1234}) {
+    const Seen polled = firstSeen(ms, true);
+    const Seen skipped = firstSeen(ms, false);
+    EXPECT_EQ(skipped.poll, polled.poll) << "wait " << ms;
+    EXPECT_EQ(skipped.byMouse, polled.byMouse) << "wait " << ms;
+  }
+}
+
+// sleepSeconds makes the passes the events cannot reach at once: it ends at the poll and the
+// clock that polling pass by pass reaches, whether the time runs out, a key ends it, or a
+// recording's poll line brings the key.
+TEST_F(FeedTest, ASleepEndsWhereSleepingPassByPassWould) {
+  struct End {
+    int64_t poll;
+    double clock;
+    bool keyLeft;
+    bool operator==(const End&) const = default;
+  };
+  const auto sleepWith = [this](const char* events, float seconds, bool passByPass) {
+    resetPacing();
+    clearKeyBuffer();
+    useEvents(events);
+    if (passByPass) {
+      const double start = clockSeconds();
+      for (;;) {
+        if (!pollKey().empty()) break;
+        if (clockSeconds() - start >= seconds) break;
+      }
+    } else {
+      sleepSeconds(seconds);
+    }
+    return End{pollCount(), clockSeconds(), keyWaiting()};
+  };
+  const struct Case {
+    const char* events;
+    float seconds;
+  } cases[] = {
+      {"wait 3001\n", 3},
+      {"wait 1000\nkey a\nwait 60000\n", 0.5f},
+      {"wait 1000\nkey a\nwait 60000\n", 2},
+      {"wait 1\nkey a\nwait 60000\n", 0.1f},
+      {"poll 12345\nkey a\npoll 999999\n", 1},
+      {"poll 12345\nkey a\npoll 999999\n", 0.2f},
+      {"move 1 1\nwait 333\nkey a\nwait 60000\n", 0.7f},
+  };
+  for (const Case& c : cases) {
+    const End polled = sleepWith(c.events, c.seconds, true);
+    const End skipped = sleepWith(c.events, c.seconds, false);
+    EXPECT_EQ(skipped, polled) << c.events << "sleep " << c.seconds;
+  }
+}
+
 }  // namespace
 }  // namespace zavo
