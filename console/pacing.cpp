@@ -1,6 +1,7 @@
 #include "console/pacing.h"
 
 #include "console/backend.h"
+#include "console/stop.h"
 
 namespace zavo {
 
@@ -114,6 +115,9 @@ void pollInput() {
   const bool quiet = Pace.charged - cost::kPoll == Pace.chargedAfterPoll &&
                      Pace.waited == Pace.waitedAfterPoll && !Pace.clockLooked;
   Pace.quietPasses = quiet ? Pace.quietPasses + 1 : 0;
+  // A stop signal ends the program at this poll, before its input: a recording ends with this
+  // poll, and its replay ends here too.
+  endIfStopRequested();
   backend().deliverInput();
   Pace.chargedAfterPoll = Pace.charged;
   Pace.waitedAfterPoll = Pace.waited;
@@ -153,6 +157,7 @@ void waitSeconds(double seconds) {
   if (!Pace.started) startRealClock(b);
   const double until = b.monotonicSeconds() + seconds;
   for (double now = b.monotonicSeconds(); now < until; now = b.monotonicSeconds()) {
+    endIfStopRequested();
     b.idle(until - now);
   }
   // The wait was real: emulated and real time move on together.
