@@ -9,6 +9,7 @@
 #include "console/input/mouse.h"
 #include "console/pacing.h"
 #include "console/services.h"
+#include "console/stop.h"
 #include "console/transcript.h"
 
 namespace zavo {
@@ -23,6 +24,7 @@ void resetMachine() {
   resetRandom();
   resetMusic();
   resetDrives();
+  resetStop();
 }
 
 }  // namespace zavo

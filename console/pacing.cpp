@@ -3,6 +3,7 @@
 #include <array>
 
 #include "console/backend.h"
+#include "console/stop.h"
 
 namespace zavo {
 
@@ -180,6 +181,9 @@ void pollInput(std::source_location site) {
                      Pace.waited == Pace.waitedAfterPoll && !Pace.clockLooked;
   Pace.quietPasses = quiet ? Pace.quietPasses + 1 : 0;
   noteSite(site);
+  // A stop signal ends the program at this poll, before its input: a recording ends with this
+  // poll, and its replay ends here too.
+  endIfStopRequested();
   Backend& b = backend();
   b.deliverInput();
   if (b.realTime() && Pace.quietPasses >= kQuietPassesBeforeSkip) restWhileQuiet(b);
@@ -261,6 +265,7 @@ void waitSeconds(double seconds) {
   if (!Pace.started) startRealClock(b);
   const double until = b.monotonicSeconds() + seconds;
   for (double now = b.monotonicSeconds(); now < until; now = b.monotonicSeconds()) {
+    endIfStopRequested();
     b.idle(until - now);
   }
   // The wait was real: emulated and real time move on together.

@@ -18,6 +18,7 @@
 #include "console/events/recorder.h"
 #include "console/pacing.h"
 #include "console/services.h"
+#include "console/stop.h"
 #include "console/transcript.h"
 #include "desktop/state.h"
 #include "shell/options.h"
@@ -223,6 +224,8 @@ int main(int argc, char** argv) {
   if (auto status = readEventsAndPacing(run)) return *status;
   if (auto status = enterWorkingFolder(run.options.dir)) return *status;
   if (auto status = mapDrives(run)) return *status;
+  // From the first file written on, a signal ends the run as the program's own end does.
+  zavo::catchStopSignals();
   if (auto status = startOutputs(run)) return *status;
   if (auto status = makeBackend(run)) return *status;
   zavo::setBackend(run.backend.get());

@@ -3,12 +3,20 @@
 #include "console/dos/files.h"
 #include "console/error.h"
 #include "console/services.h"
+#include "console/stop.h"
 
 namespace zavo {
 
 void endProgram() {
   closeAllFiles();
   throw ProgramEnd{0};
+}
+
+void endIfStopRequested() {
+  const int signal = stopSignal();
+  if (signal == 0) return;
+  closeAllFiles();
+  throw ProgramEnd{kSignalStatusBase + signal};
 }
 
 }  // namespace zavo

@@ -20,10 +20,12 @@ struct Recording {
 
 Recording Rec;
 
+// Each line reaches the file at once, so that a session that is killed, or whose host goes
+// down, leaves a recording that replays up to its last input.
 void writeLine(const std::string& line) {
   if (!Rec.file) return;
   if (std::fwrite(line.data(), 1, line.size(), Rec.file) != line.size() ||
-      std::fputc('\n', Rec.file) == EOF) {
+      std::fputc('\n', Rec.file) == EOF || std::fflush(Rec.file) != 0) {
     Rec.failed = true;
   }
 }
@@ -72,7 +74,8 @@ bool startRecording(const std::string& path, const std::string& clockText, int64
   writeLine("# a recorded session; replay it with: zavo --headless --events FILE");
   writeLine("clock " + clockText);
   writeLine("speed " + std::to_string(speed));
-  return !Rec.failed;
+  // A write that fails (a full disk) is the end's to report, as for a line written later.
+  return true;
 }
 
 void recordShot(const std::string& name) {

@@ -9,7 +9,8 @@
 namespace zavo {
 
 // Starts the file with the run's clock start and speed, and from then on writes what the mouse
-// driver and the keyboard buffer are given; false when the file cannot be written.
+// driver and the keyboard buffer are given, each line on the disk at once; false when the file
+// cannot be opened.
 bool startRecording(const std::string& path, const std::string& clockText, int64_t speed);
 // A screenshot saved by the user (F12) or by a shot line: the replay saves one under the same
 // name.

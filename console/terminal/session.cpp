@@ -23,6 +23,8 @@
 #include "console/display/vga.h"
 #include "console/input/keyboard.h"
 #include "console/pacing.h"
+#include "console/stop.h"
+#include "console/terminal/descendants.h"
 #include "console/terminal/programinput.h"
 #include "console/terminal/terminal.h"
 #include "console/terminal/terminal_keys.h"
@@ -47,7 +49,8 @@ constexpr size_t kOutputPerLook = 256 * 1024;
 constexpr double kOutputSecondsPerLook = 0.02;
 // Input polls in each look: the window backend pumps the host's events only every so many polls.
 constexpr int kPollsPerLook = 16;
-// Between Ctrl+Break's interrupt and its kill.
+// Between Ctrl+Break's interrupt and its kill, and between the TERM and the KILL of what is left
+// running when a program or the whole run ends.
 constexpr double kStopGraceSeconds = 1.0;
 // What is still in the pseudo-terminal when the program has ended is shown for at most this long.
 constexpr double kDrainSeconds = 0.1;
@@ -115,12 +118,13 @@ winsize terminalWindowSize() {
   _exit(127);
 }
 
-// A started program. Leaving the scope early (the run ended while it ran) kills its whole
-// process group and reaps it, so no program outlives the interpreter's call unseen.
+// A started program. Leaving the scope early (the run ended while it ran) hangs up its terminal
+// and ends it with everything it started, so no program outlives the interpreter's call unseen.
 struct Child {
   pid_t pid = -1;
-  int terminal = -1;     // the pseudo-terminal's master side
-  int programSide = -1;  // its other side, held to take back what the program left unread
+  std::vector<pid_t> others;  // zavo's children from before: not this program's doing
+  int terminal = -1;          // the pseudo-terminal's master side
+  int programSide = -1;       // its other side, held to take back what the program left unread
   bool outputOpen = true;
   bool ended = false;
   double killAt = 0;     // after Ctrl+Break: when the grace is over
@@ -130,13 +134,12 @@ struct Child {
   Child(const Child&) = delete;
   Child& operator=(const Child&) = delete;
   ~Child() {
-    if (!ended && pid > 0) {
-      ::kill(-pid, SIGKILL);
-      ::kill(pid, SIGKILL);
-      reap(true);
-    }
     if (programSide >= 0) ::close(programSide);
     if (terminal >= 0) ::close(terminal);
+    if (!ended && pid > 0) {
+      endDescendants(others, kStopGraceSeconds);
+      ended = true;
+    }
   }
 
   bool reap(bool wait) {
@@ -270,7 +273,9 @@ int runHostProgram(const fs::path& program, const std::vector<std::string>& argu
   // The child reports a failed exec through this pipe, which a successful one closes.
   int report[2];
   if (::pipe2(report, O_CLOEXEC) != 0) return errno;
+  adoptOrphans();
   Child child;
+  child.others = childrenNow();
   child.pid = ::forkpty(&child.terminal, nullptr, nullptr, &size);
   if (child.pid == 0) becomeProgram(path.c_str(), argv.data(), envp.data(), report[1]);
   const int forkError = errno;
@@ -303,6 +308,7 @@ int runHostProgram(const fs::path& program, const std::vector<std::string>& argu
   double last = secondsNow(), active = last;
   bool answerDue = false;
   for (;;) {
+    endIfStopRequested();
     // A silent program: a window sleeps in the backend, which wakes for input; headless sleeps
     // on the program's output.
     if (realTime) {
@@ -339,6 +345,8 @@ int runHostProgram(const fs::path& program, const std::vector<std::string>& argu
     if (::poll(&ready, 1, 0) <= 0 || !(ready.revents & POLLIN)) break;
     readOutput(child, 0);
   }
+  // What it left running in the background ends with it.
+  endDescendants(child.others, kStopGraceSeconds);
   returnUnreadKeys(child);
   backend().present();
   return 0;

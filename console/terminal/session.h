@@ -12,7 +12,9 @@ namespace zavo {
 // Starts the program with these arguments (arguments[0] is its own name) on the terminal and
 // waits for it to end, keeping input, the picture and the clock going meanwhile: Ctrl+C reaches
 // it through the terminal's line discipline, Ctrl+Break interrupts it and kills it after a
-// short grace, the end of the whole program (the window closed, the events run out) kills it.
+// short grace, the end of the whole program (the window closed, the events run out, a stop
+// signal) ends it. Whatever it started and left running (a background job that ignores the
+// hang-up, one in a session of its own) is ended with it: a TERM, then a KILL after that grace.
 // Returns 0, or the host's error number when it could not be started.
 int runHostProgram(const std::filesystem::path& program, const std::vector<std::string>& arguments);
 

@@ -104,7 +104,7 @@ kill -TERM "$zavo_pid"
 status=0
 wait "$zavo_pid" || status=$?
 zavo_pid=""
-[ "$status" -eq 0 ] || fail "the recorded window ended with $status"
+[ "$status" -eq 143 ] || fail "the recorded window ended with $status, not 143 (a TERM)"
 shots=$(cd "$work/window/folder" && ls zavo0*.png | wc -l)
 [ "$shots" -eq 4 ] || fail "$shots screenshots in the window, not 4"
 [ "$(grep -c '^shot ' "$work/recording.txt")" -eq 4 ] || fail "the recording has not 4 shot lines"

@@ -88,7 +88,8 @@ wait_until 10 "sleep 30 did not start" running
 xdotool key ctrl+c
 wait_until 10 "Ctrl+C did not end sleep 30" none_running
 
-# Asked to close while a program runs, zavo ends at once with status 0, and the program too.
+# Asked to end by a TERM while a program runs, zavo ends at once with 128 + 15, and the program
+# too.
 xdotool type --delay 30 'sleep 30'
 xdotool key Return
 wait_until 10 "the second sleep 30 did not start" running
@@ -99,9 +100,9 @@ status=0
 wait "$zavo_pid" || status=$?
 zavo_pid=""
 ended=$(date +%s.%N)
-[ "$status" -eq 0 ] || fail "closing the window ended zavo with $status, not 0"
+[ "$status" -eq 143 ] || fail "a TERM ended the window with $status, not 143"
 awk -v a="$started" -v b="$ended" 'BEGIN { exit !(b - a < 2) }' ||
-  fail "closing the window took more than 2 s"
+  fail "ending the window took more than 2 s"
 for pid in $program; do
   ! kill -0 "$pid" 2>/dev/null || fail "the program $pid outlived the window"
 done

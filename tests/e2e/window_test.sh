@@ -127,13 +127,13 @@ xdotool mousemove --window "$window" 420 380
 wait_until 20 "Esc from the host did not bring the desktop back" \
   window_shows "$work/headless/desktop.png" "$(arrow 420 380)"
 
-# Asked to close (SDL turns a terminate signal into the same quit as the close button), the
-# program ends at once, with status 0.
+# Asked to end by a TERM (as a session manager closes it), the program ends at once by the close
+# button's way, with 128 + 15 for the signal.
 kill -TERM "$zavo_pid"
 status=0
 wait "$zavo_pid" || status=$?
 zavo_pid=""
-[ "$status" -eq 0 ] || fail "closing the window ended zavo with $status, not 0"
+[ "$status" -eq 143 ] || fail "a TERM ended the window with $status, not 143"
 
 # Up to the keys typed by hand, the two runs printed the same.
 head -c "$(stat -c %s "$work/headless/transcript.txt")" "$work/window/transcript.txt" |

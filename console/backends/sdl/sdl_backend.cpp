@@ -17,6 +17,7 @@
 #include "console/input/keyboard.h"
 #include "console/input/mouse.h"
 #include "console/pacing.h"
+#include "console/stop.h"
 
 namespace zavo {
 
@@ -29,6 +30,7 @@ namespace {
 constexpr double kPumpInterval = 0.005;
 constexpr int kPollsPerClockLook = 16;
 constexpr double kPresentInterval = 1.0 / 60;
+constexpr double kStopLookSeconds = 0.1;
 // A change made only of a few single points (the screen saver's sprinkle, a script's PSETs) is
 // shown this much later at most: every present repaints the whole window, which on a machine
 // without a GPU costs several milliseconds of a core, and a few new dots need not appear within
@@ -355,6 +357,8 @@ double SdlBackend::untilDue(double wait, double now) const {
 // Sleeps on the host's event queue up to `wait` seconds; true when an event came (input wakes
 // the program early).
 bool SdlBackend::waitForEvent(double wait) {
+  // The library's wait goes on through a signal, so a stop is looked for this often at least.
+  wait = std::min(wait, kStopLookSeconds);
   const int ms = std::max(1, static_cast<int>(std::ceil(wait * 1000)));
   SDL_Event event;
   const bool woken = SDL_WaitEventTimeout(&event, ms) != 0;
@@ -380,8 +384,10 @@ void SdlBackend::restWhenUnchanged() {
   }
 }
 
-// The close button ends the program at once, even in the middle of a long wait or a tune.
+// The close button ends the program at once, even in the middle of a long wait or a tune; so
+// does a stop signal, by the same way out.
 void SdlBackend::endIfCloseRequested() {
+  endIfStopRequested();
   if (!closeRequested_) return;
   closeAllFiles();
   throw ProgramEnd{0};

@@ -1,8 +1,12 @@
 // The built-in command interpreter on a temporary working folder, host programs, and COMSPEC.
 #include "console/interpreter/interpreter.h"
 
+#include <signal.h>
+#include <spawn.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <cctype>
 #include <csignal>
@@ -628,6 +632,37 @@ TEST_F(InterpreterTest, KeysHandedBackAreHeardOnce) {
   Watch = {};
   EXPECT_EQ(heard, "seq 2\rver\rexit\r");
   EXPECT_NE(transcript().find("ZAVO DOS Version 1.4"), std::string::npos) << transcript();
+}
+
+// What a program leaves running in the background, however it hides from the terminal's
+// hang-up, ends with it and is reaped (a zombie would still answer kill 0); a child of the
+// process that is not a host program's is left alone.
+TEST_F(InterpreterTest, WhatAProgramLeavesRunningEndsWithIt) {
+  pid_t mine = -1;
+  char sleepName[] = "sleep", thirty[] = "30";
+  char* sleepArguments[] = {sleepName, thirty, nullptr};
+  ASSERT_EQ(::posix_spawnp(&mine, "sleep", nullptr, nullptr, sleepArguments, environ), 0);
+  writeProgram("leave.sh",
+               "#!/bin/sh\n"
+               "sh -c 'trap \"\" HUP INT TERM; echo $$ >ignorer.pid; exec sleep 60' &\n"
+               "setsid sh -c 'echo $$ >session.pid; exec sleep 60' &\n"
+               "nohup sh -c 'echo $$ >nohup.pid; exec sleep 60' >/dev/null 2>&1 &\n"
+               "until [ -s ignorer.pid ] && [ -s session.pid ] && [ -s nohup.pid ]; do\n"
+               "  sleep 0.01\n"
+               "done\n"
+               "echo left\n");
+  EXPECT_EQ(programOutput(".\\leave.sh"), "left\n");
+  for (const char* name : {"ignorer.pid", "session.pid", "nohup.pid"}) {
+    const pid_t left = std::atoi(readFile(name).c_str());
+    ASSERT_GT(left, 1) << name;
+    EXPECT_NE(::kill(left, 0), 0) << name << ": " << left << " is still there";
+    ::kill(left, SIGKILL);  // not to outlive a failed test
+  }
+  EXPECT_EQ(::kill(mine, 0), 0) << "a child that was not the program's was ended";
+  EXPECT_EQ(::waitpid(mine, nullptr, WNOHANG), 0)
+      << "a child that was not the program's was reaped";
+  ::kill(mine, SIGKILL);
+  ::waitpid(mine, nullptr, 0);
 }
 
 TEST_F(InterpreterTest, ComspecRunsTheLineWithSlashC) {

@@ -1,0 +1,45 @@
+#include "console/stop.h"
+
+#include <csignal>
+#include <initializer_list>
+
+namespace zavo {
+
+namespace {
+
+// Written by the handler, so a plain flag of the one type a handler may set.
+volatile std::sig_atomic_t StopSignal = 0;
+
+void noteStopSignal(int signal) {
+  StopSignal = signal;
+}
+
+}  // namespace
+
+void catchStopSignals() {
+  struct sigaction action {};
+  action.sa_handler = noteStopSignal;
+  sigemptyset(&action.sa_mask);
+  // No SA_RESTART: a sleep in poll() returns at once and the loop around it looks at the flag.
+  action.sa_flags = 0;
+  for (int signal : {SIGTERM, SIGINT, SIGHUP}) {
+    // One ignored by whoever started zavo (nohup, a background job's interrupt) stays ignored.
+    struct sigaction before {};
+    if (sigaction(signal, nullptr, &before) == 0 && before.sa_handler == SIG_IGN) continue;
+    sigaction(signal, &action, nullptr);
+  }
+}
+
+int stopSignal() {
+  return StopSignal;
+}
+
+void requestStop(int signal) {
+  StopSignal = signal;
+}
+
+void resetStop() {
+  StopSignal = 0;
+}
+
+}  // namespace zavo

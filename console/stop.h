@@ -1,0 +1,28 @@
+// The end of a session asked for from outside: SIGTERM, SIGINT or SIGHUP (a closed terminal, a
+// service manager, Ctrl+C where zavo was started). The handler only notes the signal; the
+// program's polls, its sleeps and the host program's loop see the note and end the program as
+// its own end does, so that every file it writes is closed complete and no host program is left
+// running.
+#pragma once
+
+namespace zavo {
+
+// The status a session ended by a signal exits with, as shells report a death by it.
+constexpr int kSignalStatusBase = 128;
+
+// Installs the handlers, for the signals not ignored already. Before the window opens, so that
+// its library leaves them alone.
+void catchStopSignals();
+// The signal that asked for the end, or 0.
+int stopSignal();
+// Notes a stop as the handler does: a test's way of sending one.
+void requestStop(int signal);
+// Forgets a stop (a machine switched on again).
+void resetStop();
+
+// Ends the program when a stop was asked for: every channel closed (as endProgram), then out
+// through ProgramEnd with kSignalStatusBase + the signal's number. It lives with endProgram
+// in dos/, which owns the channels.
+void endIfStopRequested();
+
+}  // namespace zavo
