@@ -11,4 +11,9 @@ void endProgram() {
   throw ProgramEnd{0};
 }
 
+void endProgramRefusingPicture(const std::string& why) {
+  closeAllFiles();
+  throw ProgramEnd{kPictureRefused, why};
+}
+
 }  // namespace zavo
