@@ -53,9 +53,14 @@ class RuntimeError : public std::runtime_error {
 [[noreturn]] void raiseError(int number,
                              std::source_location where = std::source_location::current());
 
-// Thrown by endProgram() and by the end of a headless run; status is the process exit status.
+// Thrown by endProgram() and by the end of a headless run; status is the process exit status,
+// and `why`, where the end has a reason the user should read outside the screen, says it.
 struct ProgramEnd {
   int status;
+  std::string why;
 };
+
+// The status of the program's end over a picture it cannot show.
+constexpr int kPictureRefused = 4;
 
 }  // namespace zavo

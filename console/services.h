@@ -28,5 +28,7 @@ bool finishWavRecording();
 
 // Closes every channel and ends the program with status 0.
 [[noreturn]] void endProgram();
+// The same over a picture the program cannot show, with status kPictureRefused and the reason.
+[[noreturn]] void endProgramRefusingPicture(const std::string& why);
 
 }  // namespace zavo

@@ -27,9 +27,10 @@ constexpr int kImageSeparator = ',';
 
 // A file outside the subset handled here ends the whole program, its reason printed on the
 // screen the caller left.
-[[noreturn]] void refuse(std::string_view message) {
+[[noreturn]] void refuse(const std::string& file, std::string_view message) {
   printLine(message);
-  endProgram();
+  endProgramRefusingPicture("the program ended over the picture " + file +
+                            ", which it cannot show: " + std::string(message));
 }
 
 // An extension's label, then its sub-blocks up to the empty one, all dropped.
@@ -48,21 +49,21 @@ void showGifPicture(std::string fileName) {
   if (fileName.find('.') == std::string::npos) fileName += ".gif";
   openFile(fileName, FileMode::binary, kChannel);
 
-  if (readBytes(kChannel, 6) != "GIF87a") refuse("Not a GIF87a file.");
+  if (readBytes(kChannel, 6) != "GIF87a") refuse(fileName, "Not a GIF87a file.");
   readWord(kChannel);  // screen width and height: not used
   readWord(kChannel);
   int screenFlags = readByte();
   int colourCount = 1 << ((screenFlags & 7) + 1);
   bool globalTable = (screenFlags & kGlobalTableFlag) != 0;
   int background = readByte();
-  if (readByte() != 0) refuse("Bad screen descriptor.");
+  if (readByte() != 0) refuse(fileName, "Bad screen descriptor.");
   uint8_t palette[3 * 256];
   if (globalTable) readBytesInto(kChannel, palette, 3 * colourCount);
 
   for (;;) {
     int separator = readByte();
     if (separator == kImageSeparator) break;
-    if (separator != kExtensionIntroducer) refuse("Unknown extension type.");
+    if (separator != kExtensionIntroducer) refuse(fileName, "Unknown extension type.");
     skipExtension();
   }
 
@@ -72,7 +73,7 @@ void showGifPicture(std::string fileName) {
   image.width = readWord(kChannel);
   image.height = readWord(kChannel);
   int imageFlags = readByte();
-  if (imageFlags & kLocalTableFlag) refuse("Can't handle local colormaps.");
+  if (imageFlags & kLocalTableFlag) refuse(fileName, "Can't handle local colormaps.");
   image.interlaced = (imageFlags & kInterlacedFlag) != 0;
   image.minCodeSize = readByte();
   image.background = background;

@@ -1,7 +1,9 @@
 // The zavo command: the steps of a run, from its options to the files it leaves.
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -33,10 +35,22 @@ namespace fs = std::filesystem;
 
 // The run itself went as usual, but a file it was asked to write is not whole.
 constexpr int kOutputFailed = 3;
+// Something zavo did not expect of the host went wrong; the run ended there, its outputs closed.
+constexpr int kInternalError = 70;
 
 int usageError(const std::string& message) {
   std::fprintf(stderr, "zavo: %s\n", message.c_str());
   return zavo::kUsageError;
+}
+
+int outputError(const std::string& message) {
+  std::fprintf(stderr, "zavo: %s\n", message.c_str());
+  return kOutputFailed;
+}
+
+// The system's reason for the last call that failed, for a message.
+std::string reason() {
+  return errno ? std::string(": ") + std::strerror(errno) : std::string();
 }
 
 // What a run is given and makes on its way: each step below adds what it makes, or gives the
@@ -48,6 +62,7 @@ struct Run {
   zavo::EventFeed feed;
   zavo::PacingSettings pace;
   std::unique_ptr<zavo::Backend> backend;
+  bool shotFailed = false;  // a shot line's picture could not be saved
 };
 
 // ---- The working folder --------------------------------------------------------------------
@@ -59,7 +74,7 @@ const char* const kHowToStart =
 // Changes to the folder the program runs in. Gives an exit status when it must not start.
 std::optional<int> enterWorkingFolder(const std::string& dir) {
   if (!dir.empty()) {
-    if (chdir(dir.c_str()) != 0) return usageError("cannot change to " + dir);
+    if (chdir(dir.c_str()) != 0) return usageError("--dir " + dir + reason());
     // The program keeps its ways in a folder the user chose: it starts there, finds no
     // picture and ends. The user should know why.
     if (!zavo::hasColourFile(".")) {
@@ -93,7 +108,8 @@ std::optional<int> enterWorkingFolder(const std::string& dir) {
     std::fprintf(stderr, "zavo: your working folder %s has no zavo.dat; %s\n", folder->c_str(),
                  kHowToStart);
   }
-  if (chdir(folder->c_str()) != 0) return usageError("cannot change to " + folder->string());
+  if (chdir(folder->c_str()) != 0)
+    return usageError("cannot change to " + folder->string() + reason());
   return std::nullopt;
 }
 
@@ -125,7 +141,12 @@ std::optional<int> readOptions(int argc, char** argv, Run& run) {
   if (!run.options.initDir.empty()) return initFolder(run.options.initDir);
   zavo::resetProgramState();
   if (!run.options.contact.empty()) zavo::Settings.contact = run.options.contact;
-  run.startFolder = fs::current_path();
+  std::error_code error;
+  run.startFolder = fs::current_path(error);
+  if (error) {
+    return usageError("the folder zavo was started in is gone (" + error.message() +
+                      "); start it from a folder that exists");
+  }
   return std::nullopt;
 }
 
@@ -133,21 +154,29 @@ std::optional<int> readOptions(int argc, char** argv, Run& run) {
 // line says otherwise.
 std::optional<int> readEventsAndPacing(Run& run) {
   zavo::Options& o = run.options;
-  std::vector<zavo::InputEvent> events;
   if (o.eventsGiven) {
+    // Every line checked now, none kept: the run reads the file again as it goes.
     try {
-      events =
-          zavo::readEventsFile(o.eventsPath.empty() ? fs::path() : run.startFolder / o.eventsPath);
-      zavo::checkShotFolders(events, run.startFolder);
-      zavo::takeRecordedSettings(events, o.speed, o.clock);
+      auto events = zavo::EventsReader::ofFile(
+          o.eventsPath.empty() ? fs::path() : run.startFolder / o.eventsPath);
+      zavo::checkEvents(events.again(), run.startFolder, o.speed, o.clock);
+      run.feed = zavo::EventFeed(std::move(events));
     } catch (const zavo::EventsError& error) {
       return usageError(error.what());
     }
   }
   if (auto problem = zavo::pacingOf(o, run.pace)) return usageError(*problem);
+  if (o.headless && !o.eventsGiven) {
+    return usageError(
+        "--headless wants --events FILE: a run without a window takes its input "
+        "from an events file");
+  }
   zavo::setPacing(run.pace);
-  run.feed = zavo::EventFeed(std::move(events));
   run.feed.shotFolder = run.startFolder;
+  run.feed.shotFailed = [&run](const std::string& problem) {
+    std::fprintf(stderr, "zavo: %s\n", problem.c_str());
+    run.shotFailed = true;
+  };
   return std::nullopt;
 }
 
@@ -158,7 +187,11 @@ std::optional<int> mapDrives(const Run& run) {
       return usageError("--drive wants L=DIR, not \"" + mapping + "\"");
     }
     fs::path folder = run.startFolder / mapping.substr(2);
-    if (!fs::is_directory(folder)) return usageError("--drive " + mapping + ": no such folder");
+    std::error_code error;
+    if (!fs::is_directory(folder, error)) {
+      return usageError("--drive " + mapping + ": " +
+                        (error ? error.message() : std::string("not a folder")));
+    }
     zavo::mapDrive(mapping[0], folder);
   }
   return std::nullopt;
@@ -167,15 +200,18 @@ std::optional<int> mapDrives(const Run& run) {
 // The transcript, the WAV file and the recording, which finish() ends.
 std::optional<int> startOutputs(const Run& run) {
   const zavo::Options& o = run.options;
-  const auto there = [&](const std::string& name) { return (run.startFolder / name).string(); };
+  const auto there = [&](const std::string& name) {
+    errno = 0;
+    return (run.startFolder / name).string();
+  };
   if (!o.transcriptPath.empty() && !zavo::openTranscript(there(o.transcriptPath)))
-    return usageError("cannot write transcript " + o.transcriptPath);
+    return outputError("cannot write transcript " + o.transcriptPath + reason());
   if (!o.wavPath.empty() && !zavo::startWavRecording(there(o.wavPath)))
-    return usageError("cannot write WAV file " + o.wavPath);
+    return outputError("cannot write WAV file " + o.wavPath + reason());
   if (!o.recordPath.empty() &&
       !zavo::startRecording(there(o.recordPath), zavo::civilTimeText(run.pace.clockStart),
                             run.pace.unlimited ? zavo::kDefaultSpeed : run.pace.speed))
-    return usageError("cannot write recording " + o.recordPath);
+    return outputError("cannot write recording " + o.recordPath + reason());
   return std::nullopt;
 }
 
@@ -211,6 +247,8 @@ int finish(Run& run, int status) {
   if (!zavo::finishRecording()) failed("recording", run.options.recordPath);
   if (!zavo::finishWavRecording()) failed("WAV file", run.options.wavPath);
   if (!zavo::closeTranscript()) failed("transcript", run.options.transcriptPath);
+  // Each failed shot was named as it failed.
+  if (run.shotFailed && (status == 0 || status == 2)) status = kOutputFailed;
   zavo::setBackend(nullptr);
   run.backend.reset();
   return status;
@@ -218,16 +256,27 @@ int finish(Run& run, int status) {
 
 }  // namespace
 
+// Nothing the host does ends the process with an abort: what no step expected still ends with
+// a status and a line that says why, and with the outputs closed.
 int main(int argc, char** argv) {
   Run run;
-  if (auto status = readOptions(argc, argv, run)) return *status;
-  if (auto status = readEventsAndPacing(run)) return *status;
-  if (auto status = enterWorkingFolder(run.options.dir)) return *status;
-  if (auto status = mapDrives(run)) return *status;
-  // From the first file written on, a signal ends the run as the program's own end does.
-  zavo::catchStopSignals();
-  if (auto status = startOutputs(run)) return *status;
-  if (auto status = makeBackend(run)) return *status;
-  zavo::setBackend(run.backend.get());
-  return finish(run, zavo::runZavo());
+  try {
+    if (auto status = readOptions(argc, argv, run)) return *status;
+    if (auto status = readEventsAndPacing(run)) return *status;
+    if (auto status = enterWorkingFolder(run.options.dir)) return *status;
+    if (auto status = mapDrives(run)) return *status;
+    // From the first file written on, a signal ends the run as the program's own end does.
+    zavo::catchStopSignals();
+    if (auto status = startOutputs(run)) return *status;
+    if (auto status = makeBackend(run)) return *status;
+    zavo::setBackend(run.backend.get());
+    return finish(run, zavo::runZavo());
+  } catch (const zavo::EventsError& error) {
+    // The events file changed under the run after its check.
+    return finish(run,
+                  usageError(std::string(error.what()) + " (the file changed during the run)"));
+  } catch (const std::exception& error) {
+    std::fprintf(stderr, "zavo: %s\n", error.what());
+    return finish(run, kInternalError);
+  }
 }

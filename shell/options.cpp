@@ -2,9 +2,14 @@
 
 #include <CLI/CLI.hpp>
 #include <cctype>
+#include <cerrno>
+#include <cstring>
 #include <fstream>
 #include <functional>
+#include <map>
+#include <memory>
 #include <sstream>
+#include <string_view>
 
 #include "console/clock.h"
 #include "console/events/events.h"
@@ -40,13 +45,52 @@ std::string trimmed(std::string text) {
   return text.substr(start);
 }
 
+// Double and single quotes, and backticks for a value that holds both of those.
+bool isQuote(char c) {
+  return c == '"' || c == '\'' || c == '`';
+}
+
 std::string unquoted(const std::string& text) {
-  if (text.size() >= 2 && (text.front() == '"' || text.front() == '\'') &&
-      text.back() == text.front()) {
+  if (text.size() >= 2 && isQuote(text.front()) && text.back() == text.front()) {
     return text.substr(1, text.size() - 2);
   }
   return text;
 }
+
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+
+// What a quoted value wants: its closing quote, and nothing after it.
+std::optional<std::string> quotingProblem(const std::string& name, const std::string& raw) {
+  if (raw.empty() || !isQuote(raw.front())) return std::nullopt;
+  const size_t close = raw.find(raw.front(), 1);
+  if (close == std::string::npos) return name + ": the value's closing quote is missing";
+  if (close + 1 != raw.size()) {
+    return name + ": nothing may follow the closing quote (comments are whole lines)";
+  }
+  return std::nullopt;
+}
+
+// CLI11's reading of the file, made to agree with the check of it below: a byte-order mark at
+// its start skipped, a '#' within a value kept (comments are whole lines), backticks a quote.
+class ConfigFileReader : public CLI::ConfigBase {
+ public:
+  ConfigFileReader() { comment('\0'); }
+  std::vector<CLI::ConfigItem> from_config(std::istream& input) const override {
+    char start[kByteOrderMark.size()];
+    if (!input.read(start, sizeof start) ||
+        std::string_view(start, sizeof start) != kByteOrderMark) {
+      input.clear();
+      input.seekg(0);
+    }
+    std::vector<CLI::ConfigItem> read = CLI::ConfigBase::from_config(input);
+    for (CLI::ConfigItem& item : read) {
+      for (std::string& value : item.inputs) {
+        if (!value.empty() && value.front() == '`') value = unquoted(value);
+      }
+    }
+    return read;
+  }
+};
 
 bool isFlagValue(const std::string& text) {
   for (const char* word : {"true", "false", "1", "0", "yes", "no", "on", "off"}) {
@@ -131,6 +175,7 @@ std::optional<std::string> listProblem(CLI::Option& setting, const std::string& 
 std::optional<std::string> configLineProblem(CLI::App& app, const std::string& name,
                                              const std::string& raw) {
   CLI::Option* setting = settingNamed(app, name);
+  if (auto problem = quotingProblem(name, raw)) return problem;
   const std::string value = unquoted(raw);
   if (setting && setting->get_expected_max() == 0) {  // a flag
     if (isFlagValue(value)) return std::nullopt;
@@ -142,8 +187,9 @@ std::optional<std::string> configLineProblem(CLI::App& app, const std::string& n
     if (problem.empty()) return std::nullopt;
     return name + " " + problem;
   }
+  if (auto problem = quotingProblem(name, raw)) return problem;
   // CLI11 splits a value at its blanks unless it is quoted.
-  if (raw.find_first_of(" \t") != std::string::npos && raw.front() != '"' && raw.front() != '\'' &&
+  if (raw.find_first_of(" \t") != std::string::npos && !isQuote(raw.front()) &&
       raw.front() != '[') {
     return name + ": a value with blanks wants double quotes";
   }
@@ -155,10 +201,12 @@ std::optional<std::string> configLineProblem(CLI::App& app, const std::string& n
 // CLI11 reads the file; this looks at it first, so that a bad line is named by its number.
 std::optional<std::string> configFileProblem(CLI::App& app, const fs::path& file) {
   std::ifstream in(file);
-  if (!in) return "cannot read config file " + file.string();
+  if (!in) return "cannot read config file " + file.string() + ": " + std::strerror(errno);
   int number = 0;
+  std::map<std::string, int> given;  // each setting's line
   for (std::string line; std::getline(in, line);) {
     ++number;
+    if (number == 1 && line.starts_with(kByteOrderMark)) line.erase(0, kByteOrderMark.size());
     line = trimmed(line);
     if (line.empty() || line[0] == '#' || line[0] == ';') continue;
     const std::string where = file.string() + " line " + std::to_string(number) + ": ";
@@ -166,9 +214,15 @@ std::optional<std::string> configFileProblem(CLI::App& app, const fs::path& file
     if (line[0] == '[' || equals == std::string::npos) {
       return where + "not a \"name = value\" setting: " + line;
     }
-    if (auto problem = configLineProblem(app, trimmed(line.substr(0, equals)),
-                                         trimmed(line.substr(equals + 1)))) {
+    const std::string name = trimmed(line.substr(0, equals));
+    if (auto problem = configLineProblem(app, name, trimmed(line.substr(equals + 1)))) {
       return where + *problem;
+    }
+    // A list adds up over its lines; any other setting given twice is a slip to point out,
+    // not one to settle by taking either.
+    const auto [first, isNew] = given.emplace(name, number);
+    if (!isNew && settingNamed(app, name)->get_expected_max() <= 1) {
+      return where + name + " is given twice (first on line " + std::to_string(first->second) + ")";
     }
   }
   return std::nullopt;
@@ -191,7 +245,9 @@ std::optional<std::string> configProblem(CLI::App& app, const std::vector<std::s
 // ---- The config file written, and the help --------------------------------------------------
 
 std::string quotedForConfig(const std::string& text) {
-  return text.find('"') == std::string::npos ? '"' + text + '"' : '\'' + text + '\'';
+  if (text.find('"') == std::string::npos) return '"' + text + '"';
+  if (text.find('\'') == std::string::npos) return '\'' + text + '\'';
+  return '`' + text + '`';
 }
 
 std::string configText(const Options& s, const std::string& where) {
@@ -237,8 +293,9 @@ std::string helpFooter(const std::string& configWhere, const std::string& settin
          "  the command line wins; --write-config prints one)\n"
          "\n"
          "Exit status: 0 ended by itself, 1 fatal error report, 2 events ran out,\n"
-         "  3 a --transcript, --wav or --record file could not be written whole,\n"
-         "  64 bad command line, config file or events file.\n";
+         "  3 a --transcript, --wav or --record file or a shot could not be written,\n"
+         "  4 ended over a picture it cannot show, 64 bad command line, config file or\n"
+         "  events file, 70 an error of the host zavo did not expect.\n";
 }
 
 // ---- The options ---------------------------------------------------------------------------
@@ -312,6 +369,7 @@ CommandLine readCommandLine(const std::vector<std::string>& args,
   const CLI::Option* events = defineOptions(app, line.options, writeConfig);
   const std::string configWhere =
       userConfig ? userConfig->string() : "$XDG_CONFIG_HOME/zavo/zavo.ini";
+  app.config_formatter(std::make_shared<ConfigFileReader>());
   app.set_config("--config", userConfig ? userConfig->string() : "",
                  "read settings from this file (default " + configWhere + ")")
       ->type_name("FILE");

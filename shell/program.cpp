@@ -1,6 +1,8 @@
 // Start-up, the main loop and the error recovery.
 #include "shell/program.h"
 
+#include <cstdio>
+
 #include "console/display/text.h"
 #include "console/display/vga.h"
 #include "console/dos/dosnames.h"
@@ -142,6 +144,7 @@ int runZavo() {
   try {
     startProgram();
   } catch (const ProgramEnd& end) {
+    if (!end.why.empty()) std::fprintf(stderr, "zavo: %s\n", end.why.c_str());
     return end.status;
   }
 }

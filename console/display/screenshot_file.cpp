@@ -1,5 +1,9 @@
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
+#include <optional>
 #include <stdexcept>
+#include <string>
 #include <system_error>
 
 #include "console/display/screenshot.h"
@@ -13,11 +17,16 @@ std::filesystem::path temporaryBeside(const std::filesystem::path& path) {
   return path.parent_path() / ("." + path.filename().string() + ".part");
 }
 
-bool writeAll(const std::filesystem::path& file, const std::vector<unsigned char>& bytes) {
+// The system's reason when the file could not be written whole, else nothing.
+std::optional<std::string> writeAll(const std::filesystem::path& file,
+                                    const std::vector<unsigned char>& bytes) {
   std::FILE* out = std::fopen(file.c_str(), "wb");
-  if (!out) return false;
-  const bool written = std::fwrite(bytes.data(), 1, bytes.size(), out) == bytes.size();
-  return std::fclose(out) == 0 && written;
+  if (!out) return std::strerror(errno);
+  std::optional<std::string> problem;
+  if (std::fwrite(bytes.data(), 1, bytes.size(), out) != bytes.size())
+    problem = std::strerror(errno);
+  if (std::fclose(out) != 0 && !problem) problem = std::strerror(errno);
+  return problem;
 }
 
 }  // namespace
@@ -26,12 +35,14 @@ void writeScreenshotFile(const std::filesystem::path& path,
                          const std::vector<unsigned char>& bytes) {
   const std::filesystem::path temporary = temporaryBeside(path);
   std::error_code error;
-  if (writeAll(temporary, bytes)) {
+  std::optional<std::string> problem = writeAll(temporary, bytes);
+  if (!problem) {
     std::filesystem::rename(temporary, path, error);
     if (!error) return;
+    problem = error.message();
   }
   std::filesystem::remove(temporary, error);
-  throw std::runtime_error("cannot write screenshot " + path.string());
+  throw std::runtime_error("cannot write screenshot " + path.string() + ": " + *problem);
 }
 
 }  // namespace zavo

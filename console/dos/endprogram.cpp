@@ -19,4 +19,9 @@ void endIfStopRequested() {
   throw ProgramEnd{kSignalStatusBase + signal};
 }
 
+void endProgramRefusingPicture(const std::string& why) {
+  closeAllFiles();
+  throw ProgramEnd{kPictureRefused, why};
+}
+
 }  // namespace zavo

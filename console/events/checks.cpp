@@ -8,18 +8,35 @@
 
 namespace zavo {
 
+void checkShotFolder(const InputEvent& event, const std::filesystem::path& base) {
+  if (event.kind != InputEvent::Kind::shot) return;
+  std::filesystem::path file = event.file;
+  if (file.is_relative()) file = base / file;
+  std::error_code error;
+  if (std::filesystem::is_directory(file, error)) {
+    malformedLine(event.line, "shot " + event.file + " is a folder");
+  }
+  const std::filesystem::path folder = file.parent_path();
+  if (!std::filesystem::is_directory(folder.empty() ? "." : folder, error)) {
+    malformedLine(event.line,
+                  "no folder " + std::filesystem::path(event.file).parent_path().string() +
+                      " for shot " + event.file + (error ? " (" + error.message() + ")" : ""));
+  }
+}
+
 void checkShotFolders(const std::vector<InputEvent>& events, const std::filesystem::path& base) {
-  for (const InputEvent& event : events) {
-    if (event.kind != InputEvent::Kind::shot) continue;
-    std::filesystem::path file = event.file;
-    if (file.is_relative()) file = base / file;
-    std::error_code error;
-    const std::filesystem::path folder = file.parent_path();
-    if (!std::filesystem::is_directory(folder.empty() ? "." : folder, error)) {
-      malformedLine(event.line, "no folder " +
-                                    std::filesystem::path(event.file).parent_path().string() +
-                                    " for shot " + event.file);
+  for (const InputEvent& event : events) checkShotFolder(event, base);
+}
+
+void checkEvents(EventsReader reader, const std::filesystem::path& base, std::string& speed,
+                 std::string& clock) {
+  std::deque<InputEvent> events;
+  while (reader.readLine(events)) {
+    for (const InputEvent& event : events) {
+      checkShotFolder(event, base);
+      takeRecordedSetting(event, speed, clock);
     }
+    events.clear();
   }
 }
 
@@ -39,21 +56,23 @@ std::string speedProblem(const std::string& text) {
          text + "\"";
 }
 
+void takeRecordedSetting(const InputEvent& event, std::string& speed, std::string& clock) {
+  if (event.kind == InputEvent::Kind::speed && speed.empty()) {
+    if (event.speed > kMaxSpeed)
+      malformedLine(event.line, speedProblem(std::to_string(event.speed)));
+    speed = std::to_string(event.speed);
+  }
+  if (event.kind == InputEvent::Kind::clock && clock.empty()) {
+    if (!civilSecondsOfText(event.clock)) {
+      malformedLine(event.line, "clock wants YYYY-MM-DD HH:MM:SS, not \"" + event.clock + "\"");
+    }
+    clock = event.clock;
+  }
+}
+
 void takeRecordedSettings(const std::vector<InputEvent>& events, std::string& speed,
                           std::string& clock) {
-  for (const InputEvent& event : events) {
-    if (event.kind == InputEvent::Kind::speed && speed.empty()) {
-      if (event.speed > kMaxSpeed)
-        malformedLine(event.line, speedProblem(std::to_string(event.speed)));
-      speed = std::to_string(event.speed);
-    }
-    if (event.kind == InputEvent::Kind::clock && clock.empty()) {
-      if (!civilSecondsOfText(event.clock)) {
-        malformedLine(event.line, "clock wants YYYY-MM-DD HH:MM:SS, not \"" + event.clock + "\"");
-      }
-      clock = event.clock;
-    }
-  }
+  for (const InputEvent& event : events) takeRecordedSetting(event, speed, clock);
 }
 
 }  // namespace zavo

@@ -1,6 +1,9 @@
 #include "console/events/events.h"
 
+#include <algorithm>
+#include <cerrno>
 #include <charconv>
+#include <cstring>
 #include <fstream>
 #include <sstream>
 
@@ -32,11 +35,12 @@ std::string_view trimmedRight(std::string_view text) {
   return text;
 }
 
-// What the line parsers share: the events so far, and whether input now comes together at a
-// recording's poll.
+// What the line parsers share: where the line's events go, whether input now comes together
+// at a recording's poll, and whether the events proper have begun.
 struct Parsing {
-  std::vector<InputEvent> events;
-  bool together = false;
+  std::deque<InputEvent>& events;
+  bool& together;
+  bool begun;
 };
 
 // One line's parser gets its words after the keyword and an event that knows its line.
@@ -127,11 +131,7 @@ void parsePoll(std::string_view args, InputEvent event, Parsing& parsing) {
 
 // The run's settings, as a recording saw them, come only before the first event.
 void checkBeforeEvents(const char* word, const InputEvent& event, const Parsing& parsing) {
-  const auto& events = parsing.events;
-  if (!events.empty() && events.back().kind != InputEvent::Kind::clock &&
-      events.back().kind != InputEvent::Kind::speed) {
-    malformedLine(event.line, std::string(word) + " only before the first event");
-  }
+  if (parsing.begun) malformedLine(event.line, std::string(word) + " only before the first event");
 }
 
 void parseClock(std::string_view args, InputEvent event, Parsing& parsing) {
@@ -163,6 +163,9 @@ constexpr LineKind kLineKinds[] = {
 };
 
 void parseLine(std::string_view line, int number, Parsing& parsing) {
+  if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+  if (line.empty() || line.front() == '#') return;
+  if (line.find_first_not_of(" \t") == std::string_view::npos) return;
   auto [word, args] = splitWord(line);
   for (const LineKind& kind : kLineKinds) {
     if (kind.word != word) continue;
@@ -175,39 +178,76 @@ void parseLine(std::string_view line, int number, Parsing& parsing) {
   malformedLine(number, "unknown event \"" + std::string(word) + "\"");
 }
 
+bool isSetting(const InputEvent& event) {
+  return event.kind == InputEvent::Kind::clock || event.kind == InputEvent::Kind::speed;
+}
+
 }  // namespace
 
 void malformedLine(int line, const std::string& what) {
   throw EventsError("events line " + std::to_string(line) + ": " + what);
 }
 
-std::vector<InputEvent> parseEvents(std::string_view text) {
-  Parsing parsing;
-  int number = 0;
-  while (!text.empty()) {
-    const size_t end = text.find('\n');
-    std::string_view line = text.substr(0, end);
-    text = end == std::string_view::npos ? std::string_view{} : text.substr(end + 1);
-    ++number;
-    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-    if (line.empty() || line.front() == '#') continue;
-    if (line.find_first_not_of(" \t") == std::string_view::npos) continue;
-    parseLine(line, number, parsing);
-  }
-  return std::move(parsing.events);
-}
+EventsReader::EventsReader(std::string text)
+    : text_(std::make_shared<const std::string>(std::move(text))) {}
 
-std::vector<InputEvent> readEventsFile(const std::filesystem::path& path) {
+EventsReader EventsReader::ofFile(const std::filesystem::path& path) {
   if (path.empty()) throw EventsError("--events needs a file name");
   std::error_code error;
-  if (std::filesystem::is_directory(path, error)) {
+  const auto status = std::filesystem::status(path, error);
+  if (std::filesystem::is_directory(status)) {
     throw EventsError("events file " + path.string() + " is a folder");
   }
-  std::ifstream in(path, std::ios::binary);
-  if (!in) throw EventsError("cannot read events file " + path.string());
+  auto in = std::make_unique<std::ifstream>(path, std::ios::binary);
+  if (!*in) {
+    throw EventsError("cannot read events file " + path.string() + ": " + std::strerror(errno));
+  }
+  if (std::filesystem::is_regular_file(status)) {
+    EventsReader reader;
+    reader.path_ = path;
+    reader.file_ = std::move(in);
+    return reader;
+  }
   std::ostringstream text;
-  text << in.rdbuf();
-  return parseEvents(text.str());
+  text << in->rdbuf();
+  return EventsReader(std::move(text).str());
+}
+
+EventsReader EventsReader::again() const {
+  if (!path_.empty()) return ofFile(path_);
+  EventsReader reader;
+  reader.text_ = text_;
+  return reader;
+}
+
+bool EventsReader::nextText(std::string& line) {
+  if (file_) return static_cast<bool>(std::getline(*file_, line));
+  if (!text_ || at_ >= text_->size()) return false;
+  const size_t end = std::min(text_->find('\n', at_), text_->size());
+  line.assign(*text_, at_, end - at_);
+  at_ = end + 1;
+  return true;
+}
+
+bool EventsReader::readLine(std::deque<InputEvent>& into) {
+  const size_t before = into.size();
+  Parsing parsing{into, together_, begun_};
+  for (std::string line; into.size() == before && nextText(line);) {
+    ++number_;
+    parseLine(line, number_, parsing);
+  }
+  for (size_t i = before; i < into.size(); ++i) {
+    if (!isSetting(into[i])) begun_ = true;
+  }
+  return into.size() > before;
+}
+
+std::vector<InputEvent> parseEvents(std::string_view text) {
+  EventsReader reader{std::string(text)};
+  std::deque<InputEvent> events;
+  while (reader.readLine(events)) {
+  }
+  return {events.begin(), events.end()};
 }
 
 }  // namespace zavo

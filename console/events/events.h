@@ -3,7 +3,10 @@
 #pragma once
 
 #include <cstdint>
+#include <deque>
 #include <filesystem>
+#include <istream>
+#include <memory>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -40,9 +43,46 @@ class EventsError : public std::runtime_error {
 // One event a line; blank lines and lines starting with '#' are skipped; "click X Y" becomes
 // three events and "type TEXT" one key event a character.
 std::vector<InputEvent> parseEvents(std::string_view text);
-std::vector<InputEvent> readEventsFile(const std::filesystem::path& path);
 
-// A shot into a folder that does not exist is refused before the run starts, not at its end.
+// An events file read a line at a time, as its events are wanted, so that a long file costs
+// no more memory than its longest line.
+class EventsReader {
+ public:
+  // Over a text in memory.
+  explicit EventsReader(std::string text);
+  // Over a file. A plain file is read from the disk as the lines are wanted; anything else (a
+  // pipe, a device), which cannot be read twice, is read whole here. An EventsError names what
+  // is wrong with the name (empty, a folder, not readable).
+  static EventsReader ofFile(const std::filesystem::path& path);
+  // A new reader of the same lines from the first (a plain file opened again).
+  EventsReader again() const;
+  // Appends the events of the next line that has any; false when no line is left. Throws
+  // the EventsError of a malformed line.
+  bool readLine(std::deque<InputEvent>& into);
+
+ private:
+  EventsReader() = default;
+  bool nextText(std::string& line);
+
+  std::filesystem::path path_;               // the plain file read, else empty
+  std::unique_ptr<std::istream> file_;       // its stream
+  std::shared_ptr<const std::string> text_;  // or the text in memory
+  size_t at_ = 0;                            // where its next line starts
+  int number_ = 0;
+  bool together_ = false;  // input now comes together at a recording's poll
+  bool begun_ = false;     // an event other than clock and speed has been read
+};
+
+// The check of a whole events file before the run, a line at a time and keeping none: every
+// line well formed, every shot's folder there (shot names relative to `base`), and a
+// recording's settings taken as takeRecordedSettings takes them. Throws the EventsError of the
+// first bad line.
+void checkEvents(EventsReader reader, const std::filesystem::path& base, std::string& speed,
+                 std::string& clock);
+
+// A shot into a folder that does not exist, or onto a folder, is refused before the run
+// starts, not at its end.
+void checkShotFolder(const InputEvent& event, const std::filesystem::path& base);
 void checkShotFolders(const std::vector<InputEvent>& events, const std::filesystem::path& base);
 
 // The speed text of --speed and of the config file: a number of work units a second, up to
@@ -55,5 +95,6 @@ std::string speedProblem(const std::string& text);
 // naming its line.
 void takeRecordedSettings(const std::vector<InputEvent>& events, std::string& speed,
                           std::string& clock);
+void takeRecordedSetting(const InputEvent& event, std::string& speed, std::string& clock);
 
 }  // namespace zavo

@@ -1,6 +1,7 @@
 #include "console/events/feed.h"
 
 #include <algorithm>
+#include <cstdio>
 
 #include "console/display/screenshot.h"
 #include "console/error.h"
@@ -11,10 +12,36 @@
 
 namespace zavo {
 
+const InputEvent* EventFeed::current() {
+  if (events_.empty() && reader_) reader_->readLine(events_);
+  return events_.empty() ? nullptr : &events_.front();
+}
+
+// A shot that cannot be saved (a folder not writable, a full disk) costs that picture, not the
+// run: the other outputs still come out whole.
+void EventFeed::takeShot(const InputEvent& event) {
+  std::filesystem::path file = event.file;
+  if (file.is_relative()) file = shotFolder / file;
+  try {
+    saveScreenshot(file);
+  } catch (const std::exception& error) {
+    const std::string problem = "events line " + std::to_string(event.line) + ": " + error.what();
+    if (shotFailed) {
+      shotFailed(problem);
+    } else {
+      std::fprintf(stderr, "zavo: %s\n", problem.c_str());
+    }
+    return;
+  }
+  recordShot(event.file);
+  if (afterShot) afterShot(event.file, file);
+}
+
 void EventFeed::atPoll() {
   for (;;) {
-    if (next_ >= events_.size()) throw ProgramEnd{2};
-    const InputEvent& event = events_[next_];
+    if (!current()) throw ProgramEnd{2};
+    // A copy: dealing with it may read the next line into the queue.
+    const InputEvent event = *current();
     switch (event.kind) {
       case InputEvent::Kind::wait:
         if (!waiting_) {
@@ -29,26 +56,21 @@ void EventFeed::atPoll() {
           return;
         }
         waiting_ = false;
-        ++next_;
+        advance();
         break;
-      case InputEvent::Kind::shot: {
-        std::filesystem::path file = event.file;
-        if (file.is_relative()) file = shotFolder / file;
-        saveScreenshot(file);
-        recordShot(event.file);
-        ++next_;
-        if (afterShot) afterShot(event.file, file);
+      case InputEvent::Kind::shot:
+        advance();
+        takeShot(event);
         break;
-      }
       case InputEvent::Kind::poll:
         if (pollCount() < event.poll) return;
-        ++next_;
+        advance();
         // A recording ends with the poll at which its session ended.
-        if (next_ >= events_.size()) throw ProgramEnd{2};
+        if (!current()) throw ProgramEnd{2};
         continue;
       case InputEvent::Kind::clock:
       case InputEvent::Kind::speed:
-        ++next_;
+        advance();
         continue;
       case InputEvent::Kind::move:
         mouseMoveTo(event.x, event.y);
@@ -64,18 +86,18 @@ void EventFeed::atPoll() {
         break;
     }
     if (event.kind != InputEvent::Kind::wait && event.kind != InputEvent::Kind::shot) {
-      ++next_;
-      if (!event.together || next_ >= events_.size()) return;
+      advance();
+      if (!event.together || !current()) return;
       continue;
     }
     // After a wait or a shot, the last line dealt with ends the run at the next poll.
-    if (next_ >= events_.size()) return;
+    if (!current()) return;
   }
 }
 
-int64_t EventFeed::quietPolls() const {
-  if (next_ >= events_.size()) return 0;
-  const InputEvent& event = events_[next_];
+int64_t EventFeed::quietPolls() {
+  if (!current()) return 0;
+  const InputEvent& event = *current();
   if (event.kind == InputEvent::Kind::poll)
     return std::max<int64_t>(0, event.poll - pollCount() - 1);
   if (event.kind != InputEvent::Kind::wait || !waiting_) return 0;

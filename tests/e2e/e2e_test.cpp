@@ -1,5 +1,7 @@
 // The zavo command run headless on events files, as users and scripts run it.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <fstream>
@@ -46,7 +48,7 @@ TEST_F(ZavoCommand, BadCommandLinesAreUsageErrors) {
       {"--headless --bogus", "", "bogus"},
       {"--headless --speed slow", "", "--speed"},
       {"--headless --clock yesterday", "", "--clock"},
-      {"--headless --drive Q", "", "--drive"},
+      {"--headless --drive Q", "wait 1\n", "--drive"},
       {"--headless", "move 1 2\nfly away\n", "line 2"},
       // A shot that could never be saved is refused before the run, not after it.
       {"--headless", "wait 100\nshot missing/a.png\n", "line 2: no folder missing"},
@@ -122,13 +124,88 @@ TEST_F(ZavoCommand, AnOutputThatCouldNotBeWrittenWholeEndsWithStatusThree) {
   }
 }
 
+// The program's own end over a picture it cannot show is kept, and said on standard error.
 TEST_F(ZavoCommand, AFolderWithoutColourFileStartsButSaysHowToStart) {
   std::filesystem::create_directory(dir / "empty");
-  EXPECT_EQ(zavo("--headless --dir empty", "", false), 0);
+  EXPECT_EQ(zavo("--headless --dir empty", "wait 4000\n", false), 4);
   const std::string error = readFile("stderr.txt");
   EXPECT_NE(error.find("empty has no zavo.dat"), std::string::npos) << error;
   EXPECT_NE(error.find("--init"), std::string::npos) << error;
   EXPECT_NE(error.find("tools/run.sh"), std::string::npos) << error;
+  EXPECT_NE(error.find("the picture zavo.gif, which it cannot show: Not a GIF87a file."),
+            std::string::npos)
+      << error;
+}
+
+// Whatever the host refuses, the run ends with a status and one line that says why; never
+// with an abort.
+TEST_F(ZavoCommand, EveryEndSaysWhy) {
+  std::filesystem::create_directory(dir / "sub");
+  std::filesystem::create_directory(dir / "locked");
+  std::filesystem::permissions(dir / "locked", std::filesystem::perms::owner_all);
+  std::filesystem::create_directory_symlink("loop", dir / "loop");
+  writeFile("plain.txt", "");
+  std::filesystem::create_directory(dir / "nogif");
+  std::filesystem::copy_file(dir / "work" / "zavo.dat", dir / "nogif" / "zavo.dat");
+  // Root may enter any folder: the refusal needs a user who may not.
+  const std::string nobody =
+      geteuid() == 0 ? "setpriv --reuid=65534 --regid=65534 --clear-groups " : "";
+  const std::string longName(5000, 'x');
+  struct Case {
+    std::string options, events, wrapper;
+    bool inWork;
+    int status;
+    std::string message;
+  } cases[] = {
+      {"--headless", "", "", true, 64, "--headless wants --events FILE"},
+      {"--headless --drive A=loop", "wait 1\n", "", true, 64,
+       "--drive A=loop: Too many levels of symbolic links"},
+      {"--headless --drive A=" + longName, "wait 1\n", "", true, 64, "File name too long"},
+      {"--headless --drive A=plain.txt", "wait 1\n", "", true, 64, "A=plain.txt: not a folder"},
+      {"--headless --dir nothere", "wait 1\n", "", false, 64,
+       "--dir nothere: No such file or directory"},
+      {"--headless --dir plain.txt", "wait 1\n", "", false, 64, "--dir plain.txt: Not a directory"},
+      {"--headless --dir locked", "wait 1\n", nobody, false, 64, "--dir locked: Permission denied"},
+      {"--headless", "wait 1\n", "mkdir gone && cd gone && rmdir ../gone && ", true, 64,
+       "the folder zavo was started in is gone (No such file or directory)"},
+      {"--headless", "wait 100\nshot sub\n", "", true, 64, "events line 2: shot sub is a folder"},
+      {"--headless", "shot loop/a.png\n", "", true, 64,
+       "events line 1: no folder loop for shot loop/a.png (Too many levels of symbolic links)"},
+      {"--headless", "shot " + longName + "/a.png\n", "", true, 64, "(File name too long)"},
+      {"--headless --transcript sub/none/t.txt", "wait 1\n", "", true, 3,
+       "cannot write transcript sub/none/t.txt: No such file or directory"},
+      {"--headless --dir nogif", "wait 4000\n", "", false, 4,
+       "the program ended over the picture zavo.gif, which it cannot show"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.options.substr(0, 80) + " / " + c.events.substr(0, 40));
+    wrapper = c.wrapper;
+    EXPECT_EQ(zavo(c.options, c.events, c.inWork), c.status);
+    const std::string error = readFile("stderr.txt");
+    EXPECT_NE(error.find(c.message), std::string::npos) << error;
+    // The folder without zavo.dat says so as well.
+    if (c.status != 4) {
+      EXPECT_EQ(std::count(error.begin(), error.end(), '\n'), 1) << error;
+    }
+  }
+}
+
+// A shot that fails while the program runs costs that picture: the run goes on to its end,
+// the other outputs whole, and ends with status 3 naming the file.
+TEST_F(ZavoCommand, AShotThatCannotBeSavedCostsThePictureNotTheRun) {
+  EXPECT_EQ(zavo("--headless --transcript t.txt --record r.txt",
+                 "wait 100\nshot /proc/zavo-shot.png\nwait 4000\nshot after.png\n"),
+            3);
+  const std::string error = readFile("stderr.txt");
+  EXPECT_NE(error.find("events line 2: cannot write screenshot /proc/zavo-shot.png: "),
+            std::string::npos)
+      << error;
+  EXPECT_EQ(std::count(error.begin(), error.end(), '\n'), 1) << error;
+  EXPECT_EQ(testing::readPng(dir / "after.png").width, 640) << "the run went on";
+  EXPECT_EQ(readFile("t.txt").substr(0, 12), "Starting...\n");
+  const std::string recording = readFile("r.txt");
+  EXPECT_NE(recording.find("shot after.png\n"), std::string::npos) << recording;
+  EXPECT_EQ(recording.find("zavo-shot"), std::string::npos) << "only the shots saved";
 }
 
 // The config file: what --write-config prints is what the run uses.
@@ -191,6 +268,11 @@ TEST_F(ZavoCommand, ABadConfigLineIsAUsageErrorNamingIt) {
       {"drive = Q\n", "bad.ini line 1: drive wants"},
       {"drive = []\n", "bad.ini line 1: drive wants at least one"},
       {"contact = a b c\n", "bad.ini line 1: contact: a value with blanks wants double quotes"},
+      {"scale = 2\n# again\nscale = 3\n", "bad.ini line 3: scale is given twice (first on line 1)"},
+      {"fullscreen = true\nfullscreen = true\n", "bad.ini line 2: fullscreen is given twice"},
+      {"contact = \"me\" # mine\n",
+       "bad.ini line 1: contact: nothing may follow the closing quote"},
+      {"contact = \"me\n", "bad.ini line 1: contact: the value's closing quote is missing"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.file);
@@ -236,6 +318,22 @@ TEST_F(ZavoCommand, ARecordedSessionReplaysExactly) {
   }
   EXPECT_EQ(readFile("replay/t2.txt"), readFile("t1.txt"));
   EXPECT_NE(readFile("menu.png"), readFile("dragged.png")) << "the session did something";
+}
+
+// The events file is read as the run goes, not kept: two million lines (12 MB, about 300 MB
+// as events in memory) cost the run next to nothing over a file of a few lines.
+TEST_F(ZavoCommand, ALongEventsFileCostsNoMoreMemoryThanAShortOne) {
+  const auto largestChildKilobytes = [] {
+    rusage usage{};
+    getrusage(RUSAGE_CHILDREN, &usage);
+    return usage.ru_maxrss;
+  };
+  ASSERT_EQ(zavo("--headless --speed max", "wait 4000\nkey a\n"), 2) << readFile("stderr.txt");
+  const long shortRun = largestChildKilobytes();
+  std::string events = "wait 4000\n";
+  for (int i = 0; i < 2'000'000; ++i) events += "key a\n";
+  ASSERT_EQ(zavo("--headless --speed max", events), 2) << readFile("stderr.txt");
+  EXPECT_LT(largestChildKilobytes() - shortRun, 50'000);
 }
 
 TEST_F(ZavoCommand, SameEventsGiveTheSameScreenshots) {

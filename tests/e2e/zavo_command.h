@@ -29,7 +29,9 @@ class ZavoCommand : public testing::ProgramTest {
       command += " --events events.txt";
     }
     if (inWork) command += " --dir work";
-    command += " >stdout.txt 2>stderr.txt </dev/null";
+    // Named in full: a wrapper may leave the command in another folder, or in none.
+    command += " >'" + (dir / "stdout.txt").string() + "' 2>'" + (dir / "stderr.txt").string() +
+               "' </dev/null";
     const int status = std::system(command.c_str());
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   }

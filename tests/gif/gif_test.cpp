@@ -177,7 +177,7 @@ TEST_F(GifTest, FilesOutsideTheSubsetAreRefusedOnTheCallersScreen) {
     SCOPED_TRACE(c.what);
     resetTranscript();
     setScreenMode(12);
-    EXPECT_EQ(show(c.bytes), 0);
+    EXPECT_EQ(show(c.bytes), kPictureRefused);
     EXPECT_EQ(transcript(), std::string(c.message) + "\n");
     EXPECT_EQ(Vga.mode, 12);
     EXPECT_FALSE(channelOneOpen());
@@ -188,13 +188,13 @@ TEST_F(GifTest, RefusalIsPrintedInTheCallersTextMode) {
   GifPicture p = patternPicture(8, 8);
   p.signature = "GIF89a";
   setScreenMode(0);
-  EXPECT_EQ(show(writeGif(p)), 0);
+  EXPECT_EQ(show(writeGif(p)), kPictureRefused);
   EXPECT_EQ(Vga.mode, 0);
   EXPECT_EQ(Vga.pages[0][0].character, 'N');
 }
 
 TEST_F(GifTest, MissingFileIsCreatedEmptyAndRefused) {
-  EXPECT_EQ(run([] { showGifPicture("nothere"); }), 0);
+  EXPECT_EQ(run([] { showGifPicture("nothere"); }), kPictureRefused);
   EXPECT_EQ(transcript(), "Not a GIF87a file.\n");
   EXPECT_TRUE(fileExists("nothere.gif"));
   EXPECT_EQ(readFile("nothere.gif"), "");

@@ -51,6 +51,51 @@ TEST_F(OptionsTest, TheCommandLineWinsOverTheConfigFile) {
   EXPECT_FALSE(line.options.fullscreen);
 }
 
+// What an editor may leave in the file, and the values a user may need: a byte-order mark, a
+// list over several lines, a '#' within a value, a name with both quote kinds in backticks.
+// And what --write-config prints of them reads back the same.
+TEST_F(OptionsTest, ConfigFilesAsEditorsAndUsersWriteThem) {
+  struct Case {
+    const char* what;
+    const char* file;
+    std::string contact;
+    std::vector<std::string> drives;
+  } cases[] = {
+      {"byte-order mark",
+       "\xEF\xBB\xBF"
+       "contact = \"bom\"\n",
+       "bom",
+       {}},
+      {"drive lines add up",
+       "drive = \"A=one\"\n# and\ndrive = [\"B=two\", 'C=three']\n",
+       "",
+       {"A=one", "B=two", "C=three"}},
+      {"a '#' within a value", "contact = \"desk #4\"\ndrive = \"A=a#b\"\n", "desk #4", {"A=a#b"}},
+      {"both quote kinds",
+       "contact = `it's \"me\"`\ndrive = `A=/media/it's \"x\"`\n",
+       "it's \"me\"",
+       {"A=/media/it's \"x\""}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    writeFile("user.ini", c.file);
+    CommandLine line = read({});
+    ASSERT_FALSE(line.end) << line.text;
+    EXPECT_EQ(line.options.contact, c.contact);
+    EXPECT_EQ(line.options.drives, c.drives);
+
+    line = read({"--write-config"});
+    ASSERT_EQ(line.end, 0) << line.text;
+    writeFile("user.ini", line.text);
+    const CommandLine again = read({});
+    ASSERT_FALSE(again.end) << again.text << "\n" << line.text;
+    EXPECT_EQ(again.options.drives, c.drives) << line.text;
+    if (!c.contact.empty()) {
+      EXPECT_EQ(again.options.contact, c.contact) << line.text;
+    }
+  }
+}
+
 TEST_F(OptionsTest, ABadConfigLineIsNamedByFileAndLine) {
   struct Case {
     const char* file;

@@ -2,12 +2,17 @@
 #include "console/events/events.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
+#include <fstream>
 #include <functional>
+#include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include "console/backends/headless/headless.h"
 #include "console/display/vga.h"
 #include "console/error.h"
 #include "console/events/feed.h"
@@ -94,7 +99,128 @@ TEST(EventsFile, ARecordingsSettingsFillWhatTheCommandLineLeftOpen) {
   }
 }
 
-class FeedTest : public testing::ProgramTest {};
+class FeedTest : public testing::ProgramTest {
+ protected:
+  // The program's input from this feed from now on.
+  void useFeed(EventFeed feed) {
+    backend_ = std::make_unique<HeadlessBackend>(std::move(feed));
+    setBackend(backend_.get());
+  }
+
+ private:
+  std::unique_ptr<HeadlessBackend> backend_;
+};
+
+// The check before a run reads the whole file, a line at a time, and stops at the first line
+// the run could not take, naming it.
+TEST_F(FeedTest, TheCheckBeforeTheRunNamesTheFirstBadLine) {
+  std::filesystem::create_directory(dir / "sub");
+  struct Case {
+    const char* events;
+    const char* message;
+  } cases[] = {
+      {"key a\n\nfly away\n", "events line 3: unknown event \"fly\""},
+      {"wait 1\nshot missing/a.png\n", "events line 2: no folder missing for shot missing/a.png"},
+      {"# pictures\nshot sub\n", "events line 2: shot sub is a folder"},
+      {"wait 1\nspeed 5\n", "events line 2: speed only before the first event"},
+      {"speed 2000000000\n", "events line 1: --speed wants a number from 1 to 1000000000"},
+      {"clock 2001-02-30 00:00:00\n", "events line 1: clock wants YYYY-MM-DD HH:MM:SS"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.events);
+    writeFile("events.txt", c.events);
+    std::string speed, clock;
+    try {
+      checkEvents(EventsReader::ofFile(dir / "events.txt"), dir, speed, clock);
+      ADD_FAILURE() << "accepted";
+    } catch (const EventsError& error) {
+      EXPECT_EQ(std::string(error.what()).find(c.message), 0u) << error.what();
+    }
+  }
+  writeFile("events.txt", "clock 2001-01-01 00:00:00\nspeed 5000\nshot sub/a.png\nspeed 7\n");
+  std::string speed, clock;
+  EXPECT_THROW(checkEvents(EventsReader::ofFile(dir / "events.txt"), dir, speed, clock),
+               EventsError)
+      << "speed after the first event";
+  writeFile("events.txt", "clock 2001-01-01 00:00:00\nspeed 5000\nshot sub/a.png\n");
+  checkEvents(EventsReader::ofFile(dir / "events.txt"), dir, speed, clock);
+  EXPECT_EQ(speed, "5000");
+  EXPECT_EQ(clock, "2001-01-01 00:00:00");
+}
+
+TEST_F(FeedTest, AnEventsFileThatCannotBeReadSaysWhy) {
+  struct Case {
+    std::filesystem::path file;
+    std::string message;
+  } cases[] = {
+      {"", "--events needs a file name"},
+      {dir, "events file " + dir.string() + " is a folder"},
+      {dir / "none.txt",
+       "cannot read events file " + (dir / "none.txt").string() + ": No such file or directory"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    try {
+      EventsReader::ofFile(c.file);
+      ADD_FAILURE() << "opened";
+    } catch (const EventsError& error) {
+      EXPECT_EQ(error.what(), c.message);
+    }
+  }
+}
+
+// A plain file is read as the feed needs its lines: a line added while the run goes is still
+// taken, and a bad one then is the EventsError of its line, at the poll that reads it.
+TEST_F(FeedTest, AFileIsReadAsTheFeedNeedsItsLines) {
+  writeFile("events.txt", "key a\nkey b\n");
+  useFeed(EventFeed(EventsReader::ofFile(dir / "events.txt")));
+  const auto append = [this](const char* line) {
+    std::ofstream(dir / "events.txt", std::ios::app) << line;
+  };
+  EXPECT_EQ(pollKey(), "a");
+  append("key c\n");
+  EXPECT_EQ(pollKey(), "b");
+  EXPECT_EQ(pollKey(), "c");
+  append("fly away\n");
+  try {
+    pollKey();
+    ADD_FAILURE() << "accepted";
+  } catch (const EventsError& error) {
+    EXPECT_STREQ(error.what(), "events line 4: unknown event \"fly\"");
+  }
+}
+
+// A pipe cannot be read twice: it is read whole once, and the check and the run share it.
+TEST_F(FeedTest, APipeIsReadOnceForTheCheckAndTheRun) {
+  ASSERT_EQ(mkfifo((dir / "pipe").c_str(), 0600), 0);
+  std::thread writer([this] { std::ofstream(dir / "pipe") << "# piped\nkey p\nkey q\n"; });
+  EventsReader reader = EventsReader::ofFile(dir / "pipe");
+  writer.join();
+  std::string speed, clock;
+  checkEvents(reader.again(), dir, speed, clock);
+  useFeed(EventFeed(std::move(reader)));
+  EXPECT_EQ(pollKey(), "p");
+  EXPECT_EQ(pollKey(), "q");
+  EXPECT_EQ(run([] { pollKey(); }), 2);
+}
+
+// A shot that cannot be saved is said, and the lines after it still reach the program.
+TEST_F(FeedTest, AShotThatFailsIsSaidAndTheFeedGoesOn) {
+  EventFeed feed(parseEvents("shot missing/a.png\nkey x\n"));
+  feed.shotFolder = dir;
+  std::vector<std::string> problems;
+  feed.shotFailed = [&](const std::string& problem) { problems.push_back(problem); };
+  bool heard = false;
+  feed.afterShot = [&](const std::string&, const std::filesystem::path&) { heard = true; };
+  useFeed(std::move(feed));
+  EXPECT_EQ(pollKey(), "x") << "the line after the shot, at the same poll";
+  ASSERT_EQ(problems.size(), 1u);
+  EXPECT_EQ(problems[0].find("events line 1: cannot write screenshot " +
+                             (dir / "missing" / "a.png").string() + ": No such file or directory"),
+            0u)
+      << problems[0];
+  EXPECT_FALSE(heard) << "only a shot written is handed on";
+}
 
 // A recording's poll lines: what follows reaches the program at that poll, all of it together.
 TEST_F(FeedTest, PollLinesGiveTheirInputAtThatPollTogether) {
