@@ -1,5 +1,6 @@
-# libFuzzer over showGifPicture with AddressSanitizer and UndefinedBehaviorSanitizer, and the
-# program that writes its seed corpus (fuzz/run_gif_fuzz.sh runs both).
+# libFuzzer over showGif, the picture display, on bytes in memory, with AddressSanitizer and
+# UndefinedBehaviorSanitizer, and the program that writes its seed corpus (fuzz/run_gif_fuzz.sh
+# runs both).
 set(zavo_gif_fuzz_flags -fsanitize=address,undefined -fno-sanitize-recover=undefined
     -fno-omit-frame-pointer)
 # The decoder and the console it reads through carry coverage and the sanitizers too, so the

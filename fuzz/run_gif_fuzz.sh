@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Fuzzes showGifPicture for a bounded time: builds the fuzz preset (clang, libFuzzer,
+# Fuzzes the picture display for a bounded time: builds the fuzz preset (clang, libFuzzer,
 # AddressSanitizer, UndefinedBehaviorSanitizer), writes a seed corpus of good and damaged
 # pictures with the project's GIF writer, adds fuzz/corpus/ if it holds any, and runs.
 # Fails when the fuzzer finds a crash, a sanitizer report, a leak, a hang or runaway memory;
@@ -34,7 +34,7 @@ trap 'rm -rf "$work"' EXIT
 if compgen -G "fuzz/corpus/*" >/dev/null; then cp fuzz/corpus/* "$work/seeds/"; fi
 mkdir -p "$work/corpus" "$build/fuzz/artifacts"
 
-echo "fuzzing showGifPicture for $seconds s"
+echo "fuzzing the picture display for $seconds s"
 if ! "$build/fuzz/gif_fuzz" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
   -dict=fuzz/gif.dict -artifact_prefix="$build/fuzz/artifacts/" -print_final_stats=1 \
   "$work/corpus" "$work/seeds" 2>"$work/log"; then

@@ -1,7 +1,7 @@
-// showGifPicture: the header checks, the palette, the background, then the LZW decoder.
-//
-// The file is read through binary channel 1, which gives 0 for every byte past its end; the
-// decoder leans on that instead of testing for the end of the file itself.
+// showGifPicture: the header checks, the palette, the background, then the LZW decoder, and the
+// console's side of the decoder: binary channel 1 as its byte source (which gives 0 for every
+// byte past the end of the file, as every source does), the mode 13 frame buffer as its row sink,
+// and the pacing charged for what it draws.
 #include "gif/gif.h"
 
 #include <cstdint>
@@ -11,10 +11,12 @@
 #include "console/display/text.h"
 #include "console/display/vga.h"
 #include "console/dos/files.h"
+#include "console/error.h"
 #include "console/input/keyboard.h"
 #include "console/pacing.h"
 #include "console/services.h"
 #include "gif/lzw.h"
+#include "gif/rows.h"
 
 namespace zavo {
 namespace {
@@ -25,6 +27,20 @@ constexpr int kInterlacedFlag = 0x40;
 constexpr int kExtensionIntroducer = '!';
 constexpr int kImageSeparator = ',';
 
+constexpr int kChannel = 1;
+// What one writeVideoByte costs on the pacing clock; each pixel the decoder puts on the screen
+// is charged that, as if it had called it.
+constexpr int64_t kPixelCost = cost::kCall + cost::kPixel;
+
+void readChannel(void*, uint8_t* out, int count) {
+  readBytesInto(kChannel, out, count);
+}
+
+void chargeShownPixels(int64_t pixels) {
+  ++Vga.frameVersion;
+  charge(pixels * kPixelCost);
+}
+
 // A file outside the subset handled here ends the whole program, its reason printed on the
 // screen the caller left.
 [[noreturn]] void refuse(const std::string& file, std::string_view message) {
@@ -34,9 +50,10 @@ constexpr int kImageSeparator = ',';
 }
 
 // An extension's label, then its sub-blocks up to the empty one, all dropped.
-void skipExtension() {
-  readByte();
-  for (int length = readByte(); length != 0; length = readByte()) readBytes(kChannel, length);
+void skipExtension(ByteSource& source) {
+  readByte(source);
+  for (int length = readByte(source); length != 0; length = readByte(source))
+    skipBytes(source, length);
 }
 
 }  // namespace
@@ -48,35 +65,42 @@ void showGifPicture(std::string fileName) {
   }
   if (fileName.find('.') == std::string::npos) fileName += ".gif";
   openFile(fileName, FileMode::binary, kChannel);
+  ByteSource channel = readerSource(readChannel, nullptr);
+  showGif(channel, fileName);
+  closeFile(kChannel);
+}
 
-  if (readBytes(kChannel, 6) != "GIF87a") refuse(fileName, "Not a GIF87a file.");
-  readWord(kChannel);  // screen width and height: not used
-  readWord(kChannel);
-  int screenFlags = readByte();
+void showGif(ByteSource& source, const std::string& name) {
+  uint8_t signature[6];
+  readInto(source, signature, 6);
+  if (std::string_view(reinterpret_cast<const char*>(signature), 6) != "GIF87a")
+    refuse(name, "Not a GIF87a file.");
+  readWord(source);  // screen width and height: not used
+  readWord(source);
+  int screenFlags = readByte(source);
   int colourCount = 1 << ((screenFlags & 7) + 1);
   bool globalTable = (screenFlags & kGlobalTableFlag) != 0;
-  int background = readByte();
-  if (readByte() != 0) refuse(fileName, "Bad screen descriptor.");
+  int background = readByte(source);
+  if (readByte(source) != 0) refuse(name, "Bad screen descriptor.");
   uint8_t palette[3 * 256];
-  if (globalTable) readBytesInto(kChannel, palette, 3 * colourCount);
+  if (globalTable) readInto(source, palette, 3 * colourCount);
 
   for (;;) {
-    int separator = readByte();
+    int separator = readByte(source);
     if (separator == kImageSeparator) break;
-    if (separator != kExtensionIntroducer) refuse(fileName, "Unknown extension type.");
-    skipExtension();
+    if (separator != kExtensionIntroducer) refuse(name, "Unknown extension type.");
+    skipExtension(source);
   }
 
   ImageDescriptor image;
-  image.left = readWord(kChannel);
-  image.top = readWord(kChannel);
-  image.width = readWord(kChannel);
-  image.height = readWord(kChannel);
-  int imageFlags = readByte();
-  if (imageFlags & kLocalTableFlag) refuse(fileName, "Can't handle local colormaps.");
+  image.left = readWord(source);
+  image.top = readWord(source);
+  image.width = readWord(source);
+  image.height = readWord(source);
+  int imageFlags = readByte(source);
+  if (imageFlags & kLocalTableFlag) refuse(name, "Can't handle local colormaps.");
   image.interlaced = (imageFlags & kInterlacedFlag) != 0;
-  image.minCodeSize = readByte();
-  image.background = background;
+  image.minCodeSize = readByte(source);
 
   // Only now, with every check passed, does the picture screen replace the caller's.
   setScreenMode(13);
@@ -93,8 +117,11 @@ void showGifPicture(std::string fileName) {
     ++Vga.frameVersion;
     charge(cost::kCall + 320 * 200 / cost::kFillPixels);
   }
-  decodeImage(image);
-  closeFile(kChannel);
+  RowSink screen;
+  screen.frame = Vga.pixels;
+  screen.background = static_cast<uint8_t>(background);
+  screen.shown = chargeShownPixels;
+  if (decodeImage(image, source, screen) == ImageEnd::outOfData) raiseError(kIllegalFunctionCall);
 }
 
 }  // namespace zavo

@@ -1,4 +1,4 @@
-// The LZW decoder and the raster it draws into.
+// The LZW decoder: codes from a byte source, their strings into the rows of a row sink.
 //
 // This is the program's one hot loop on real data, so it is shaped for speed while giving, code
 // for code, the screen of the plain algorithm (read a code, walk its prefix chain onto a pixel
@@ -11,8 +11,8 @@
 //   photograph take a single move. A link may instead say that everything before the tail is
 //   one colour, which is then filled without a walk: the long strings of flat pictures.
 // - A string that lies wholly in the visible part of one row and does not end it is written
-//   straight into that row, which goes to the frame buffer in one copy; one that lies wholly in
-//   the dropped part (columns from 320 on) is only counted. Each takes one comparison. Every
+//   straight into that row of the sink's frame; one that lies wholly in the dropped part
+//   (columns from 320 on) is only counted. Each takes one comparison. Every
 //   other code (one that ends a row or crosses into the dropped part, the clear and end codes,
 //   a code beyond next code) leaves the hot loop for a plain path.
 // - The image data's sub-blocks are gathered a few kilobytes ahead into one run of bytes, so a
@@ -29,12 +29,9 @@
 #include <bit>
 #include <cstdint>
 #include <cstring>
+#include <iterator>
 #include <limits>
-
-#include "console/display/vga.h"
-#include "console/dos/files.h"
-#include "console/error.h"
-#include "console/pacing.h"
+#include <memory>
 
 namespace zavo {
 namespace {
@@ -45,11 +42,6 @@ static_assert(std::endian::native == std::endian::little,
 constexpr int kTableSize = 4096;  // codes 0-4095
 constexpr int kStackSize = 4096;  // the plain pixel stack
 constexpr int kMaxCodeWidth = 12;
-constexpr int kScreenWidth = 320;
-constexpr int kScreenHeight = 200;
-// What one writeVideoByte costs on the pacing clock; the decoder charges that for each pixel it
-// puts on the screen, as if it had called it.
-constexpr int64_t kPixelCost = cost::kCall + cost::kPixel;
 
 // The fast form of a string: its last ((length - 1) mod 8) + 1 pixels, the earliest in the low
 // byte, and in `meta` its length (bits 0-11), the link: the code whose string is all of this one
@@ -88,97 +80,108 @@ inline uint8_t lastOf(const CodeEntry& entry) {
   return static_cast<uint8_t>(entry.tail >> (8 * ((lengthOf(entry.meta) - 1) & 7)));
 }
 
-// The working state of one call. Its tables and buffers are kept apart from its numbers, so that
-// the compiler can see that writing pixels never changes a number and keep those in registers.
+// The numbers of one call. They are kept apart from its tables and buffers, so that the compiler
+// can see that writing pixels never changes a number and keep those in registers.
 struct DecoderState {
-  int clearCode, endCode, firstFreeCode, nextCode;
-  int initialCodeWidth, codeWidth, initialCodeMask, codeMask;
-  int previousCode, firstPixel;
-  bool forwardChains;       // since the last clear a code may have pointed forward: walk plainly
-  int soundMade;            // entries up to here were made by the hot loop since the last sync
-  bool plainTablesCleared;  // in this picture: until a plain walk needs them they are left
+  int clearCode = 0, endCode = 0, firstFreeCode = 0, nextCode = 0;
+  int initialCodeWidth = 0, codeWidth = 0, initialCodeMask = 0, codeMask = 0;
+  int previousCode = 0, firstPixel = 0;
+  bool forwardChains = false;  // since the last clear a code may have pointed forward: walk plainly
+  int fastMadeEnd = 0;         // entries below this were made by the fast loop since the last sync
+  bool plainTablesCleared = false;  // in this picture: until a plain walk needs them they are left
 
-  // Bit reader: the next code starts at bit bitPosition of Data (bit 0 the lowest of byte 0).
-  // Data holds dataLength bytes, gathered from the sub-blocks; from bitPosition up to safeLimit
+  // Bit reader: the next code starts at bit bitPosition of data (bit 0 the lowest of byte 0),
+  // which holds dataLength bytes, gathered from the sub-blocks; from bitPosition up to safeLimit
   // every code width fits without a look at the end.
-  int bitPosition, dataLength;
-  int64_t safeLimit;
-  bool dataEnded;  // a sub-block of length 0 has been met: nothing more will be gathered
+  int bitPosition = 0, dataLength = 0;
+  int64_t safeLimit = 0;
+  bool dataEnded = false;  // a sub-block of length 0 has been met: nothing more will be gathered
 
   // Raster. x is wide because a row of width 0 never ends and x then keeps growing.
-  int left, top, xEnd, yEnd;
-  int64_t x;
-  int y;
-  int32_t rowOffset;
-  uint8_t* rowPixels;  // the frame buffer at the row's left end
-  uint64_t pastRow;    // the frame buffer's eight bytes after the visible part, when it starts
-  uint8_t background;  // what the screen shows where nothing has been drawn
-  int visibleEnd;      // x at which the visible part of the row ends (see startRow)
+  int left = 0, top = 0, xEnd = 0, yEnd = 0;
+  int64_t x = 0;
+  int y = 0;
+  uint8_t* rowPixels = nullptr;  // the sink's row: where pixel `left` goes
+  int visibleEnd = 0;            // x at which the visible part of the row ends (see startRow)
   // From left: x - left + length < fastEnd: the string is visible and leaves the row going on;
   // x >= visibleEnd and x - left + length < dropEnd: it is dropped, and the row goes on.
-  int64_t fastEnd, dropEnd;
-  bool interlaced;
-  int pass, rowStep;
-  bool rowsDone;
+  int64_t fastEnd = 0, dropEnd = 0;
+  bool interlaced = false;
+  int pass = 0, rowStep = 0;
+  bool rowsDone = false;
 };
 
-DecoderState Decoder;
-CodeEntry CodeTable[kTableSize];
-uint16_t PrefixTable[kTableSize];  // the plain tables, for the plain walk
-uint8_t SuffixTable[kTableSize];   // only its low 8 bits ever reach the screen
-uint16_t PixelStack[kStackSize];
-uint8_t Scratch[kStackSize + 1 + 8];  // the longest string and the spill of an eight-byte move
 // The gathered image data: kGatherAhead bytes or more once gathering stops, at most one
 // sub-block more, and 8 zero bytes past the end for whole-word loads.
 constexpr int kGatherAhead = 4096;
-uint8_t Data[kGatherAhead + 255 + 8];
 
-// The four interlace passes (index 1-4): first row below top, and row step.
-constexpr int kPassFirstRow[5] = {0, 0, 4, 2, 1};
-constexpr int kPassRowStep[5] = {0, 8, 8, 4, 2};
+// Everything the decoder keeps, as one record so that it can be reset as a whole.
+struct LzwState {
+  CodeEntry codes[kTableSize]{};
+  DecoderState numbers;
+  uint16_t prefixes[kTableSize]{};  // the plain tables, for the plain walk
+  uint8_t suffixes[kTableSize]{};   // only its low 8 bits ever reach the screen
+  uint16_t pixelStack[kStackSize]{};
+  uint8_t scratch[kStackSize + 1 + 8]{};  // the longest string and the spill of an eight-byte move
+  uint8_t data[kGatherAhead + 255 + 8]{};
+  ByteSource* source = nullptr;  // of the call under way
+  RowSink sink;                  // a copy of the caller's, whose open row is the decoder's alone
+};
+
+LzwState Lzw;
+
+// The four interlace passes: the first row below top, and the row step.
+struct InterlacePass {
+  int firstRow, rowStep;
+};
+constexpr InterlacePass kPasses[] = {{0, 8}, {4, 8}, {2, 4}, {1, 2}};
+constexpr int kLastPass = static_cast<int>(std::size(kPasses)) - 1;
+
+// Taking a byte from an empty sub-block: the picture stops there (see needBits).
+struct OutOfData {};
 
 // ---- Bit reader -------------------------------------------------------------------------------
 
 void flushRow();
 
-// Moves the unread bytes to the front of Data and gathers sub-blocks behind them until there
+// Moves the unread bytes to the front of Lzw.data and gathers sub-blocks behind them until there
 // are kGatherAhead bytes or a sub-block of length 0 (the terminator, or a length read past the
-// end of the file) ends the data.
+// source's end) ends the data.
 //
 // The plain reader takes a sub-block only when a code needs its bits, and taking a byte from an
-// empty one is its illegal function call. Gathering ahead changes neither the codes nor that
-// ending: the error is raised at the first code that needs bits past the data gathered, the
-// very code at which the plain reader meets the empty sub-block, and the channel then stands
-// just past it in both. Ahead of a normal ending it may have read further, but the caller only
-// closes the file then.
+// empty one ends its picture with an error. Gathering ahead changes neither the codes nor that
+// ending: the picture stops at the first code that needs bits past the data gathered, the very
+// code at which the plain reader meets the empty sub-block, and the source then stands just past
+// it in both. Ahead of a normal ending it may have read further, but nothing reads the source
+// after a picture that ends so.
 void gatherData() {
-  DecoderState& d = Decoder;
+  DecoderState& d = Lzw.numbers;
   const int consumed = d.bitPosition >> 3;
   d.dataLength -= consumed;
-  std::memmove(Data, Data + consumed, static_cast<size_t>(d.dataLength));
+  std::memmove(Lzw.data, Lzw.data + consumed, static_cast<size_t>(d.dataLength));
   d.bitPosition &= 7;
   while (!d.dataEnded && d.dataLength < kGatherAhead) {
-    const int length = readByte();
+    const int length = readByte(*Lzw.source);
     if (length == 0) {
       d.dataEnded = true;
       break;
     }
-    readBytesInto(kChannel, Data + d.dataLength, length);
+    readInto(*Lzw.source, Lzw.data + d.dataLength, length);
     d.dataLength += length;
   }
-  std::memset(Data + d.dataLength, 0, 8);
+  std::memset(Lzw.data + d.dataLength, 0, 8);
   d.safeLimit = 8 * d.dataLength - kMaxCodeWidth;
 }
 
-// Called when bitPosition has passed safeLimit: gathers more data if there is more, and raises
-// the illegal function call, with the screen showing all that was drawn, when a code of `width`
-// bits no longer fits in what there is.
+// Called when bitPosition has passed safeLimit: gathers more data if there is more, and stops the
+// picture, with the frame showing all that was drawn, when a code of `width` bits no longer fits
+// in what there is.
 [[gnu::noinline]] void needBits(int width) {
-  DecoderState& d = Decoder;
+  DecoderState& d = Lzw.numbers;
   if (!d.dataEnded) gatherData();
   if (d.bitPosition + width > 8 * d.dataLength) {
     flushRow();
-    raiseError(kIllegalFunctionCall);
+    throw OutOfData{};
   }
 }
 
@@ -186,12 +189,12 @@ void gatherData() {
 // (7 of offset, 12 of code), all within the data or its zero bytes.
 [[gnu::always_inline]] inline int64_t codeAt(int64_t bitPosition, int64_t codeMask) {
   uint64_t word;
-  std::memcpy(&word, Data + (bitPosition >> 3), 8);
+  std::memcpy(&word, Lzw.data + (bitPosition >> 3), 8);
   return static_cast<int64_t>(word >> (bitPosition & 7)) & codeMask;
 }
 
 int readCode() {
-  DecoderState& d = Decoder;
+  DecoderState& d = Lzw.numbers;
   if (d.bitPosition > d.safeLimit) needBits(d.codeWidth);
   const int code = static_cast<int>(codeAt(d.bitPosition, d.codeMask));
   d.bitPosition += d.codeWidth;
@@ -200,48 +203,32 @@ int readCode() {
 
 // ---- Raster -----------------------------------------------------------------------------------
 //
-// Strings go straight into the frame buffer's row, in whole eight-byte moves that may spill up
-// to seven bytes past their end: into the row's later part, which the next strings overwrite,
-// or past the visible part of the row. So that no pixel shows what the plain algorithm would
-// not have put there, the eight bytes after the visible part are kept when the row starts and
-// put back when it ends or the picture stops (flushRow), and at a stop the spill inside the row
-// gets the background back: pixels of the row not drawn yet are background, as no two rows of
-// an image share a screen row. The screen is only ever presented from within charge(), which
-// the decoder calls only from flushRow.
+// Strings go straight into the sink's row, in whole eight-byte moves that may spill up to seven
+// bytes past their end: into the row's later part, which the next strings overwrite, or past
+// the visible part of the row, which the sink puts right when the row is closed (flushRow). The
+// sink shows a row's pixels only as it closes it.
 
-// Where the visible part of the current row ends (absolute x): columns from 320 on and rows from
-// 200 on are dropped. A row of width 0 never ends, so it reaches column 320.
+// Where the visible part of the current row ends (absolute x). A row of width 0 never ends, so
+// it reaches the frame's right edge.
 void startRow() {
-  DecoderState& d = Decoder;
+  DecoderState& d = Lzw.numbers;
+  RowSink& sink = Lzw.sink;
   const bool rowEnds = d.xEnd > d.left;
-  int end = rowEnds ? std::min(d.xEnd, kScreenWidth) : kScreenWidth;
-  d.visibleEnd = d.y < kScreenHeight ? std::max(end, d.left) : d.left;
+  openRow(sink, d.y, d.left, rowEnds ? d.xEnd - d.left : kFrameWidth);
+  d.visibleEnd = d.left + sink.visible;
   d.fastEnd = (rowEnds ? std::min(d.visibleEnd + 1, d.xEnd) : d.visibleEnd + 1) - d.left;
   d.dropEnd = rowEnds ? d.xEnd - d.left : std::numeric_limits<int64_t>::max();
-  d.rowOffset = kScreenWidth * d.y;
-  // A row with nothing visible writes nothing, and may lie far below the frame buffer.
-  const bool visible = d.visibleEnd > d.left;
-  d.rowPixels = visible ? Vga.pixels + d.rowOffset + d.left : Vga.pixels;
-  if (visible) std::memcpy(&d.pastRow, Vga.pixels + d.rowOffset + d.visibleEnd, 8);
+  d.rowPixels = sink.row;
 }
 
-// The row's drawing so far made exact, and charged.
+// The row's drawing so far made exact, and shown.
 void flushRow() {
-  DecoderState& d = Decoder;
-  if (d.visibleEnd <= d.left) return;  // nothing of the row is visible: nothing was written
-  std::memcpy(Vga.pixels + d.rowOffset + d.visibleEnd, &d.pastRow, 8);
-  if (d.x < d.visibleEnd) {
-    const int64_t spill = std::min<int64_t>(7, d.visibleEnd - d.x);
-    std::memset(Vga.pixels + d.rowOffset + d.x, d.background, static_cast<size_t>(spill));
-  }
-  int64_t drawn = std::min<int64_t>(d.x, d.visibleEnd) - d.left;
-  if (drawn <= 0) return;
-  ++Vga.frameVersion;
-  charge(drawn * kPixelCost);
+  const DecoderState& d = Lzw.numbers;
+  closeRow(Lzw.sink, d.x - d.left);
 }
 
 void nextRow() {
-  DecoderState& d = Decoder;
+  DecoderState& d = Lzw.numbers;
   flushRow();
   if (!d.interlaced) {
     d.y += 1;
@@ -249,21 +236,21 @@ void nextRow() {
     d.y += d.rowStep;
     // A pass whose first row is already past the end holds no row; after the fourth pass the
     // rows just go on by two.
-    while (d.y >= d.yEnd && d.pass < 4) {
+    while (d.y >= d.yEnd && d.pass < kLastPass) {
       ++d.pass;
-      d.y = d.top + kPassFirstRow[d.pass];
-      d.rowStep = kPassRowStep[d.pass];
+      d.y = d.top + kPasses[d.pass].firstRow;
+      d.rowStep = kPasses[d.pass].rowStep;
     }
   }
   d.x = d.left;
   startRow();
-  d.rowsDone = d.y > kScreenHeight - 1;
+  d.rowsDone = d.y > kFrameHeight - 1;
 }
 
 // Pixels left in the current row. A row of width 0 never ends: x starts at its end and moves
 // past it at the first pixel.
 inline int64_t pixelsLeftInRow() {
-  const DecoderState& d = Decoder;
+  const DecoderState& d = Lzw.numbers;
   return d.xEnd > d.x ? d.xEnd - d.x : std::numeric_limits<int64_t>::max();
 }
 
@@ -272,7 +259,7 @@ inline int64_t pixelsLeftInRow() {
 // hand on without a wait (a wider copy would wait for them to reach the cache); the last may
 // spill up to seven bytes, as the strings' own moves do, and read as many past the pixels.
 void putPixels(const uint8_t* pixels, int64_t count) {
-  DecoderState& d = Decoder;
+  DecoderState& d = Lzw.numbers;
   while (count > 0) {
     int64_t inRow = std::min(count, pixelsLeftInRow());
     if (d.x < d.visibleEnd) {
@@ -299,14 +286,14 @@ void putPixel(int value) {
 // ---- The code table ---------------------------------------------------------------------------
 
 void resetCodeTable() {
-  DecoderState& d = Decoder;
+  DecoderState& d = Lzw.numbers;
   d.nextCode = d.firstFreeCode;
   d.codeWidth = d.initialCodeWidth;
   d.codeMask = d.initialCodeMask;
 }
 
 [[gnu::always_inline]] inline void advanceNextCode() {
-  DecoderState& d = Decoder;
+  DecoderState& d = Lzw.numbers;
   ++d.nextCode;
   if (d.nextCode > d.codeMask && d.codeWidth < kMaxCodeWidth) {
     ++d.codeWidth;
@@ -336,33 +323,33 @@ struct FastString {
 }
 
 inline FastString stringOf(int64_t code) {
-  return {CodeTable[code].tail, CodeTable[code].meta};
+  return {Lzw.codes[code].tail, Lzw.codes[code].meta};
 }
 
 inline void storeEntry(int64_t at, FastString string, int64_t prefix) {
-  CodeEntry& entry = CodeTable[at];
+  CodeEntry& entry = Lzw.codes[at];
   entry.tail = string.tail;
   entry.meta = string.meta;
   entry.prefix = static_cast<uint16_t>(prefix);
 }
 
 // The plain tables take the entries the hot loop has made since they last did, before a plain
-// walk. Entries up to soundMade were all made by the hot loop since then (each of its phases
+// walk. Entries up to fastMadeEnd were all made by the hot loop since then (each of its phases
 // makes a run from first free code on, and a plain phase is always preceded by this), so the
 // fast table holds the newest of each.
 void syncPlainTables() {
-  DecoderState& d = Decoder;
+  DecoderState& d = Lzw.numbers;
   if (!d.plainTablesCleared) {
     // Every entry not made in this picture reads as 0, as in the plain algorithm.
-    std::memset(PrefixTable, 0, sizeof PrefixTable);
-    std::memset(SuffixTable, 0, sizeof SuffixTable);
+    std::memset(Lzw.prefixes, 0, sizeof Lzw.prefixes);
+    std::memset(Lzw.suffixes, 0, sizeof Lzw.suffixes);
     d.plainTablesCleared = true;
   }
-  for (int code = d.firstFreeCode; code < d.soundMade; ++code) {
-    PrefixTable[code] = CodeTable[code].prefix;
-    SuffixTable[code] = lastOf(CodeTable[code]);
+  for (int code = d.firstFreeCode; code < d.fastMadeEnd; ++code) {
+    Lzw.prefixes[code] = Lzw.codes[code].prefix;
+    Lzw.suffixes[code] = lastOf(Lzw.codes[code]);
   }
-  d.soundMade = 0;
+  d.fastMadeEnd = 0;
 }
 
 // Writes the string whose last tail is `last` to out[0, length), back to front, in eight-byte
@@ -379,7 +366,7 @@ void syncPlainTables() {
       for (int at = 0; at < position; at += 8) std::memcpy(out + at, &fill, 8);
       return;
     }
-    const CodeEntry& entry = CodeTable[(meta & kBlockPrefixMask) >> kBlockPrefixShift];
+    const CodeEntry& entry = Lzw.codes[(meta & kBlockPrefixMask) >> kBlockPrefixShift];
     meta = entry.meta;
     position -= 8;
     std::memcpy(out + position, &entry.tail, 8);
@@ -398,9 +385,9 @@ constexpr int kRowsDone = -1;
 constexpr int kTableFull = -2;
 
 // The string of `code`, which is at most next code (next code's is the previous string and its
-// own first pixel). Only while every chain is sound.
-inline FastString soundString(int code) {
-  const DecoderState& d = Decoder;
+// own first pixel). Only while every chain is well formed.
+inline FastString wellFormedString(int code) {
+  const DecoderState& d = Lzw.numbers;
   if (code == d.nextCode) {
     const FastString before = stringOf(d.previousCode);
     return extendString(before, d.previousCode, firstOf(before.meta));
@@ -408,13 +395,13 @@ inline FastString soundString(int code) {
   return stringOf(code);
 }
 
-// One code of the sound loop that is not a plain string within a row: the clear code, the end
+// One code of the well-formed loop that is not a plain string within a row: the clear code, the end
 // code and a code beyond next code go back to decodeImage; any other is made and put as the
 // plain algorithm does, through putPixels, which ends rows as it goes.
-[[gnu::noinline]] int soundCodeByTheWay(int code) {
-  DecoderState& d = Decoder;
+[[gnu::noinline]] int wellFormedCodeByTheWay(int code) {
+  DecoderState& d = Lzw.numbers;
   if (static_cast<unsigned>(code - d.clearCode) < 2 || code > d.nextCode) return code;
-  const FastString string = soundString(code);
+  const FastString string = wellFormedString(code);
   if (d.nextCode < kTableSize) {
     storeEntry(d.nextCode,
                extendString(stringOf(d.previousCode), d.previousCode, firstOf(string.meta)),
@@ -422,28 +409,28 @@ inline FastString soundString(int code) {
     advanceNextCode();
   }
   d.previousCode = code;
-  copyString(Scratch, string);
-  putPixels(Scratch, lengthOf(string.meta));
+  copyString(Lzw.scratch, string);
+  putPixels(Lzw.scratch, lengthOf(string.meta));
   return d.rowsDone ? kRowsDone : kGoOn;
 }
 
-// The decode loop's ordinary codes while every chain is sound: the hot loop. It takes code after
-// code and gives back the first clear code, end code or code beyond next code, for decodeImage
-// to deal with; or kRowsDone when the rows-done flag stops the picture after a code; or, unless
-// kFull, kTableFull once the table has filled, for the loop that makes no entries. Each string
-// is known whole, and next code's string is that of the previous code followed by this code's
-// first pixel.
+// The decode loop's ordinary codes while every chain is well formed: the hot loop. It takes code
+// after code and gives back the first clear code, end code or code beyond next code, for
+// decodeImage to deal with; or kRowsDone when the rows-done flag stops the picture after a code;
+// or, unless kFull, kTableFull once the table has filled, for the loop that makes no entries. Each
+// string is known whole, and next code's string is that of the previous code followed by this
+// code's first pixel.
 //
 // What changes on every code lives in locals here, so that it stays in registers; it goes back
-// to Decoder around the calls that read or change it there. The previous code's string is kept
+// to Lzw.numbers around the calls that read or change it there. The previous code's string is kept
 // too, as the next entry is made from it. x is counted from the image's left edge. The clear and
 // end codes' entries hold the greatest length, which no row's visible part holds, so that only
 // the dropped-part test need look for them.
 //
 // Its numbers are all 64-bit, which spares the widening of each before it indexes a table.
 template <bool kFull>
-[[gnu::noinline]] int runSoundCodes() {
-  DecoderState& d = Decoder;
+[[gnu::noinline]] int runWellFormedCodes() {
+  DecoderState& d = Lzw.numbers;
   int64_t bitPosition = d.bitPosition;
   int64_t x = d.x - d.left, fastEnd = d.fastEnd;
   int64_t nextCode = d.nextCode, codeWidth = d.codeWidth, codeMask = d.codeMask;
@@ -497,7 +484,7 @@ template <bool kFull>
       // Wholly dropped, and the row goes on (for ever, in a row of width 0): only counted.
     } else {
       save();
-      const int ending = soundCodeByTheWay(static_cast<int>(code));
+      const int ending = wellFormedCodeByTheWay(static_cast<int>(code));
       if (ending != kGoOn) return ending;
       reload();
       if (!kFull && nextCode == kTableSize) return kTableFull;
@@ -523,50 +510,53 @@ template <bool kFull>
   }
 }
 
-// The sound loop, and once the table is full the one that makes no entries.
-int runSoundCodes() {
-  if (Decoder.nextCode < kTableSize) {
-    const int ending = runSoundCodes<false>();
+// The well-formed loop, and once the table is full the one that makes no entries.
+int runWellFormedCodes() {
+  if (Lzw.numbers.nextCode < kTableSize) {
+    const int ending = runWellFormedCodes<false>();
     if (ending != kTableFull) return ending;
   }
-  return runSoundCodes<true>();
+  return runWellFormedCodes<true>();
 }
 
-// One ordinary code by the plain walk over prefixTable and suffixTable. A damaged stream can
+// One ordinary code by the plain walk over the plain prefix and suffix tables. A damaged stream can
 // make a chain that needs more than the pixel stack's 4096 entries or that loops and never
 // reaches a root; such a code ends the picture as a code beyond next code does: nothing of it is
 // drawn. Gives false then.
 bool expandChain(int code) {
-  DecoderState& d = Decoder;
+  DecoderState& d = Lzw.numbers;
   int count = 0;
   int c = code;
   if (code == d.nextCode) {
-    PixelStack[count++] = static_cast<uint16_t>(d.firstPixel);
+    Lzw.pixelStack[count++] = static_cast<uint16_t>(d.firstPixel);
     c = d.previousCode;
   }
   while (c >= d.firstFreeCode) {
     if (count == kStackSize) return false;
-    PixelStack[count++] = SuffixTable[c];
-    c = PrefixTable[c];
+    Lzw.pixelStack[count++] = Lzw.suffixes[c];
+    c = Lzw.prefixes[c];
   }
   d.firstPixel = c;
-  Scratch[0] = static_cast<uint8_t>(c);
-  for (int i = 0; i < count; ++i) Scratch[1 + i] = static_cast<uint8_t>(PixelStack[count - 1 - i]);
-  putPixels(Scratch, count + 1);
+  Lzw.scratch[0] = static_cast<uint8_t>(c);
+  for (int i = 0; i < count; ++i)
+    Lzw.scratch[1 + i] = static_cast<uint8_t>(Lzw.pixelStack[count - 1 - i]);
+  putPixels(Lzw.scratch, count + 1);
   if (d.nextCode < kTableSize) {
-    PrefixTable[d.nextCode] = static_cast<uint16_t>(d.previousCode);
-    SuffixTable[d.nextCode] = static_cast<uint8_t>(d.firstPixel);
+    Lzw.prefixes[d.nextCode] = static_cast<uint16_t>(d.previousCode);
+    Lzw.suffixes[d.nextCode] = static_cast<uint8_t>(d.firstPixel);
     advanceNextCode();
   }
   return true;
 }
 
-void startDecoder(const ImageDescriptor& image) {
-  DecoderState& d = Decoder;
-  // Every number 0. The plain tables are built anew by the first syncPlainTables, if any. Of
+void startDecoder(const ImageDescriptor& image, ByteSource& source, const RowSink& sink) {
+  DecoderState& d = Lzw.numbers;
+  // Every number anew. The plain tables are built anew by the first syncPlainTables, if any. Of
   // the fast table only the roots are set: an entry above them is read only once it has been
   // made in this picture.
-  std::memset(&d, 0, sizeof d);
+  d = DecoderState{};
+  Lzw.source = &source;
+  Lzw.sink = sink;
   const int m = image.minCodeSize;
   d.clearCode = 1 << m;
   d.endCode = d.clearCode + 1;
@@ -576,16 +566,15 @@ void startDecoder(const ImageDescriptor& image) {
   d.initialCodeMask = d.codeMask = (1 << (m + 1)) - 1;
   // The roots: every code below the clear code is its own one-pixel string, the rest of its
   // tail 0, as extendString needs. The clear and end codes get the greatest length, which no
-  // row's visible part holds (see runSoundCodes); no string is ever built on them.
+  // row's visible part holds (see runWellFormedCodes); no string is ever built on them.
   for (int code = 0; code < d.firstFreeCode; ++code) {
-    CodeEntry& root = CodeTable[code];
+    CodeEntry& root = Lzw.codes[code];
     root.tail = static_cast<uint8_t>(code);
     const uint32_t pixel = static_cast<uint8_t>(code);
     root.meta =
         code < d.clearCode ? pixel << kFirstShift | pixel << kBlockPrefixShift | 1 : kLengthMask;
   }
   d.safeLimit = -kMaxCodeWidth;  // no data yet
-  d.background = static_cast<uint8_t>(image.background);
   d.left = image.left;
   d.top = image.top;
   d.xEnd = image.left + image.width;
@@ -593,40 +582,29 @@ void startDecoder(const ImageDescriptor& image) {
   d.x = image.left;
   d.y = image.top;
   d.interlaced = image.interlaced;
-  d.pass = 1;
-  d.rowStep = kPassRowStep[1];
+  d.pass = 0;
+  d.rowStep = kPasses[0].rowStep;
   startRow();
 }
 
-}  // namespace
-
-int readByte() {
-  uint8_t byte;
-  readBytesInto(kChannel, &byte, 1);
-  return byte;
-}
-
-void decodeImage(const ImageDescriptor& image) {
-  // A minimum code size above 11 would make codes wider than 12 bits, which no table here
-  // holds: such a picture ends before its first code, with the background shown.
-  if (image.minCodeSize > kMaxCodeWidth - 1) return;
-  startDecoder(image);
-  DecoderState& d = Decoder;
+// The codes of the picture, up to its end.
+void decodeCodes() {
+  DecoderState& d = Lzw.numbers;
   for (;;) {
     int code;
     if (!d.forwardChains) {
-      code = runSoundCodes();  // gives back only a clear code, the end code or one beyond
+      code = runWellFormedCodes();  // gives back only a clear code, the end code or one beyond
       if (code == kRowsDone) break;
     } else {
       code = readCode();
     }
     if (code == d.endCode) break;
     if (code == d.clearCode) {
-      if (!d.forwardChains) d.soundMade = std::max(d.soundMade, d.nextCode);
+      if (!d.forwardChains) d.fastMadeEnd = std::max(d.fastMadeEnd, d.nextCode);
       resetCodeTable();
       code = readCode();
       d.previousCode = d.firstPixel = code;
-      // Only a pixel after a clear starts sound chains: a code from first free code on points
+      // Only a pixel after a clear starts well-formed chains: a code from first free code on points
       // forward, and a string built on the clear or end code is left to the plain walk too.
       d.forwardChains = code >= d.clearCode;
       if (d.forwardChains) syncPlainTables();
@@ -639,6 +617,26 @@ void decodeImage(const ImageDescriptor& image) {
     if (code == d.endCode || d.rowsDone) break;
   }
   flushRow();
+}
+
+}  // namespace
+
+ImageEnd decodeImage(const ImageDescriptor& image, ByteSource& source, const RowSink& sink) {
+  // A minimum code size above 11 would make codes wider than 12 bits, which no table here
+  // holds: such a picture ends before its first code, with the background shown.
+  if (image.minCodeSize > kMaxCodeWidth - 1) return ImageEnd::finished;
+  startDecoder(image, source, sink);
+  try {
+    decodeCodes();
+  } catch (const OutOfData&) {
+    return ImageEnd::outOfData;
+  }
+  return ImageEnd::finished;
+}
+
+void resetGifDecoder() {
+  std::destroy_at(&Lzw);
+  std::construct_at(&Lzw);
 }
 
 }  // namespace zavo

@@ -1,25 +1,31 @@
-// The LZW decoder of a GIF87a image: reads the image data from channel 1 and draws the pixels
-// straight into the mode 13 frame buffer.
+// The LZW decoder of a GIF87a image: takes the image data from a byte source and writes the
+// pixels, row by row, to a row sink.
 #pragma once
 
-namespace zavo {
+#include "gif/bytes.h"
+#include "gif/rows.h"
 
-// The binary channel the picture is read through. A byte past the end of the file reads as 0.
-constexpr int kChannel = 1;
-int readByte();
+namespace zavo {
 
 // What the image descriptor and the byte after it give.
 struct ImageDescriptor {
   int left = 0, top = 0, width = 0, height = 0;
   bool interlaced = false;
   int minCodeSize = 0;  // m: the clear code is 2^m
-  int background = 0;   // the colour the whole screen shows before the image is drawn
 };
 
-// Decodes codes until the picture ends: the end code, the rows-done flag, a code greater than
-// next code, or a damaged chain. Raises "Illegal function call" when it must take a byte from an
-// empty sub-block. Mode 13 must be on, the screen filled with the background. The image data
+enum class ImageEnd {
+  finished,   // the end code, the rows-done flag, a code greater than next code, a damaged chain
+  outOfData,  // a code needed a byte from an empty sub-block; the frame shows what was drawn
+};
+
+// Decodes codes from the source (which stands at the image data's first sub-block) until the
+// picture ends. The sink's frame must show its background where the image goes. The image data
 // may be read ahead of the codes that are used.
-void decodeImage(const ImageDescriptor& image);
+ImageEnd decodeImage(const ImageDescriptor& image, ByteSource& source, const RowSink& sink);
+
+// The decoder's tables and numbers back to their state at start-up. Each picture sets up what
+// it reads, so this is only for runs of many programs in one process.
+void resetGifDecoder();
 
 }  // namespace zavo

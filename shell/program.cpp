@@ -18,6 +18,7 @@
 #include "desktop/menubar.h"
 #include "desktop/windows.h"
 #include "gif/gif.h"
+#include "gif/lzw.h"
 #include "shell/menus.h"
 #include "shell/state.h"
 
@@ -151,6 +152,7 @@ int runZavo() {
 
 void resetProgramState() {
   resetMachine();
+  resetGifDecoder();
   resetDesktop();
   Shell = {};
 }

@@ -16,6 +16,7 @@
 #include "console/error.h"
 #include "console/pacing.h"
 #include "console/transcript.h"
+#include "tests/gif/channel.h"
 #include "tests/support/harness.h"
 #include "tools/gifwriter.h"
 
@@ -90,15 +91,6 @@ class GifTest : public testing::ProgramTest {
       bool inside = x >= left && x < left + width && y >= top && y < top + rows;
       return inside ? pattern(x - left, y - top) : background;
     };
-  }
-
-  static bool channelOneOpen() {
-    try {
-      atEnd(1);
-      return true;
-    } catch (const RuntimeError&) {
-      return false;
-    }
   }
 };
 
@@ -180,7 +172,7 @@ TEST_F(GifTest, FilesOutsideTheSubsetAreRefusedOnTheCallersScreen) {
     EXPECT_EQ(show(c.bytes), kPictureRefused);
     EXPECT_EQ(transcript(), std::string(c.message) + "\n");
     EXPECT_EQ(Vga.mode, 12);
-    EXPECT_FALSE(channelOneOpen());
+    EXPECT_FALSE(testing::channelOneOpen());
   }
 }
 
@@ -221,7 +213,7 @@ TEST_F(GifTest, GlobalTableLoadsThePaletteDividedByFourAndTheRestKeepsModeThirte
     }
   }
   expectScreen(imageOver(2, 10, 10, 2, 2));
-  EXPECT_FALSE(channelOneOpen());
+  EXPECT_FALSE(testing::channelOneOpen());
 }
 
 TEST_F(GifTest, WithoutAGlobalTableThePaletteStaysAndTheBackgroundIsStillFilled) {
@@ -266,7 +258,7 @@ TEST_F(GifTest, PlainImageTallerThanTheScreenStopsAtRow200AndClosesTheFile) {
   p.lzw.endCode = false;
   EXPECT_EQ(show(p), -1);
   expectScreen(imageOver(3, 0, 0, 320, 200));
-  EXPECT_FALSE(channelOneOpen());
+  EXPECT_FALSE(testing::channelOneOpen());
 }
 
 // The file is read as the picture is shown: what follows the picture is never read, even a
@@ -292,7 +284,7 @@ TEST_F(GifTest, InterlacedImageTallerThanTheScreenShowsOnlyItsFirstPass) {
   p.lzw.endCode = false;
   EXPECT_EQ(show(p), -1);
   expectScreen([](int x, int y) { return y % 8 == 0 ? pattern(x, y) : 3; });
-  EXPECT_FALSE(channelOneOpen());
+  EXPECT_FALSE(testing::channelOneOpen());
 }
 
 TEST_F(GifTest, InterlacedImagesLandEachPassOnItsRows) {
@@ -346,7 +338,7 @@ TEST_F(GifTest, ClearThenEndDrawsOnePixelOfTheEndCode) {
   p.top = 40;
   EXPECT_EQ(show(p), -1);
   expectScreen([](int x, int y) { return x == 30 && y == 40 ? 257 : 200; });
-  EXPECT_FALSE(channelOneOpen());
+  EXPECT_FALSE(testing::channelOneOpen());
 }
 
 TEST_F(GifTest, StreamWithoutALeadingClearStartsFromPreviousCodeZero) {
@@ -366,7 +358,7 @@ TEST_F(GifTest, CodeGreaterThanNextCodeEndsThePictureQuietly) {
   EXPECT_EQ(show(p), -1);
   EXPECT_EQ(transcript(), "");
   expectScreen([](int x, int y) { return y == 0 && x < 2 ? x + 1 : 200; });
-  EXPECT_FALSE(channelOneOpen());
+  EXPECT_FALSE(testing::channelOneOpen());
 }
 
 TEST_F(GifTest, CodeAfterAClearIsUsedUncheckedEvenPointingForward) {
@@ -457,7 +449,7 @@ TEST_F(GifTest, EmptySubBlockWhileBitsAreNeededIsAnIllegalFunctionCallWithTheFil
     EXPECT_EQ(testing::errorRaisedBy([&] { run([] { showGifPicture("P.GIF"); }); }),
               kIllegalFunctionCall)
         << "no error";
-    EXPECT_TRUE(channelOneOpen());
+    EXPECT_TRUE(testing::channelOneOpen());
     closeAllFiles();
   };
   {
@@ -505,7 +497,7 @@ TEST_F(GifTest, MinimumCodeSizeAbove11ShowsOnlyTheBackground) {
     p.minCodeSize = m;
     EXPECT_EQ(show(p), -1);
     expectScreen([](int, int) { return 200; });
-    EXPECT_FALSE(channelOneOpen());
+    EXPECT_FALSE(testing::channelOneOpen());
   }
 }
 
@@ -548,7 +540,7 @@ TEST_F(GifTest, LoopingChainEndsThePictureWithWhatIsDrawn) {
   for (int v : {0, 0, 65, 67}) drawn.push_back(v);
   expectScreen(
       [&](int x, int y) { return y == 0 && x < static_cast<int>(drawn.size()) ? drawn[x] : 200; });
-  EXPECT_FALSE(channelOneOpen());
+  EXPECT_FALSE(testing::channelOneOpen());
 }
 
 TEST_F(GifTest, PacingChargesEachPixelShownAsOneVideoByte) {

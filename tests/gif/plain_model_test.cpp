@@ -11,6 +11,7 @@
 #include "console/dos/files.h"
 #include "console/error.h"
 #include "gif/gif.h"
+#include "tests/gif/channel.h"
 #include "tests/support/harness.h"
 #include "tools/gifwriter.h"
 
@@ -217,17 +218,7 @@ std::vector<int> randomCodes(std::mt19937& random, int m, int count) {
   return codes;
 }
 
-class PlainModelTest : public testing::ProgramTest {
- protected:
-  static bool channelOneOpen() {
-    try {
-      atEnd(1);
-      return true;
-    } catch (const RuntimeError&) {
-      return false;
-    }
-  }
-};
+class PlainModelTest : public testing::ProgramTest {};
 
 TEST_F(PlainModelTest, RandomStreamsGiveThePlainDecodersScreenAndEnding) {
   std::mt19937 random(20240601);
@@ -268,7 +259,7 @@ TEST_F(PlainModelTest, RandomStreamsGiveThePlainDecodersScreenAndEnding) {
       raised = true;
     }
     ASSERT_EQ(raised, plain.ending == Ending::illegalFunctionCall);
-    EXPECT_EQ(channelOneOpen(), raised);
+    EXPECT_EQ(testing::channelOneOpen(), raised);
     ASSERT_EQ(Vga.mode, 13);
     int first = -1;
     for (int i = 0; i < 320 * 200 && first < 0; ++i) {
