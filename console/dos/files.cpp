@@ -11,6 +11,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <cstring>
@@ -75,6 +76,11 @@ struct Channel {
   ino_t inode = 0;
   int64_t length = 0;  // input and binary: the file's size when it was opened
   int64_t unread = 0;  // input: bytes of that size not read yet
+  // Input: where the next CR and the next LF lie in data (data's size when it holds none),
+  // valid while at or after the position; each is looked for again only when the position
+  // passes it, so a text with one kind of line end is scanned for the other once a piece.
+  size_t nextCr = 0, nextLf = 0;
+  bool lineEndsKnown = false;  // false from each read ahead on
 };
 
 std::array<std::unique_ptr<Channel>, kChannels + 1> Channels;
@@ -155,6 +161,7 @@ bool readAhead(Channel& c) {
   if (c.mode == FileMode::output || c.descriptor < 0) return false;
   c.data.erase(0, c.position);
   c.position = 0;
+  c.lineEndsKnown = false;
   const size_t had = c.data.size();
   // Asking one byte more than the file still holds lets a short read tell its end, saving the
   // read that would confirm it; a file that grew is read on.
@@ -220,6 +227,20 @@ bool isBlank(int c) {
 }
 bool isLineEnd(int c) {
   return c == '\r' || c == '\n';
+}
+
+size_t findByte(const std::string& data, size_t from, char byte) {
+  const void* at = std::memchr(data.data() + from, byte, data.size() - from);
+  return at ? size_t(static_cast<const char*>(at) - data.data()) : data.size();
+}
+
+// The first CR or LF at or after `from` (not before the position) in what was read ahead, or
+// the size of that when there is none.
+size_t nextLineEnd(Channel& c, size_t from) {
+  if (!c.lineEndsKnown || c.nextCr < from) c.nextCr = findByte(c.data, from, '\r');
+  if (!c.lineEndsKnown || c.nextLf < from) c.nextLf = findByte(c.data, from, '\n');
+  c.lineEndsKnown = true;
+  return std::min(c.nextCr, c.nextLf);
 }
 
 // Past a line end at the position: CR LF, LF or a lone CR.
@@ -330,8 +351,8 @@ std::string readLine(int channel) {
   if (peekByte(c) < 0) raiseError(kInputPastEndOfFile);
   std::string line;
   for (;;) {
-    const size_t end = c.data.find_first_of("\r\n", c.position);
-    if (end != std::string::npos) {
+    const size_t end = nextLineEnd(c, c.position);
+    if (end < c.data.size()) {
       line.append(c.data, c.position, end - c.position);
       c.position = end;
       break;
