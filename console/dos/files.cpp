@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
@@ -76,11 +77,6 @@ struct Channel {
   ino_t inode = 0;
   int64_t length = 0;  // input and binary: the file's size when it was opened
   int64_t unread = 0;  // input: bytes of that size not read yet
-  // Input: where the next CR and the next LF lie in data (data's size when it holds none),
-  // valid while at or after the position; each is looked for again only when the position
-  // passes it, so a text with one kind of line end is scanned for the other once a piece.
-  size_t nextCr = 0, nextLf = 0;
-  bool lineEndsKnown = false;  // false from each read ahead on
 };
 
 std::array<std::unique_ptr<Channel>, kChannels + 1> Channels;
@@ -161,7 +157,6 @@ bool readAhead(Channel& c) {
   if (c.mode == FileMode::output || c.descriptor < 0) return false;
   c.data.erase(0, c.position);
   c.position = 0;
-  c.lineEndsKnown = false;
   const size_t had = c.data.size();
   // Asking one byte more than the file still holds lets a short read tell its end, saving the
   // read that would confirm it; a file that grew is read on.
@@ -229,18 +224,31 @@ bool isLineEnd(int c) {
   return c == '\r' || c == '\n';
 }
 
-size_t findByte(const std::string& data, size_t from, char byte) {
-  const void* at = std::memchr(data.data() + from, byte, data.size() - from);
-  return at ? size_t(static_cast<const char*>(at) - data.data()) : data.size();
+// The scan below takes the first byte in memory as a word's lowest.
+static_assert(std::endian::native == std::endian::little);
+
+// Bytes of a word that are zero: the lowest one found is the word's lowest zero byte (bytes
+// above it may be flagged wrongly, never below).
+constexpr uint64_t zeroBytes(uint64_t word) {
+  return (word - 0x0101010101010101u) & ~word & 0x8080808080808080u;
 }
 
-// The first CR or LF at or after `from` (not before the position) in what was read ahead, or
-// the size of that when there is none.
-size_t nextLineEnd(Channel& c, size_t from) {
-  if (!c.lineEndsKnown || c.nextCr < from) c.nextCr = findByte(c.data, from, '\r');
-  if (!c.lineEndsKnown || c.nextLf < from) c.nextLf = findByte(c.data, from, '\n');
-  c.lineEndsKnown = true;
-  return std::min(c.nextCr, c.nextLf);
+// The first CR or LF from the position on in what was read ahead, or the size of that when
+// there is none. Both are looked for in one pass, eight bytes at a time, so a line costs what
+// its bytes cost.
+size_t nextLineEnd(const Channel& c) {
+  const char* data = c.data.data();
+  const size_t size = c.data.size();
+  size_t at = c.position;
+  for (; at + 8 <= size; at += 8) {
+    uint64_t word;
+    std::memcpy(&word, data + at, 8);
+    const uint64_t ends =
+        zeroBytes(word ^ 0x0d0d0d0d0d0d0d0du) | zeroBytes(word ^ 0x0a0a0a0a0a0a0a0au);
+    if (ends) return at + size_t(std::countr_zero(ends)) / 8;
+  }
+  while (at < size && !isLineEnd(static_cast<unsigned char>(data[at]))) ++at;
+  return at;
 }
 
 // Past a line end at the position: CR LF, LF or a lone CR.
@@ -346,22 +354,26 @@ float readNumber(int channel) {
   return value;
 }
 
-std::string readLine(int channel) {
+void appendLine(int channel, std::string& to) {
   Channel& c = channelIn(channel, FileMode::input);
   if (peekByte(c) < 0) raiseError(kInputPastEndOfFile);
-  std::string line;
   for (;;) {
-    const size_t end = nextLineEnd(c, c.position);
+    const size_t end = nextLineEnd(c);
     if (end < c.data.size()) {
-      line.append(c.data, c.position, end - c.position);
+      to.append(c.data, c.position, end - c.position);
       c.position = end;
       break;
     }
-    line.append(c.data, c.position);
+    to.append(c.data, c.position);
     c.position = c.data.size();
-    if (!readAhead(c)) return line;
+    if (!readAhead(c)) return;
   }
   skipLineEnd(c);
+}
+
+std::string readLine(int channel) {
+  std::string line;
+  appendLine(channel, line);
   return line;
 }
 
