@@ -1,12 +1,20 @@
-// The text viewer's page: pages drawn per second while a 2,000-line file is paged through key by
-// key (each key redraws the whole page, as the user sees it), with pacing off, against the peer
-// that bounds it from below: the same 23 lines, separator and help line written straight into
-// the cells of a text page, and the page copied to the one on view.
+// The text viewer: its page, and its open of a large file.
+//
+// The page: pages drawn per second while a 2,000-line file is paged through key by key (each
+// key redraws the whole page, as the user sees it), with pacing off, against the peer that
+// bounds it from below: the same 23 lines, separator and help line written straight into the
+// cells of a text page, and the page copied to the one on view.
+//
+// The open: a generated text of 200 MB (CR LF or LF line ends) opened in the viewer, shown and
+// left, against the floor of any reader of its lines: the same file read in the same pieces
+// and its LFs counted with memchr, as `wc -l` does.
 #include <benchmark/benchmark.h>
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -128,6 +136,73 @@ void BM_PlainPages(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * kPages);
 }
 BENCHMARK(BM_PlainPages)->Unit(benchmark::kMillisecond);
+
+constexpr int64_t kLargeBytes = 200'000'000;
+
+// The large text, written once for each kind of line end and removed after its benchmark.
+struct LargeText {
+  LargeText(const char* fileName, const std::string& lineEnd) : name(fileName) {
+    folder();
+    std::ofstream out(name, std::ios::binary);
+    std::string piece;
+    for (int i = 1; bytes < kLargeBytes; ++i) {
+      piece += fileLine(i) + lineEnd;
+      if (piece.size() >= 1 << 20) bytes += int64_t(piece.size()), out << piece, piece.clear();
+    }
+    bytes += int64_t(piece.size()), out << piece;
+  }
+  ~LargeText() { std::filesystem::remove(name); }
+  std::string name;
+  int64_t bytes = 0;
+};
+
+// The floor: the file read in the viewer's pieces, its LFs counted.
+int64_t countLines(const std::string& name) {
+  const int fd = ::open(name.c_str(), O_RDONLY | O_CLOEXEC);
+  std::vector<char> piece(65536);
+  int64_t lines = 0;
+  for (ssize_t got; (got = ::read(fd, piece.data(), piece.size())) > 0;) {
+    const char* at = piece.data();
+    const char* end = at + got;
+    while (const void* lf = std::memchr(at, '\n', size_t(end - at))) {
+      ++lines;
+      at = static_cast<const char*>(lf) + 1;
+    }
+  }
+  ::close(fd);
+  return lines;
+}
+
+void openInTheViewer(const std::string& name) {
+  resetProgramState();
+  setPacing(PacingSettings{kDefaultSpeed, true});
+  Typist = std::make_unique<HeadlessBackend>(
+      EventFeed(parseEvents("type " + name + "\nkey enter\nkey esc\n")));
+  setBackend(Typist.get());
+  viewTextFile();
+}
+
+void BM_ViewerOpensLargeText(benchmark::State& state) {
+  const bool crlf = state.range(0) == 1;
+  LargeText text(crlf ? "largecr.txt" : "largelf.txt", crlf ? "\r\n" : "\n");
+  state.SetLabel(crlf ? "CR LF" : "LF");
+  countLines(text.name);  // in the page cache for both
+  const auto start = std::chrono::steady_clock::now();
+  for (auto _ : state) openInTheViewer(text.name);
+  const double viewerSeconds =
+      std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  setBackend(nullptr);
+  resetProgramState();  // the viewer's table is gone with its run; this lets go of the rest
+
+  const auto floorStart = std::chrono::steady_clock::now();
+  for (int64_t i = 0; i < int64_t(state.iterations()); ++i)
+    benchmark::DoNotOptimize(countLines(text.name));
+  const double floorSeconds =
+      std::chrono::duration<double>(std::chrono::steady_clock::now() - floorStart).count();
+  state.SetBytesProcessed(int64_t(state.iterations()) * text.bytes);
+  state.counters["times_wc_l"] = viewerSeconds / floorSeconds;
+}
+BENCHMARK(BM_ViewerOpensLargeText)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace zavo

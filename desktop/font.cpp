@@ -2,6 +2,7 @@
 // so that desktop text can be drawn at any pixel, wrapped to a width and cut at a height.
 #include "desktop/font.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "console/display/text.h"
@@ -38,10 +39,13 @@ void captureFont() {
     setCursor(1, 1);
     printLine(std::string(1, static_cast<char>(code)));
     for (int y = 0; y < kCellHeight; ++y) {
+      uint8_t mask = 0;
       for (int x = 0; x < kCellWidth; ++x) {
-        fontValue(code, x + 1, y + 1) =
-            readPixel(static_cast<float>(x), static_cast<float>(y)) != 0;
+        const bool lit = readPixel(static_cast<float>(x), static_cast<float>(y)) != 0;
+        fontValue(code, x + 1, y + 1) = lit;
+        if (lit) mask |= static_cast<uint8_t>(0x80 >> x);
       }
+      CapturedFont.rowMasks[code][y] = mask;
     }
   }
   printLine("Done");
@@ -58,18 +62,13 @@ void drawFontText(const std::string& text, int16_t x, int16_t& y, int16_t colour
       y = static_cast<int16_t>(y + kCellHeight);
       column = 1;
     }
-    const int code = static_cast<unsigned char>(ch);
+    // A set pixel takes the caller's colour unchanged (the console keeps its low byte); colour
+    // 0 itself draws nothing. Rows below the limit are skipped, but y keeps moving.
+    if (colour == 0) continue;
+    const uint8_t* masks = CapturedFont.rowMasks[static_cast<unsigned char>(ch)];
     const int cellLeft = x + (column - 1) * kCellWidth;
-    for (int row = 1; row <= kCellHeight; ++row) {
-      const int py = y + row;
-      // Rows below the limit are skipped, but the loop still runs on so that y keeps moving.
-      if (py - startY > heightLimit) continue;
-      for (int c = 1; c <= kCellWidth; ++c) {
-        // A set pixel takes the caller's colour unchanged; the console keeps its low byte.
-        const int v = fontValue(code, c, row) == 1 ? colour : fontValue(code, c, row);
-        if (v != 0) plot(static_cast<float>(cellLeft + c - 1), static_cast<float>(py), v);
-      }
-    }
+    const int rows = std::clamp(heightLimit - (y - startY), 0, kCellHeight);
+    plotRowMasks(cellLeft, y + 1, std::span(masks, size_t(rows)), colour);
   }
 }
 

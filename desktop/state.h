@@ -22,6 +22,9 @@ struct WindowTableRecord {
 struct CapturedFontTables {
   int16_t low[101][9][17];   // codes 0-100 under their own number
   int16_t high[156][9][17];  // codes 101-255 under code - 100
+  // The same glyphs as the text draws them: a mask a row (bit 7 the leftmost column) of the
+  // pixels whose value is 1, made by the capture.
+  uint8_t rowMasks[256][16];
 };
 
 // Which menu counts as open: a menu is only a picture, and these flags decide what a click on

@@ -31,9 +31,11 @@ class LineTable {
  public:
   explicit LineTable(size_t expectedBytes) { text_.reserve(expectedBytes + 1); }
 
-  void add(std::string_view line) {
-    if (count_ % kLinesPerStart == 0) starts_.push_back(text_.size());
-    text_.append(line);
+  // The next line of the file open on the channel, read straight into the kept text.
+  void addLineOf(int channel) {
+    const size_t start = text_.size();
+    appendLine(channel, text_);
+    if (count_ % kLinesPerStart == 0) starts_.push_back(start);
     text_.push_back('\n');
     ++count_;
   }
@@ -77,7 +79,7 @@ std::string askFileName() {
 LineTable readWholeFile(const std::string& name) {
   openFile(name, FileMode::input, kChannel);
   LineTable table(static_cast<size_t>(fileLength(kChannel)));
-  while (!atEnd(kChannel)) table.add(readLine(kChannel));
+  while (!atEnd(kChannel)) table.addLineOf(kChannel);
   return table;
 }
 

@@ -5,8 +5,11 @@
 // coordinates are first held within +-kFar, which keeps the integer arithmetic exact and
 // changes nothing that lands on the screen for any sensible input.
 #include <algorithm>
+#include <array>
+#include <bit>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 
 #include "console/display/vga.h"
 #include "console/error.h"
@@ -103,6 +106,65 @@ void plot(float x, float y, int colour) {
   const bool landed = setPixel(toPixel(x), toPixel(y), drawingColour(colour));
   if (landed) ++Vga.pointsPlotted;
   drawn(landed ? 1 : 0);
+}
+
+namespace {
+
+// Eight pixels in a row are read and written as one 64-bit word, whose first byte in memory is
+// its lowest on a little-endian host (the block copies below rely on that too).
+static_assert(std::endian::native == std::endian::little);
+
+// For each row mask, the word with bytes of 0xff where its bits are set, bit 7 the first byte.
+constexpr auto kMaskBytes = [] {
+  std::array<uint64_t, 256> table{};
+  for (int mask = 0; mask < 256; ++mask) {
+    for (int b = 0; b < 8; ++b)
+      if (mask & (0x80 >> b)) table[size_t(mask)] |= uint64_t{0xff} << (8 * b);
+  }
+  return table;
+}();
+
+constexpr auto kBitsSet = [] {
+  std::array<uint8_t, 256> table{};
+  for (int mask = 0; mask < 256; ++mask)
+    table[size_t(mask)] = uint8_t(std::popcount(unsigned(mask)));
+  return table;
+}();
+
+}  // namespace
+
+void plotRowMasks(int x, int y, std::span<const uint8_t> masks, int colour) {
+  int64_t points = 0, landed = 0;
+  uint8_t c = 0;
+  for (size_t r = 0; r < masks.size(); ++r) {
+    const uint8_t mask = masks[r];
+    if (mask == 0) continue;
+    if (points == 0) requireGraphics(), c = drawingColour(colour);
+    points += kBitsSet[mask];
+    const int64_t row = int64_t{y} + int64_t(r);
+    if (row < 0 || row >= Vga.height) continue;
+    uint8_t* pixels = Vga.pixels + row * Vga.width;
+    if (x >= 0 && x + 8 <= Vga.width) {
+      // All eight on the screen: one masked store.
+      const uint64_t set = kMaskBytes[mask], ink = 0x0101010101010101u * c;
+      uint64_t old;
+      std::memcpy(&old, pixels + x, 8);
+      old = (old & ~set) | (ink & set);
+      std::memcpy(pixels + x, &old, 8);
+      landed += kBitsSet[mask];
+      continue;
+    }
+    for (int b = 0; b < 8; ++b) {
+      if (!(mask & (0x80 >> b)) || x + b < 0 || x + b >= Vga.width) continue;
+      pixels[x + b] = c;
+      ++landed;
+    }
+  }
+  if (points == 0) return;
+  // As many plots: a call each, a pixel each that landed.
+  Vga.pointsPlotted += static_cast<uint64_t>(landed);
+  Vga.frameVersion += static_cast<uint64_t>(landed);
+  charge(points * cost::kCall + landed * cost::kPixel);
 }
 
 // A line steps one pixel at a time along its longer axis; at step i of n the shorter axis has
@@ -207,22 +269,87 @@ int readPixel(float x, float y) {
 
 namespace {
 
+// The buffer's words are the PC's, low byte first: on a little-endian host their bytes lie in
+// memory in the buffer's own order, so whole rows move with memcpy.
+
 int64_t blockWords(int64_t width, int64_t height) {
   const int64_t pixels = width * height;
   const int64_t bytes = Vga.mode == 13 ? pixels : (pixels + 1) / 2;
   return 2 + (bytes + 1) / 2;
 }
 
-uint8_t blockByte(std::span<const int16_t> buffer, int64_t n) {
-  const auto word = static_cast<uint16_t>(buffer[2 + n / 2]);
-  return static_cast<uint8_t>(n % 2 ? word >> 8 : word & 0xff);
+uint8_t* blockBytes(std::span<int16_t> buffer) {
+  return reinterpret_cast<uint8_t*>(buffer.data() + 2);
 }
 
-void setBlockByte(std::span<int16_t> buffer, int64_t n, uint8_t value) {
-  auto word = static_cast<uint16_t>(buffer[2 + n / 2]);
-  word = n % 2 ? static_cast<uint16_t>((word & 0x00ff) | (value << 8))
-               : static_cast<uint16_t>((word & 0xff00) | value);
-  buffer[2 + n / 2] = static_cast<int16_t>(word);
+const uint8_t* blockBytes(std::span<const int16_t> buffer) {
+  return reinterpret_cast<const uint8_t*>(buffer.data() + 2);
+}
+
+// A row of a block. The rows are short (a melt moves 49 pixels), so a row of up to 64 bytes
+// goes as pieces of 16, 8 or 4 bytes (the last ones overlapping), all read before any is
+// written, which the compiler makes plain moves; longer rows go to memcpy.
+struct Piece16 {
+  uint8_t bytes[16];
+};
+
+template <typename Piece>
+void copyTwoPieces(uint8_t* to, const uint8_t* from, int64_t count) {
+  Piece first, last;
+  std::memcpy(&first, from, sizeof(Piece));
+  std::memcpy(&last, from + count - sizeof(Piece), sizeof(Piece));
+  std::memcpy(to, &first, sizeof(Piece));
+  std::memcpy(to + count - sizeof(Piece), &last, sizeof(Piece));
+}
+
+void copyRow(uint8_t* to, const uint8_t* from, int64_t count) {
+  if (count > 64) {
+    std::memcpy(to, from, static_cast<size_t>(count));
+  } else if (count > 32) {
+    Piece16 a, b, c, d;
+    std::memcpy(&a, from, 16);
+    std::memcpy(&b, from + 16, 16);
+    std::memcpy(&c, from + count - 32, 16);
+    std::memcpy(&d, from + count - 16, 16);
+    std::memcpy(to, &a, 16);
+    std::memcpy(to + 16, &b, 16);
+    std::memcpy(to + count - 32, &c, 16);
+    std::memcpy(to + count - 16, &d, 16);
+  } else if (count >= 16) {
+    copyTwoPieces<Piece16>(to, from, count);
+  } else if (count >= 8) {
+    copyTwoPieces<uint64_t>(to, from, count);
+  } else if (count >= 4) {
+    copyTwoPieces<uint32_t>(to, from, count);
+  } else {
+    for (int64_t i = 0; i < count; ++i) to[i] = from[i];
+  }
+}
+
+// Mode 12 packs a pixel to a nibble, high nibble first: pixels from block pixel n on go into
+// the bytes. A row that starts on an odd pixel shares its first byte with the row before; a row
+// that ends on an even one leaves the low nibble clear for the next.
+void packNibbles(const uint8_t* from, int64_t count, uint8_t* bytes, int64_t n) {
+  if (n % 2 && count > 0) {
+    bytes[n / 2] = static_cast<uint8_t>((bytes[n / 2] & 0xf0) | *from++);
+    ++n, --count;
+  }
+  uint8_t* out = bytes + n / 2;
+  for (; count >= 2; count -= 2, from += 2) *out++ = static_cast<uint8_t>((from[0] << 4) | from[1]);
+  if (count > 0) *out = static_cast<uint8_t>(from[0] << 4);
+}
+
+void unpackNibbles(const uint8_t* bytes, int64_t n, int64_t count, uint8_t* to) {
+  if (n % 2 && count > 0) {
+    *to++ = bytes[n / 2] & 0x0f;
+    ++n, --count;
+  }
+  const uint8_t* in = bytes + n / 2;
+  for (; count >= 2; count -= 2, ++in) {
+    *to++ = *in >> 4;
+    *to++ = *in & 0x0f;
+  }
+  if (count > 0) *to = *in >> 4;
 }
 
 }  // namespace
@@ -237,19 +364,15 @@ void captureBlock(float x1, float y1, float x2, float y2, std::span<int16_t> buf
 
   buffer[0] = static_cast<int16_t>(width);
   buffer[1] = static_cast<int16_t>(height);
-  int64_t n = 0;
-  for (int64_t y = b.top; y <= b.bottom; ++y) {
-    const uint8_t* row = Vga.pixels + y * Vga.width;
-    for (int64_t x = b.left; x <= b.right; ++x, ++n) {
-      if (Vga.mode == 13) {
-        setBlockByte(buffer, n, row[x]);
-      } else {
-        const uint8_t old = n % 2 ? blockByte(buffer, n / 2) : 0;
-        setBlockByte(buffer, n / 2, n % 2 ? (old & 0xf0) | row[x] : row[x] << 4);
-      }
-    }
+  uint8_t* bytes = blockBytes(buffer);
+  for (int64_t y = b.top, n = 0; y <= b.bottom; ++y, n += width) {
+    const uint8_t* row = Vga.pixels + y * Vga.width + b.left;
+    if (Vga.mode == 13)
+      copyRow(bytes + n, row, width);
+    else
+      packNibbles(row, width, bytes, n);
   }
-  charge(cost::kCall + n * cost::kPixel);
+  charge(cost::kCall + width * height * cost::kPixel);
 }
 
 void putBlock(float x, float y, std::span<const int16_t> buffer) {
@@ -261,16 +384,15 @@ void putBlock(float x, float y, std::span<const int16_t> buffer) {
       !onScreen(left, top) || !onScreen(left + width - 1, top + height - 1))
     raiseError(kIllegalFunctionCall);
 
-  int64_t n = 0;
-  for (int64_t row = 0; row < height; ++row) {
+  const uint8_t* bytes = blockBytes(buffer);
+  for (int64_t row = 0, n = 0; row < height; ++row, n += width) {
     uint8_t* out = Vga.pixels + (top + row) * Vga.width + left;
-    for (int64_t column = 0; column < width; ++column, ++n) {
-      out[column] = Vga.mode == 13
-                        ? blockByte(buffer, n)
-                        : (n % 2 ? blockByte(buffer, n / 2) & 0x0f : blockByte(buffer, n / 2) >> 4);
-    }
+    if (Vga.mode == 13)
+      copyRow(out, bytes + n, width);
+    else
+      unpackNibbles(bytes, n, width, out);
   }
-  drawn(n);
+  drawn(width * height);
 }
 
 }  // namespace zavo

@@ -71,6 +71,9 @@ void writeVideoByte(int32_t offset, int value);
 // colour keeps its low 8 bits; in mode 12 any value 16-255 draws as 15. In mode 0 every one of
 // these raises "Illegal function call".
 void plot(float x, float y, int colour);
+// Rows of eight points from (x, y) down, a mask a row: a point for each set bit (bit 7 at x).
+// The same pixels, charges and counts as a plot for each point in turn, made at once.
+void plotRowMasks(int x, int y, std::span<const uint8_t> masks, int colour);
 void drawLine(float x1, float y1, float x2, float y2, int colour);
 void drawBox(float x1, float y1, float x2, float y2, int colour);  // outline
 void fillBox(float x1, float y1, float x2, float y2, int colour);

@@ -11,7 +11,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
+#include <bit>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
@@ -222,6 +224,33 @@ bool isLineEnd(int c) {
   return c == '\r' || c == '\n';
 }
 
+// The scan below takes the first byte in memory as a word's lowest.
+static_assert(std::endian::native == std::endian::little);
+
+// Bytes of a word that are zero: the lowest one found is the word's lowest zero byte (bytes
+// above it may be flagged wrongly, never below).
+constexpr uint64_t zeroBytes(uint64_t word) {
+  return (word - 0x0101010101010101u) & ~word & 0x8080808080808080u;
+}
+
+// The first CR or LF from the position on in what was read ahead, or the size of that when
+// there is none. Both are looked for in one pass, eight bytes at a time, so a line costs what
+// its bytes cost.
+size_t nextLineEnd(const Channel& c) {
+  const char* data = c.data.data();
+  const size_t size = c.data.size();
+  size_t at = c.position;
+  for (; at + 8 <= size; at += 8) {
+    uint64_t word;
+    std::memcpy(&word, data + at, 8);
+    const uint64_t ends =
+        zeroBytes(word ^ 0x0d0d0d0d0d0d0d0du) | zeroBytes(word ^ 0x0a0a0a0a0a0a0a0au);
+    if (ends) return at + size_t(std::countr_zero(ends)) / 8;
+  }
+  while (at < size && !isLineEnd(static_cast<unsigned char>(data[at]))) ++at;
+  return at;
+}
+
 // Past a line end at the position: CR LF, LF or a lone CR.
 void skipLineEnd(Channel& c) {
   if (peekByte(c) == '\r') ++c.position;
@@ -325,22 +354,26 @@ float readNumber(int channel) {
   return value;
 }
 
-std::string readLine(int channel) {
+void appendLine(int channel, std::string& to) {
   Channel& c = channelIn(channel, FileMode::input);
   if (peekByte(c) < 0) raiseError(kInputPastEndOfFile);
-  std::string line;
   for (;;) {
-    const size_t end = c.data.find_first_of("\r\n", c.position);
-    if (end != std::string::npos) {
-      line.append(c.data, c.position, end - c.position);
+    const size_t end = nextLineEnd(c);
+    if (end < c.data.size()) {
+      to.append(c.data, c.position, end - c.position);
       c.position = end;
       break;
     }
-    line.append(c.data, c.position);
+    to.append(c.data, c.position);
     c.position = c.data.size();
-    if (!readAhead(c)) return line;
+    if (!readAhead(c)) return;
   }
   skipLineEnd(c);
+}
+
+std::string readLine(int channel) {
+  std::string line;
+  appendLine(channel, line);
   return line;
 }
 

@@ -32,6 +32,8 @@ void closeAllFiles();
 // without it; at the end of the file it raises "Input past end of file".
 float readNumber(int channel);
 std::string readLine(int channel);
+// readLine that appends the line to `to`, for a reader that keeps many lines in one text.
+void appendLine(int channel, std::string& to);
 bool atEnd(int channel);
 // The length in bytes of the file open on the channel (for input and binary, as it was opened).
 int64_t fileLength(int channel);

@@ -9,9 +9,12 @@
 #include <functional>
 #include <limits>
 #include <span>
+#include <string>
+#include <tuple>
 #include <vector>
 
 #include "console/error.h"
+#include "console/pacing.h"
 #include "tests/support/harness.h"
 
 namespace zavo {
@@ -468,6 +471,10 @@ TEST_F(VgaTest, GraphicsInTextModeIsAnIllegalFunctionCall) {
       [] { readPixel(0, 0); },
       [&] { captureBlock(0, 0, 5, 5, buffer); },
       [&] { putBlock(0, 0, buffer); },
+      [] {
+        const uint8_t masks[] = {0, 0x10};
+        plotRowMasks(0, 0, masks, 1);
+      },
   };
   for (const auto& call : calls) {
     setScreenMode(0);
@@ -496,6 +503,113 @@ TEST_F(VgaTest, BlocksComeBackExactlyAndReplaceWhatWasThere) {
     }
     EXPECT_EQ(pixel(100, 100), 9);  // the row above stays
     EXPECT_EQ(pixel(149, 101), 9);  // and the column to the right
+  }
+}
+
+// The buffer as the PC lays it out, a pixel at a time: mode 13 a byte a pixel, mode 12 a nibble,
+// high first, two bytes to a word with the low byte first; only the block's bytes are written.
+TEST_F(VgaTest, BlockBuffersHoldThePixelsInThePcsLayout) {
+  for (const int mode : {12, 13}) {
+    for (const int width : {1, 2, 3, 7, 8, 15, 16, 17, 33, 49, 64, 65, 200}) {
+      SCOPED_TRACE(std::to_string(mode) + " " + std::to_string(width));
+      setScreenMode(mode);
+      const int height = 5, colours = mode == 12 ? 16 : 256;
+      for (int n = 0; n < Vga.width * Vga.height; ++n)
+        Vga.pixels[n] = static_cast<uint8_t>((n * 37 + n / 7) % colours);
+      std::vector<uint8_t> bytes;
+      for (int y = 10; y < 10 + height; ++y) {
+        for (int x = 3; x < 3 + width; ++x) {
+          const uint8_t p = Vga.pixels[y * Vga.width + x];
+          const size_t n = size_t((y - 10) * width + (x - 3));
+          if (mode == 13) {
+            bytes.push_back(p);
+          } else if (n % 2 == 0) {
+            bytes.push_back(static_cast<uint8_t>(p << 4));
+          } else {
+            bytes.back() |= p;
+          }
+        }
+      }
+      std::vector<int16_t> buffer(3 + (bytes.size() + 1) / 2, int16_t{0x5a5a});
+      const double before = clockSeconds();
+      captureBlock(3, 10, 3 + width - 1, 10 + height - 1, buffer);
+      const double captured = clockSeconds();
+      ASSERT_EQ(buffer[0], width);
+      ASSERT_EQ(buffer[1], height);
+      for (size_t k = 0; k < 2 * (buffer.size() - 2); ++k) {
+        const auto word = static_cast<uint16_t>(buffer[2 + k / 2]);
+        const uint8_t byte = static_cast<uint8_t>(k % 2 ? word >> 8 : word & 0xff);
+        ASSERT_EQ(byte, k < bytes.size() ? bytes[k] : 0x5a) << "byte " << k;
+      }
+      // Back elsewhere, over other pixels: the same rows, and nothing around them changed.
+      const std::vector<uint8_t> old = frame();
+      putBlock(100, 50, buffer);
+      const double put = clockSeconds();
+      for (int y = 0; y < Vga.height; ++y) {
+        for (int x = 0; x < Vga.width; ++x) {
+          const bool inside = x >= 100 && x < 100 + width && y >= 50 && y < 50 + height;
+          const int want =
+              inside ? old[size_t((y - 40) * Vga.width + x - 97)] : old[size_t(y * Vga.width + x)];
+          ASSERT_EQ(pixel(x, y), want) << x << "," << y;
+        }
+      }
+      // A call and a pixel each, both ways.
+      const double unit = 1.0 / double(pacing().unlimited ? kDefaultSpeed : pacing().speed);
+      EXPECT_NEAR(captured - before, (4 + width * height) * unit, unit / 100);
+      EXPECT_NEAR(put - captured, (4 + width * height) * unit, unit / 100);
+    }
+  }
+}
+
+// A row mask drawn at once is the plots of its points in turn: the same pixels, clipped the
+// same way, and the same charges and counts.
+TEST_F(VgaTest, RowMasksAreAPlotAPoint) {
+  struct Case {
+    const char* what;
+    int mode, x, y;
+    std::vector<uint8_t> masks;
+    int colour;
+  };
+  const std::vector<uint8_t> glyph = {0x00, 0x18, 0x3c, 0x66, 0xff, 0x81, 0x00, 0xa5};
+  const Case cases[] = {
+      {"inside", 12, 100, 100, glyph, 14},
+      {"mode 13", 13, 40, 60, glyph, 200},
+      {"mode 12 shows 16-255 as 15", 12, 8, 8, glyph, 99},
+      {"colour 512 is black", 12, 8, 8, glyph, 512},
+      {"past the left", 12, -3, 40, glyph, 9},
+      {"past the right", 12, 636, 40, glyph, 9},
+      {"mode 13's right edge", 13, 315, 40, glyph, 9},
+      {"past the top", 12, 20, -5, glyph, 9},
+      {"past the bottom", 12, 20, 476, glyph, 9},
+      {"wholly off", 12, 700, 40, glyph, 9},
+      {"no rows", 12, 10, 10, {}, 9},
+      {"empty rows", 12, 10, 10, {0, 0, 0}, 9},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto drawWith = [&](bool rowMasks) {
+      setScreenMode(c.mode);
+      for (int n = 0; n < Vga.width * Vga.height; ++n) Vga.pixels[n] = static_cast<uint8_t>(n % 7);
+      const uint64_t frame0 = Vga.frameVersion, points0 = Vga.pointsPlotted;
+      const double clock0 = clockSeconds();
+      if (rowMasks) {
+        plotRowMasks(c.x, c.y, c.masks, c.colour);
+      } else {
+        for (size_t r = 0; r < c.masks.size(); ++r) {
+          for (int b = 0; b < 8; ++b) {
+            if (c.masks[r] & (0x80 >> b)) plot(float(c.x + b), float(c.y + int(r)), c.colour);
+          }
+        }
+      }
+      return std::tuple(frame(), Vga.frameVersion - frame0, Vga.pointsPlotted - points0,
+                        clockSeconds() - clock0);
+    };
+    const auto [pixelsPlotted, framesPlotted, pointsPlotted, secondsPlotted] = drawWith(false);
+    const auto [pixels, frames, points, seconds] = drawWith(true);
+    EXPECT_TRUE(pixels == pixelsPlotted);
+    EXPECT_EQ(frames, framesPlotted);
+    EXPECT_EQ(points, pointsPlotted);
+    EXPECT_NEAR(seconds, secondsPlotted, 1e-12);
   }
 }
 

@@ -206,6 +206,49 @@ TEST_F(FilesTest, InputReadAheadKeepsLinesWholeAcrossPieces) {
   closeFile(2);
 }
 
+// Line ends are found eight bytes at a time: texts of bytes near CR and LF in value (and with
+// the high bit set), ends of each kind at every offset in a word, read as the plain rule splits
+// them: CR LF, LF or a lone CR ends a line.
+TEST_F(FilesTest, LineEndsAreFoundWhereverTheyLie) {
+  const char alphabet[] = {'\r', '\n',   '\x0b', '\x0c', '\x0e', '\x09',
+                           '\0', '\x8a', '\x8d', '\xff', 'a',    '\x01'};
+  std::mt19937 random(7);
+  for (int round = 0; round < 40; ++round) {
+    SCOPED_TRACE(round);
+    std::string text;
+    const size_t length = 1 + random() % (round < 20 ? 64 : 200000);
+    for (size_t i = 0; i < length; ++i) text += alphabet[random() % sizeof alphabet];
+    std::vector<std::string> want;
+    std::string line;
+    for (size_t i = 0; i < text.size(); ++i) {
+      if (text[i] != '\r' && text[i] != '\n') {
+        line += text[i];
+        continue;
+      }
+      if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
+      want.push_back(line);
+      line.clear();
+    }
+    if (!line.empty()) want.push_back(line);
+
+    writeFile("ENDS.TXT", text);
+    openFile("ENDS.TXT", FileMode::input, 3);
+    std::vector<std::string> got;
+    std::string kept = "kept:";
+    for (bool appending = false; !atEnd(3); appending = !appending) {
+      if (!appending) {
+        got.push_back(readLine(3));
+        continue;
+      }
+      const size_t before = kept.size();
+      appendLine(3, kept);
+      got.push_back(kept.substr(before));
+    }
+    closeFile(3);
+    ASSERT_EQ(got, want);
+  }
+}
+
 // What is not a regular file is refused as DOS refuses what is not a file, before anything is
 // read or waited for: a pipe would hang the program and a link to /dev/zero would fill memory.
 TEST_F(FilesTest, OnlyRegularFilesAreRead) {
