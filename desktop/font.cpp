@@ -40,8 +40,10 @@ void captureFont() {
     printLine(std::string(1, static_cast<char>(code)));
     for (int y = 0; y < kCellHeight; ++y) {
       uint8_t mask = 0;
+      int row[kCellWidth];
+      readPixelRow(0, y, row);
       for (int x = 0; x < kCellWidth; ++x) {
-        const bool lit = readPixel(static_cast<float>(x), static_cast<float>(y)) != 0;
+        const bool lit = row[x] != 0;
         fontValue(code, x + 1, y + 1) = lit;
         if (lit) mask |= static_cast<uint8_t>(0x80 >> x);
       }

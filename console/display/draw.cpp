@@ -261,6 +261,18 @@ int readPixel(float x, float y) {
   return onScreen(px, py) ? Vga.pixels[py * Vga.width + px] : -1;
 }
 
+void readPixelRow(int x, int y, std::span<int> out) {
+  if (out.empty()) return;
+  requireGraphics();
+  charge(static_cast<int64_t>(out.size()) * (cost::kCall + cost::kPixel));
+  std::fill(out.begin(), out.end(), -1);
+  if (y < 0 || y >= Vga.height) return;
+  const int64_t first = std::max<int64_t>(x, 0);
+  const int64_t end = std::min<int64_t>(int64_t(x) + int64_t(out.size()), Vga.width);
+  const uint8_t* row = Vga.pixels + int64_t(y) * Vga.width;
+  for (int64_t px = first; px < end; ++px) out[size_t(px - x)] = row[px];
+}
+
 // ---- Block copies ---------------------------------------------------------------------------
 //
 // The buffer: word 0 the width, word 1 the height, then the pixels row by row, packed into

@@ -79,6 +79,8 @@ void drawBox(float x1, float y1, float x2, float y2, int colour);  // outline
 void fillBox(float x1, float y1, float x2, float y2, int colour);
 void drawCircle(float x, float y, float radius, int colour);  // round on a 4:3 screen
 int readPixel(float x, float y);                              // -1 outside the screen
+// readPixel of (x, y), (x + 1, y), ... for each entry of `out`, charged as those calls are.
+void readPixelRow(int x, int y, std::span<int> out);
 
 // Block copies: captureBlock stores the rectangle (both corners included) in the buffer;
 // putBlock draws it back with its top left at (x, y), replacing the pixels. A block that does

@@ -613,6 +613,30 @@ TEST_F(VgaTest, RowMasksAreAPlotAPoint) {
   }
 }
 
+TEST_F(VgaTest, APixelRowIsAReadAPoint) {
+  const struct {
+    const char* what;
+    int mode, x, y, count;
+  } cases[] = {
+      {"inside", 12, 100, 100, 8},     {"mode 13", 13, 310, 199, 8},
+      {"past the left", 12, -3, 4, 8}, {"past the right", 12, 636, 4, 8},
+      {"above", 12, 0, -1, 8},         {"below", 13, 0, 200, 8},
+      {"none", 12, 0, 0, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    setScreenMode(c.mode);
+    for (int n = 0; n < Vga.width * Vga.height; ++n) Vga.pixels[n] = static_cast<uint8_t>(n % 11);
+    std::vector<int> one(size_t(c.count)), row(size_t(c.count));
+    const double clock0 = clockSeconds();
+    for (int i = 0; i < c.count; ++i) one[size_t(i)] = readPixel(float(c.x + i), float(c.y));
+    const double clock1 = clockSeconds();
+    readPixelRow(c.x, c.y, row);
+    EXPECT_EQ(row, one);
+    EXPECT_NEAR(clockSeconds() - clock1, clock1 - clock0, 1e-12);
+  }
+}
+
 TEST_F(VgaTest, BlocksMustFitTheScreenAndTheBuffer) {
   setScreenMode(13);
   // A 10x10 block of mode 13 takes 2 words of size and 50 words of pixels.
