@@ -4,6 +4,8 @@
 
 #include <cstdint>
 #include <span>
+#include <string>
+#include <string_view>
 
 namespace zavo {
 
@@ -41,6 +43,13 @@ class Backend {
   // False where there is no host to start programs on (a web page): the command interpreter
   // then knows only its built-in commands.
   virtual bool runsHostPrograms() const { return true; }
+  // The host's clipboard: text selected on the terminal goes there (UTF-8). Headless keeps
+  // it for itself.
+  virtual void copyText(std::string_view text) { copied_ = text; }
+  const std::string& copiedText() const { return copied_; }
+
+ private:
+  std::string copied_;
 };
 
 // The backend in use; a headless one with no events until the program sets its own.

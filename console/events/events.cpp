@@ -106,6 +106,20 @@ void parseType(std::string_view args, InputEvent event, Parsing& parsing) {
   }
 }
 
+void parsePaste(std::string_view args, InputEvent event, Parsing& parsing) {
+  event.kind = InputEvent::Kind::paste;
+  event.key = pasteTextOfLine(args, event.line);
+  if (event.key.empty()) malformedLine(event.line, "paste needs a text");
+  parsing.events.push_back(event);
+}
+
+int hexDigit(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
 void parseWait(std::string_view args, InputEvent event, Parsing& parsing) {
   parsing.together = false;
   event.kind = InputEvent::Kind::wait;
@@ -156,10 +170,10 @@ struct LineKind {
 };
 
 constexpr LineKind kLineKinds[] = {
-    {"move", parseMove, false},   {"click", parseClick, false}, {"down", parseDown, false},
-    {"up", parseUp, false},       {"key", parseKey, false},     {"type", parseType, true},
-    {"wait", parseWait, false},   {"shot", parseShot, false},   {"poll", parsePoll, false},
-    {"clock", parseClock, false}, {"speed", parseSpeed, false},
+    {"move", parseMove, false},  {"click", parseClick, false}, {"down", parseDown, false},
+    {"up", parseUp, false},      {"key", parseKey, false},     {"type", parseType, true},
+    {"paste", parsePaste, true}, {"wait", parseWait, false},   {"shot", parseShot, false},
+    {"poll", parsePoll, false},  {"clock", parseClock, false}, {"speed", parseSpeed, false},
 };
 
 void parseLine(std::string_view line, int number, Parsing& parsing) {
@@ -183,6 +197,72 @@ bool isSetting(const InputEvent& event) {
 }
 
 }  // namespace
+
+std::string pasteTextOfLine(std::string_view args, int line) {
+  std::string text;
+  for (size_t i = 0; i < args.size(); ++i) {
+    if (args[i] != '\\') {
+      text += args[i];
+      continue;
+    }
+    const char next = i + 1 < args.size() ? args[i + 1] : '\0';
+    ++i;
+    switch (next) {
+      case 'n':
+        text += '\n';
+        break;
+      case 'r':
+        text += '\r';
+        break;
+      case 't':
+        text += '\t';
+        break;
+      case '\\':
+        text += '\\';
+        break;
+      case 'x': {
+        const int high = i + 1 < args.size() ? hexDigit(args[i + 1]) : -1;
+        const int low = i + 2 < args.size() ? hexDigit(args[i + 2]) : -1;
+        if (high < 0 || low < 0) malformedLine(line, "\\x needs two hex digits");
+        text += static_cast<char>(high * 16 + low);
+        i += 2;
+        break;
+      }
+      default:
+        malformedLine(line, "unknown escape in a paste; escapes are \\n \\r \\t \\\\ \\xHH");
+    }
+  }
+  return text;
+}
+
+std::string pasteLineOfText(std::string_view text) {
+  static constexpr char kHex[] = "0123456789ABCDEF";
+  std::string line;
+  for (char c : text) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (c == '\n') {
+      line += "\\n";
+    } else if (c == '\r') {
+      line += "\\r";
+    } else if (c == '\t') {
+      line += "\\t";
+    } else if (c == '\\') {
+      line += "\\\\";
+    } else if (byte < 0x20 || byte == 0x7F) {
+      line += "\\x";
+      line += kHex[byte >> 4];
+      line += kHex[byte & 15];
+    } else {
+      line += c;
+    }
+  }
+  // Blanks at the end of a line are kept, but an editor may not keep them: written as bytes.
+  size_t blanks = 0;
+  while (blanks < line.size() && line[line.size() - 1 - blanks] == ' ') ++blanks;
+  line.resize(line.size() - blanks);
+  for (size_t k = 0; k < blanks; ++k) line += "\\x20";
+  return line;
+}
 
 void malformedLine(int line, const std::string& what) {
   throw EventsError("events line " + std::to_string(line) + ": " + what);

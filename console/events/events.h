@@ -16,10 +16,10 @@
 namespace zavo {
 
 struct InputEvent {
-  enum class Kind { move, down, up, key, wait, shot, poll, clock, speed } kind;
+  enum class Kind { move, down, up, key, paste, wait, shot, poll, clock, speed } kind;
   int x = 0, y = 0;   // move
   int button = 0;     // down/up: 1 left, 2 right (the button mask bit)
-  std::string key;    // key: the PC key text
+  std::string key;    // key: the PC key text; paste: the text pasted (UTF-8)
   int ms = 0;         // wait
   std::string file;   // shot: the file as the line names it
   int64_t poll = 0;   // poll: the poll's number
@@ -39,6 +39,11 @@ class EventsError : public std::runtime_error {
 
 // Throws the EventsError of that line.
 [[noreturn]] void malformedLine(int line, const std::string& what);
+
+// The text of a `paste` line and back: "\\n" a line end, "\\r" a carriage return, "\\t" a tab,
+// "\\\\" a backslash, "\\xHH" any other byte; everything else as it is.
+std::string pasteTextOfLine(std::string_view args, int line);
+std::string pasteLineOfText(std::string_view text);
 
 // One event a line; blank lines and lines starting with '#' are skipped; "click X Y" becomes
 // three events and "type TEXT" one key event a character.

@@ -84,6 +84,9 @@ void EventFeed::atPoll() {
       case InputEvent::Kind::key:
         pushKey(event.key);
         break;
+      case InputEvent::Kind::paste:
+        pasteText(event.key);
+        break;
     }
     if (event.kind != InputEvent::Kind::wait && event.kind != InputEvent::Kind::shot) {
       advance();

@@ -4,6 +4,7 @@
 #include <string_view>
 #include <utility>
 
+#include "console/events/events.h"
 #include "console/input/keynames.h"
 #include "console/input/watch.h"
 #include "console/pacing.h"
@@ -63,6 +64,11 @@ void recordKey(std::string_view keyText) {
   writeLine("key " + name);
 }
 
+void recordPaste(std::string_view text) {
+  notePoll();
+  writeLine("paste " + pasteLineOfText(text));
+}
+
 }  // namespace
 
 bool startRecording(const std::string& path, const std::string& clockText, int64_t speed) {
@@ -70,7 +76,7 @@ bool startRecording(const std::string& path, const std::string& clockText, int64
   Rec = Recording{};
   Rec.file = std::fopen(path.c_str(), "wb");
   if (!Rec.file) return false;
-  Watch = InputWatch{recordKey, recordPointer, recordButtons};
+  Watch = InputWatch{recordKey, recordPointer, recordButtons, recordPaste};
   writeLine("# a recorded session; replay it with: zavo --headless --events FILE");
   writeLine("clock " + clockText);
   writeLine("speed " + std::to_string(speed));

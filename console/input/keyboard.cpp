@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "console/display/text.h"
+#include "console/input/codepage437.h"
 #include "console/input/watch.h"
 #include "console/pacing.h"
 
@@ -11,7 +12,32 @@ namespace zavo {
 
 namespace {
 
-std::deque<std::string> KeyBuffer;
+struct BufferedKey {
+  std::string key;
+  bool pasted = false;
+};
+
+struct KeyboardState {
+  std::deque<BufferedKey> buffer;  // at most kKeyBufferSize
+  std::deque<BufferedKey> queue;   // a paste still entering, and the keys typed after it
+};
+
+KeyboardState Keyboard;
+
+// The buffer is topped up from the queue whenever a key leaves it.
+void refillBuffer() {
+  while (Keyboard.buffer.size() < size_t(kKeyBufferSize) && !Keyboard.queue.empty()) {
+    Keyboard.buffer.push_back(std::move(Keyboard.queue.front()));
+    Keyboard.queue.pop_front();
+  }
+}
+
+BufferedKey takeKey() {
+  BufferedKey key = std::move(Keyboard.buffer.front());
+  Keyboard.buffer.pop_front();
+  refillBuffer();
+  return key;
+}
 
 bool isBlank(char c) {
   return c == ' ' || c == '\t';
@@ -27,11 +53,7 @@ std::string_view trimBlanks(std::string_view text) {
 std::string waitForKey() {
   for (;;) {
     pollInput();
-    if (!KeyBuffer.empty()) {
-      std::string key = std::move(KeyBuffer.front());
-      KeyBuffer.pop_front();
-      return key;
-    }
+    if (!Keyboard.buffer.empty()) return takeKey().key;
   }
 }
 
@@ -53,22 +75,60 @@ std::optional<std::string> fieldOf(std::string_view line) {
 }  // namespace
 
 bool returnKey(std::string_view key) {
-  if (key.empty() || KeyBuffer.size() >= kKeyBufferSize) return false;
-  KeyBuffer.emplace_back(key);
+  if (key.empty() || Keyboard.buffer.size() >= size_t(kKeyBufferSize)) return false;
+  Keyboard.buffer.push_back({std::string(key), false});
   return true;
 }
 
 bool pushKey(std::string_view key) {
   if (!key.empty() && Watch.key) Watch.key(key);
-  return returnKey(key);
+  if (key.empty() || Keyboard.queue.empty()) return returnKey(key);
+  if (Keyboard.queue.size() >= kPasteQueueSize) return false;
+  Keyboard.queue.push_back({std::string(key), false});
+  return true;
+}
+
+std::string pastedKeys(std::string_view text) {
+  std::string keys;
+  for (size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    if (c == '\r' || c == '\n') {
+      if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
+      keys += '\r';
+    } else if (c == '\t') {
+      keys += '\t';
+    }
+    if (static_cast<unsigned char>(c) < 0x20) continue;
+    // The run of text up to the next control character, as PC characters.
+    size_t end = i;
+    while (end < text.size() && static_cast<unsigned char>(text[end]) >= 0x20) ++end;
+    keys += utf8ToCodePage437(text.substr(i, end - i));
+    i = end - 1;
+  }
+  return keys;
+}
+
+bool pasteText(std::string_view text) {
+  if (text.empty()) return true;
+  if (Watch.paste) Watch.paste(text);
+  bool whole = true;
+  for (char c : pastedKeys(text)) {
+    if (Keyboard.queue.size() >= kPasteQueueSize) {
+      whole = false;
+      break;
+    }
+    Keyboard.queue.push_back({std::string(1, c), true});
+  }
+  refillBuffer();
+  return whole;
 }
 
 bool keyWaiting() {
-  return !KeyBuffer.empty();
+  return !Keyboard.buffer.empty();
 }
 
 void clearKeyBuffer() {
-  KeyBuffer.clear();
+  Keyboard = {};
 }
 
 std::string extendedKey(int scanCode) {
@@ -76,11 +136,14 @@ std::string extendedKey(int scanCode) {
 }
 
 std::string pollKey() {
+  return pollKeyAndOrigin().key;
+}
+
+PolledKey pollKeyAndOrigin() {
   pollInput();
-  if (KeyBuffer.empty()) return {};
-  std::string key = std::move(KeyBuffer.front());
-  KeyBuffer.pop_front();
-  return key;
+  if (Keyboard.buffer.empty()) return {};
+  BufferedKey key = takeKey();
+  return {std::move(key.key), key.pasted};
 }
 
 // The key that ends the wait is taken out of the buffer: "press any key" means that key and no
@@ -88,10 +151,10 @@ std::string pollKey() {
 void sleepSeconds(float seconds) {
   const double start = clockSeconds();
   for (;;) {
-    if (seconds > 0 && KeyBuffer.empty()) skipWaitPolls(start, seconds);
+    if (seconds > 0 && Keyboard.buffer.empty()) skipWaitPolls(start, seconds);
     pollInput();
-    if (!KeyBuffer.empty()) {
-      KeyBuffer.pop_front();
+    if (!Keyboard.buffer.empty()) {
+      takeKey();
       return;
     }
     if (seconds > 0 && clockSeconds() - start >= seconds) return;

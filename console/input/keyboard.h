@@ -13,9 +13,20 @@ namespace zavo {
 
 // The buffer holds 15 keys, as a PC's does; a key typed into a full buffer is lost.
 constexpr int kKeyBufferSize = 15;
+// A paste is longer than any buffer: its keys wait in a queue of their own and enter the
+// buffer as it empties, so that none is lost however slowly the program reads. Keys typed
+// while a paste is still entering wait behind it, in the order they came. The queue holds
+// this many keys; what comes beyond is dropped.
+constexpr size_t kPasteQueueSize = 64 * 1024;
 
 // Backends put keys here. Returns false when the buffer was full and the key is lost.
 bool pushKey(std::string_view key);
+// Text the user pasted (UTF-8), typed as keys: line ends (CR LF, CR or LF) as Enter, tabs as
+// Tab, the characters of code page 437 as themselves; other characters and controls are
+// dropped. Returns false when part of it did not fit in the queue.
+bool pasteText(std::string_view text);
+// The PC keys a pasted text types.
+std::string pastedKeys(std::string_view text);
 // A key that reached the buffer once already and is given back (typed while a host program ran,
 // never read by it): into the buffer again, but not told to the watch a second time, so that a
 // recording holds each key once, where it was first typed.
@@ -28,6 +39,13 @@ std::string extendedKey(int scanCode);
 
 // Empty when no key waits, else the oldest key, taken out of the buffer. Each call is a poll.
 std::string pollKey();
+// The same, saying whether the key came from a paste (the terminal brackets pastes for the
+// programs that ask).
+struct PolledKey {
+  std::string key;
+  bool pasted = false;
+};
+PolledKey pollKeyAndOrigin();
 
 // Waits n seconds or until a key is pressed; n <= 0 waits for a key. The key that ends the
 // wait is taken out of the buffer, so it never turns up later as the start of an answer.

@@ -42,11 +42,19 @@ void mouseMoveTo(int x, int y) {
   if ((Mouse.x != beforeX || Mouse.y != beforeY) && Watch.pointer) {
     Watch.pointer(Mouse.x, Mouse.y);
   }
+  if ((Mouse.x != beforeX || Mouse.y != beforeY) && Mouse.listener)
+    Mouse.listener(Mouse.x, Mouse.y, Mouse.buttons, 0);
 }
 
 void mouseSetButtons(int buttons) {
   if (Watch.buttons) Watch.buttons(Mouse.buttons, buttons & 3);
+  const int before = Mouse.buttons;
   Mouse.buttons = buttons & 3;
+  if (before != Mouse.buttons && Mouse.listener) Mouse.listener(Mouse.x, Mouse.y, Mouse.buttons, 0);
+}
+
+void mouseWheel(int steps) {
+  if (steps != 0 && Mouse.listener) Mouse.listener(Mouse.x, Mouse.y, Mouse.buttons, steps);
 }
 
 }  // namespace zavo

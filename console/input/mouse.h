@@ -5,10 +5,17 @@
 
 namespace zavo {
 
+// Who hears each change of the driver as it happens, however many come between two polls:
+// the terminal, which reports them to a program that asked. `wheel` is the wheel's steps
+// (positive: away from the user, up), 0 for a move or a button.
+using MouseListener = void (*)(int x, int y, int buttons, int wheel);
+
 struct MouseDriver {
   int x = 0, y = 0;      // 0-639, 0-479
   int buttons = 0;       // bit 0 left, bit 1 right
   int showCounter = -1;  // the pointer shows while the counter is 0; starts hidden
+  bool shift = false;    // Shift held with the mouse, as the backend last saw it
+  MouseListener listener = nullptr;
 };
 
 extern MouseDriver Mouse;
@@ -27,5 +34,7 @@ MouseReading mouseRead();
 // Backends move the pointer (clamped to the screen) and set the buttons.
 void mouseMoveTo(int x, int y);
 void mouseSetButtons(int buttons);
+// The wheel turned: no driver of the time knew one, so only the listener hears it.
+void mouseWheel(int steps);
 
 }  // namespace zavo

@@ -49,6 +49,8 @@ constexpr size_t kOutputPerLook = 256 * 1024;
 constexpr double kOutputSecondsPerLook = 0.02;
 // Input polls in each look: the window backend pumps the host's events only every so many polls.
 constexpr int kPollsPerLook = 16;
+// Pasted keys taken in one look at most.
+constexpr int kPastedKeysPerLook = 4096;
 // Between Ctrl+Break's interrupt and its kill, and between the TERM and the KILL of what is left
 // running when a program or the whole run ends.
 constexpr double kStopGraceSeconds = 1.0;
@@ -237,15 +239,23 @@ bool sendInput(Child& child, ProgramInput& pending) {
   return sentAny;
 }
 
-// Keys, mouse and events lines at each look; Ctrl+Break is the interpreter's own.
+// Keys, mouse and events lines at each look; Ctrl+Break is the interpreter's own. A paste goes
+// in at a terminal's pace, not a typist's: its keys do not use up the look's polls.
 void takeKeys(Child& child) {
+  int pasted = 0;
   for (int poll = 0; poll < kPollsPerLook; ++poll) {
-    std::string key = pollKey();
-    if (key.empty()) continue;
-    if (key == ctrlBreakKey())
+    PolledKey polled = pollKeyAndOrigin();
+    if (polled.key.empty()) {
+      terminalPasteEnded();
+      continue;
+    }
+    if (polled.key == ctrlBreakKey()) {
+      terminalPasteEnded();
       child.stop();
-    else
-      terminalKey(key);
+    } else {
+      terminalKey(polled.key, polled.pasted);
+    }
+    if (polled.pasted && ++pasted < kPastedKeysPerLook) --poll;
   }
 }
 

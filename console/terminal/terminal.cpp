@@ -21,6 +21,7 @@
 #include "console/display/text.h"
 #include "console/display/vga.h"
 #include "console/input/codepage437.h"
+#include "console/input/mouse.h"
 #include "console/sound/music.h"
 #include "console/terminal/guard.h"
 #include "console/terminal/terminal_keys.h"
@@ -29,6 +30,16 @@
 namespace zavo {
 
 namespace {
+
+// A stretch of the screen chosen with the mouse, from the anchor (where the button went down)
+// to the head (where it is now), in reading order; shown reversed.
+struct Selection {
+  bool active = false;    // there is one (shown while the screen is not being drawn)
+  bool dragging = false;  // the left button is still down
+  bool moved = false;     // the head left the anchor's cell: a drag, not a click
+  bool shown = false;     // its cells are reversed on the screen now
+  VTermPos anchor{0, 0}, head{0, 0};
+};
 
 enum class Flushing {
   none,
@@ -57,6 +68,10 @@ struct TerminalState {
   TerminalGuard guard;          // between the program and libvterm
   std::string guarded;
   double lastBell = -1;  // the clock second of the last bell sounded
+  bool pasting = false;  // a bracketed paste has begun (libvterm sends the brackets if asked)
+  int mouseMode = VTERM_PROP_MOUSE_NONE;  // what the program asked the mouse to report
+  int reportedButtons = 0;                // the driver's buttons as last reported
+  Selection selection;
 };
 
 TerminalState Terminal;
@@ -253,6 +268,9 @@ int setTerminalProperty(VTermProp property, VTermValue* value, void*) {
     case VTERM_PROP_CURSORVISIBLE:
       Terminal.cursorVisible = value->boolean != 0;
       break;
+    case VTERM_PROP_MOUSE:
+      Terminal.mouseMode = value->number;
+      break;
     default:
       break;
   }
@@ -319,6 +337,183 @@ void showMark() {
   ++Vga.frameVersion;
 }
 
+// ---- Selection: the cells reversed in place (their colours inverted, which undone is the
+// same change again), so that nothing needs to be redrawn when it goes; it goes before each
+// piece of output and comes back after it, as the cursor mark does.
+
+bool before(VTermPos a, VTermPos b) {
+  return a.row < b.row || (a.row == b.row && a.col < b.col);
+}
+
+template <typename EachCell>
+void forSelectedCells(EachCell each) {
+  const Selection& selection = Terminal.selection;
+  const VTermPos from =
+      before(selection.head, selection.anchor) ? selection.head : selection.anchor;
+  const VTermPos to = before(selection.head, selection.anchor) ? selection.anchor : selection.head;
+  for (int row = from.row; row <= to.row; ++row) {
+    const int first = row == from.row ? from.col : 0;
+    const int last = row == to.row ? to.col : Terminal.columns - 1;
+    for (int column = first; column <= last; ++column) each(row, column, column == last);
+  }
+}
+
+void reverseCell(int row, int column) {
+  if (Vga.mode == 0) {
+    Vga.pages[Vga.activePage][size_t(row) * kTextPageColumns + column].attribute ^= 0x77;
+    return;
+  }
+  const int height = cellHeight();
+  for (int y = 0; y < height; ++y) {
+    uint8_t* line = Vga.pixels + size_t(row * height + y) * Vga.width + size_t(column) * 8;
+    for (int x = 0; x < 8; ++x) line[x] ^= 0x0F;
+  }
+}
+
+void toggleSelection() {
+  forSelectedCells([](int row, int column, bool) { reverseCell(row, column); });
+  Terminal.selection.shown = !Terminal.selection.shown;
+  ++Vga.frameVersion;
+}
+
+void hideSelection() {
+  if (Terminal.selection.shown) toggleSelection();
+}
+
+void showSelection() {
+  if (Terminal.selection.active && !Terminal.selection.shown) toggleSelection();
+}
+
+// A cell the program never drew shows what was there before: read back from the text page, or
+// from the pixels by the font (lit: not the colour of the cell's top left corner).
+uint8_t shownCharacter(int row, int column) {
+  if (Vga.mode == 0)
+    return Vga.pages[Vga.activePage][size_t(row) * kTextPageColumns + column].character;
+  const int height = cellHeight();
+  uint8_t lit[16] = {};
+  const uint8_t* corner = Vga.pixels + size_t(row * height) * Vga.width + size_t(column) * 8;
+  for (int y = 0; y < height; ++y) {
+    const uint8_t* line = corner + size_t(y) * Vga.width;
+    for (int x = 0; x < 8; ++x)
+      if (line[x] != corner[0]) lit[y] |= uint8_t(0x80 >> x);
+  }
+  for (int code = 1; code < 256; ++code) {
+    const uint8_t* glyph = Vga.mode == 13 ? glyph8x8(uint8_t(code)) : glyph8x16(uint8_t(code));
+    if (std::memcmp(glyph, lit, size_t(height)) == 0) return uint8_t(code);
+  }
+  return ' ';
+}
+
+uint8_t selectedCharacter(int row, int column) {
+  if (!Terminal.alternate && untouchedAt(row, column)) return shownCharacter(row, column);
+  VTermScreenCell cell;
+  vterm_screen_get_cell(Terminal.screen, VTermPos{row, column}, &cell);
+  return pcCharacter(cell.chars[0]);
+}
+
+void appendUtf8(std::string& text, char32_t point) {
+  if (point < 0x80) {
+    text += char(point);
+  } else if (point < 0x800) {
+    text += char(0xC0 | (point >> 6));
+    text += char(0x80 | (point & 0x3F));
+  } else {
+    text += char(0xE0 | (point >> 12));
+    text += char(0x80 | ((point >> 6) & 0x3F));
+    text += char(0x80 | (point & 0x3F));
+  }
+}
+
+// The selected text as the host's (UTF-8): each row without its trailing blanks, the rows
+// joined by line ends.
+std::string selectedText() {
+  std::string text, row;
+  forSelectedCells([&](int r, int column, bool lastOfRow) {
+    const uint8_t code = selectedCharacter(r, column);
+    appendUtf8(row, code == ' ' ? U' ' : unicodeOfCodePage437(code));
+    if (!lastOfRow) return;
+    while (!row.empty() && row.back() == ' ') row.pop_back();
+    text += row;
+    row.clear();
+    if (r != (before(Terminal.selection.head, Terminal.selection.anchor)
+                  ? Terminal.selection.anchor.row
+                  : Terminal.selection.head.row))
+      text += '\n';
+  });
+  return text;
+}
+
+VTermPos cellAt(int x, int y) {
+  return {std::clamp(y / cellHeight(), 0, Terminal.rows - 1),
+          std::clamp(x / 8, 0, Terminal.columns - 1)};
+}
+
+// The left button selects: down starts a selection (the old one goes), moving drags its end,
+// up copies what it covers to the host's clipboard.
+void selectWithMouse(VTermPos at, int buttons) {
+  Selection& selection = Terminal.selection;
+  const bool left = (buttons & 1) != 0;
+  if (left && !selection.dragging) {
+    hideMark();
+    hideSelection();
+    selection = Selection{true, true, false, false, at, at};
+    showSelection();
+    showMark();
+    return;
+  }
+  if (!selection.dragging) return;
+  if (at.row != selection.head.row || at.col != selection.head.col) {
+    hideMark();
+    hideSelection();
+    selection.head = at;
+    selection.moved = true;
+    showSelection();
+    showMark();
+  }
+  if (left) return;
+  selection.dragging = false;
+  if (!selection.moved) {
+    // A click: nothing chosen.
+    hideSelection();
+    selection.active = false;
+    return;
+  }
+  hideMark();
+  hideSelection();
+  const std::string text = selectedText();
+  showSelection();
+  showMark();
+  backend().copyText(text);
+}
+
+// What a terminal sends for the mouse, as libvterm encodes it for the modes the program set
+// (clicks, drags, every move; the old bytes or the SGR form).
+void reportMouse(VTermPos at, int buttons, int wheel) {
+  vterm_mouse_move(Terminal.vt, at.row, at.col, VTERM_MOD_NONE);
+  for (int step = 0; step < std::abs(wheel); ++step)
+    vterm_mouse_button(Terminal.vt, wheel > 0 ? 4 : 5, true, VTERM_MOD_NONE);
+  static constexpr std::pair<int, int> kButtons[] = {{1, 1}, {2, 3}};
+  for (const auto& [bit, button] : kButtons) {
+    if ((buttons & bit) != (Terminal.reportedButtons & bit))
+      vterm_mouse_button(Terminal.vt, button, (buttons & bit) != 0, VTERM_MOD_NONE);
+  }
+  Terminal.reportedButtons = buttons;
+}
+
+// The mouse driver's listener while the terminal is open. A program that asked for the mouse
+// gets it, unless Shift is held (or a selection is being dragged): then it selects, as it
+// always does for a program that did not ask.
+void mouseChanged(int x, int y, int buttons, int wheel) {
+  if (!Terminal.vt) return;
+  const VTermPos at = cellAt(x, y);
+  if (Terminal.mouseMode != VTERM_PROP_MOUSE_NONE && !Mouse.shift && !Terminal.selection.dragging) {
+    reportMouse(at, buttons, wheel);
+    return;
+  }
+  Terminal.reportedButtons = buttons;
+  if (wheel == 0) selectWithMouse(at, buttons);
+}
+
 // The transcript takes the program's bytes, with the line ends of the terminal (CR LF, the CR
 // added by the line discipline) as "\n".
 void writeTranscript(std::string_view bytes) {
@@ -340,6 +535,7 @@ void writeTranscript(std::string_view bytes) {
 // A terminal left open is dropped as it is, without drawing.
 void resetTerminal() {
   if (Terminal.vt) vterm_free(Terminal.vt);
+  if (Mouse.listener == mouseChanged) Mouse.listener = nullptr;
   Terminal = TerminalState{};
 }
 
@@ -374,12 +570,15 @@ void openTerminal(ToProgram toProgram) {
   vterm_screen_flush_damage(Terminal.screen);
   // Only what comes after the opening is the program's.
   Terminal.toProgram = std::move(toProgram);
+  Terminal.reportedButtons = Mouse.buttons;
+  Mouse.listener = mouseChanged;
   showMark();
 }
 
 void closeTerminal() {
   if (!Terminal.vt) return;
   hideMark();
+  hideSelection();
   if (Terminal.carriageReturn) transcriptWrite("\r");
   // Where the program left its cursor is where the interpreter goes on.
   setCursor(std::clamp(Terminal.cursor.row + 1, 1, Vga.textRows),
@@ -399,15 +598,20 @@ void terminalOutput(std::string_view bytes) {
   if (!Terminal.vt || bytes.empty()) return;
   writeTranscript(bytes);
   hideMark();
+  hideSelection();
   Terminal.guarded.clear();
   guardTerminalOutput(Terminal.guard, bytes, Terminal.guarded);
   vterm_input_write(Terminal.vt, Terminal.guarded.data(), Terminal.guarded.size());
   vterm_screen_flush_damage(Terminal.screen);
+  showSelection();
   showMark();
 }
 
-void terminalKey(std::string_view pcKey) {
+void terminalKey(std::string_view pcKey, bool pasted) {
   if (!Terminal.vt) return;
+  if (pasted && !Terminal.pasting) vterm_keyboard_start_paste(Terminal.vt);
+  if (!pasted) terminalPasteEnded();
+  Terminal.pasting = pasted;
   std::optional<TerminalKeyPress> press = terminalKeyOf(pcKey);
   if (!press) return;
   if (!press->bytes.empty())
@@ -416,6 +620,16 @@ void terminalKey(std::string_view pcKey) {
     vterm_keyboard_key(Terminal.vt, press->key, press->modifiers);
   else
     vterm_keyboard_unichar(Terminal.vt, press->character, press->modifiers);
+}
+
+void terminalPasteEnded() {
+  if (!Terminal.vt || !Terminal.pasting) return;
+  vterm_keyboard_end_paste(Terminal.vt);
+  Terminal.pasting = false;
+}
+
+bool terminalWantsMouse() {
+  return Terminal.vt && Terminal.mouseMode != VTERM_PROP_MOUSE_NONE;
 }
 
 }  // namespace zavo

@@ -33,7 +33,15 @@ int terminalColumns();
 // Bytes the program printed: drawn, and written to the transcript (its CR LF line ends as "\n").
 void terminalOutput(std::string_view bytes);
 // A PC key (keyboard.h's key texts) typed at the terminal: what a terminal sends for it goes to
-// the program. Keys a terminal has nothing for send nothing.
-void terminalKey(std::string_view pcKey);
+// the program. Keys a terminal has nothing for send nothing. Pasted keys go as a paste: in
+// brackets (ESC [200~ ... ESC [201~) when the program asked for them (mode 2004); the paste
+// ends at the next key that was not pasted, or at terminalPasteEnded.
+void terminalKey(std::string_view pcKey, bool pasted = false);
+void terminalPasteEnded();
+// Whether the program asked for mouse reports (modes 1000, 1002, 1003; 1006 for their SGR
+// form). While the terminal is open it hears the mouse driver: a program that asked gets the
+// clicks, drags and wheel over its cells; otherwise (and with Shift) the left button selects
+// text, shown reversed, which goes to the host's clipboard when the button is let go.
+bool terminalWantsMouse();
 
 }  // namespace zavo

@@ -81,17 +81,49 @@ TEST_F(TerminalCommand, TypedLinesReachTheProgram) {
 }
 
 // Even a program that asks for mouse reports gets none: clicks stay with the desktop.
-TEST_F(TerminalCommand, ClicksAreNotSent) {
-  writeScript("mouse.sh",
-              "printf '\\033[?1000h'\nstty raw -echo\n"
-              "c=$(dd bs=1 count=1 2>/dev/null | od -An -tx1)\nstty sane\necho \"read:$c\"\n");
-  ASSERT_EQ(zavo("--headless --transcript transcript.txt",
-                 std::string(kOpenPrompt) +
-                     "type ./mouse.sh\nkey enter\nwait 700\nclick 100 100\nwait 300\nkey x\n"
-                     "wait 1000\n"),
-            2)
+// A program in raw mode that turns on mouse reports gets a click at its cell, in the old bytes
+// or, with 1006, the SGR form; one that did not ask gets none.
+TEST_F(TerminalCommand, ClicksReachAProgramThatAsks) {
+  struct Case {
+    const char* modes;
+    int bytes;  // read by the program
+    const char* read;
+  } const cases[] = {
+      {"", 1, "read: 78\n"},  // only the key typed after the click
+      {"\\033[?1000h", 6, "read: 1b 5b 4d 20 2d 23\n"},
+      {"\\033[?1000h\\033[?1006h", 10, "read: 1b 5b 3c 30 3b 31 33 3b 33 4d\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.modes);
+    writeScript("mouse.sh", std::string("printf '") + c.modes +
+                                "'\nstty raw -echo\nc=$(dd bs=1 count=" + std::to_string(c.bytes) +
+                                " 2>/dev/null | od -An -tx1)\nstty sane\necho \"read:$c\"\n");
+    // Column 13 and row 3 (one-based): the click's pixel is in that cell.
+    ASSERT_EQ(zavo("--headless --transcript transcript.txt",
+                   std::string(kOpenPrompt) +
+                       "type ./mouse.sh\nkey enter\nwait 700\nclick 100 40\nwait 300\ntype xxxxxx\n"
+                       "wait 1000\n"),
+              2)
+        << readFile("stderr.txt");
+    EXPECT_NE(readFile("transcript.txt").find(c.read), std::string::npos)
+        << readFile("transcript.txt");
+  }
+}
+
+// A paste types its text: at the interpreter's prompt a command and its Enter; to a program
+// that asked (mode 2004), inside the brackets, its line ends as CR.
+TEST_F(TerminalCommand, PastesReachThePromptAndTheProgramBracketed) {
+  writeScript("paste.sh",
+              "printf '\\033[?2004h'\nstty raw -echo\n"
+              "c=$(dd bs=1 count=15 2>/dev/null | od -An -tx1 | tr -d '\\n')\nstty sane\n"
+              "printf '\\033[?2004l'\necho \"read:$c\"\n");
+  ASSERT_EQ(
+      zavo("--headless --transcript transcript.txt",
+           std::string(kOpenPrompt) + "paste ./paste.sh\\n\nwait 700\npaste a\\nb\nwait 1000\n"),
+      2)
       << readFile("stderr.txt");
-  EXPECT_NE(readFile("transcript.txt").find("read: 78\n"), std::string::npos)
+  EXPECT_NE(readFile("transcript.txt").find("read: 1b 5b 32 30 30 7e 61 0d 62 1b 5b 32 30 31 7e"),
+            std::string::npos)
       << readFile("transcript.txt");
 }
 

@@ -74,6 +74,7 @@ class SdlBackend : public Backend {
   double restUntilInput() override;
   void queueTones(std::span<const Tone> tones) override;
   double queuedSoundSeconds() override;
+  void copyText(std::string_view text) override;
 
  private:
   bool dirty() const;
@@ -92,6 +93,7 @@ class SdlBackend : public Backend {
   bool handleEvent(const SDL_Event& event);
   void moveMouseTo(int windowX, int windowY);
   void toggleFullscreen();
+  void pasteClipboard();
   void takeScreenshot();
   void restoreTitle();
   double soundClock();
@@ -419,6 +421,24 @@ void SdlBackend::takeWindowEvents() {
   });
 }
 
+// Shift+Insert and Ctrl+Shift+V paste, as the host's terminals do.
+bool isPasteKey(const SDL_Keysym& key) {
+  const bool shift = (key.mod & KMOD_SHIFT) != 0, ctrl = (key.mod & KMOD_CTRL) != 0;
+  return (key.sym == SDLK_INSERT && shift && !ctrl) || (key.sym == SDLK_v && shift && ctrl);
+}
+
+void SdlBackend::pasteClipboard() {
+  if (!SDL_HasClipboardText()) return;
+  char* text = SDL_GetClipboardText();
+  if (text) pasteText(text);
+  SDL_free(text);
+}
+
+void SdlBackend::copyText(std::string_view text) {
+  Backend::copyText(text);
+  SDL_SetClipboardText(std::string(text).c_str());
+}
+
 // True when the event changed the buttons.
 bool SdlBackend::handleEvent(const SDL_Event& event) {
   switch (event.type) {
@@ -444,7 +464,9 @@ bool SdlBackend::handleEvent(const SDL_Event& event) {
       // A key's text comes after it and before the next key: a host that sends none for Alt
       // must not lose the next key's text.
       dropText_ = false;
-      if ((key.sym == SDLK_RETURN || key.sym == SDLK_KP_ENTER) && (key.mod & KMOD_ALT)) {
+      if (isPasteKey(key)) {
+        pasteClipboard();
+      } else if ((key.sym == SDLK_RETURN || key.sym == SDLK_KP_ENTER) && (key.mod & KMOD_ALT)) {
         if (!event.key.repeat) toggleFullscreen();
       } else if (key.sym == SDLK_F12) {
         if (!event.key.repeat) takeScreenshot();
@@ -459,9 +481,17 @@ bool SdlBackend::handleEvent(const SDL_Event& event) {
     case SDL_MOUSEMOTION:
       moveMouseTo(event.motion.x, event.motion.y);
       break;
+    case SDL_MOUSEWHEEL:
+      mouseWheel(event.wheel.y);
+      break;
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP: {
       moveMouseTo(event.button.x, event.button.y);
+      Mouse.shift = (SDL_GetModState() & KMOD_SHIFT) != 0;
+      if (event.button.button == SDL_BUTTON_MIDDLE) {
+        if (event.type == SDL_MOUSEBUTTONDOWN) pasteClipboard();
+        return false;
+      }
       const int bit = event.button.button == SDL_BUTTON_LEFT    ? 1
                       : event.button.button == SDL_BUTTON_RIGHT ? 2
                                                                 : 0;

@@ -50,10 +50,29 @@ TEST(EventsFile, LinesBecomeEvents) {
   EXPECT_EQ(events[13].key, extendedKey(134));
 }
 
+// Any text goes on a paste line and comes back from it as it was.
+TEST(EventsFile, PasteLinesHoldAnyText) {
+  const std::string texts[] = {
+      "plain words",         " blanks around  ", "two\r\nlines\n", "back\\slash \\n not an end",
+      "\x01\x7f\t\x1b[200~", "caf\xc3\xa9",
+  };
+  for (const std::string& text : texts) {
+    SCOPED_TRACE(text);
+    const std::string line = pasteLineOfText(text);
+    EXPECT_EQ(line.find_first_of("\r\n"), std::string::npos);
+    ASSERT_NE(line.back(), ' ');
+    const auto events = parseEvents("paste " + line + "\r\n");
+    ASSERT_EQ(events.size(), 1u);
+    EXPECT_EQ(events[0].kind, Kind::paste);
+    EXPECT_EQ(events[0].key, text);
+  }
+}
+
 TEST(EventsFile, MalformedLinesNameTheirNumber) {
-  const char* bad[] = {"move 1\n", "move a b\n", "down middle\n", "key nope\n",    "wait -5\n",
-                       "wait\n",   "shot\n",     "jump 1 2\n",    "click 1 2 3\n", "key\n",
-                       "poll\n",   "poll -1\n",  "poll x\n",      "speed 0\n"};
+  const char* bad[] = {
+      "move 1\n", "move a b\n", "down middle\n", "key nope\n",   "wait -5\n",    "wait\n",
+      "shot\n",   "jump 1 2\n", "click 1 2 3\n", "key\n",        "poll\n",       "poll -1\n",
+      "poll x\n", "speed 0\n",  "paste\n",       "paste a\\q\n", "paste \\x4\n", "paste \\xg0\n"};
   for (const char* line : bad) {
     SCOPED_TRACE(line);
     try {

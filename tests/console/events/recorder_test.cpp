@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -77,6 +78,29 @@ TEST_F(RecorderTest, ARecordingReplaysTheSameInputAtTheSamePolls) {
   useEvents(text);
   EXPECT_EQ(session(), recorded);
   EXPECT_EQ(pollCount(), endedAt);
+}
+
+// A paste is written as one line, whatever it holds, and replays as the same keys at the same
+// polls.
+TEST_F(RecorderTest, APasteReplaysExactly) {
+  useEvents("wait 30\npaste one\\r\\ntwo\\\\ \\x01\\tend  \nwait 10\nkey a\n");
+  startOver();
+  ASSERT_TRUE(startRecording("paste.events", "2001-02-03 04:05:06", 12345));
+  const std::vector<std::string> recorded = session();
+  ASSERT_TRUE(finishRecording());
+  const std::string text = readFile("paste.events");
+  EXPECT_NE(text.find("\npaste one\\r\\ntwo\\\\ \\x01\\tend\\x20\\x20\n"), std::string::npos)
+      << text;
+  const std::vector<InputEvent> events = parseEvents(text);
+  const auto paste = std::find_if(events.begin(), events.end(), [](const InputEvent& e) {
+    return e.kind == InputEvent::Kind::paste;
+  });
+  ASSERT_NE(paste, events.end());
+  EXPECT_EQ(paste->key, "one\r\ntwo\\ \x01\tend  ");
+
+  startOver();
+  useEvents(text);
+  EXPECT_EQ(session(), recorded);
 }
 
 // Once the file is finished the recorder hears nothing more, and a second recording starts

@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <utility>
+
 #include "console/pacing.h"
 #include "tests/support/harness.h"
 
@@ -76,6 +79,46 @@ TEST_F(KeyboardTest, BufferHoldsFifteenKeys) {
   std::string all;
   while (keyWaiting()) all += pollKey();
   EXPECT_EQ(all, "abcdefghijklmno");
+}
+
+// A paste is longer than the buffer: every key of it still arrives, in order, and a key typed
+// while it enters comes after it, not in the middle.
+TEST_F(KeyboardTest, ALongPasteEntersWholeAndTypedKeysWaitBehindIt) {
+  const std::string line(300, 'x');
+  useEvents("paste " + line + "\\nsecond\nkey enter\nwait 1000\n");
+  std::string first, second;
+  EXPECT_EQ(run([&] {
+              first = readConsoleLine();
+              second = readConsoleLine();
+              readConsoleLine();
+            }),
+            2);
+  EXPECT_EQ(first, std::string(255, 'x')) << "the line editor keeps its 255 characters";
+  EXPECT_EQ(second, "second");
+
+  // Typed keys behind a paste that has not entered yet.
+  clearKeyBuffer();
+  useEvents("wait 100000");
+  ASSERT_TRUE(pasteText(std::string(20, 'p')));
+  EXPECT_TRUE(pushKey("k"));
+  std::string all;
+  while (keyWaiting()) all += pollKey();
+  EXPECT_EQ(all, std::string(20, 'p') + "k");
+}
+
+TEST(PastedKeys, LineEndsTabsAndTheCharactersOfThePc) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"a\r\nb\nc\rd", "a\rb\rc\rd"},                // every line end is one Enter
+      {"\r\n\r\n", "\r\r"},                          // empty lines stay
+      {"x\ty", "x\ty"},                              // a tab is Tab
+      {"bell\a esc\x1b.", "bell esc."},              // other controls are dropped
+      {"caf\xc3\xa9 \xe2\x94\x80", "caf\x82 \xc4"},  // code page 437: e acute, a line
+      {"no \xf0\x9f\x98\x80 face", "no  face"},      // no such character on a PC
+  };
+  for (const auto& [text, keys] : cases) {
+    SCOPED_TRACE(text);
+    EXPECT_EQ(pastedKeys(text), keys);
+  }
 }
 
 TEST_F(KeyboardTest, SleepEndsAfterItsTimeOrAtAKeyWhichItTakes) {

@@ -3,6 +3,7 @@
 #include "console/terminal/terminal.h"
 
 #include <chrono>
+#include <functional>
 #include <span>
 #include <string>
 #include <utility>
@@ -13,6 +14,7 @@
 #include "console/display/vga.h"
 #include "console/events/events.h"
 #include "console/input/keyboard.h"
+#include "console/input/mouse.h"
 #include "console/terminal/session.h"
 #include "console/terminal/terminal_keys.h"
 #include "tests/support/harness.h"
@@ -284,6 +286,136 @@ TEST_F(TerminalTest, BellsAreShortBlipsThatNeverStallTheProgram) {
       EXPECT_LE(tone.seconds, 0.1);
     }
   }
+}
+
+// Pasted keys go in brackets only to a program that asked for them (mode 2004), and a typed
+// key after them closes the paste.
+TEST_F(TerminalTest, PastesAreBracketedWhenTheProgramAsks) {
+  std::string toProgram;
+  openTerminal([&toProgram](std::string_view bytes) { toProgram += bytes; });
+  const auto paste = [](std::string_view keys) {
+    for (char c : keys) terminalKey(std::string(1, c), true);
+  };
+  paste("ab\r");
+  terminalKey("x");
+  EXPECT_EQ(std::exchange(toProgram, {}), "ab\rx") << "not asked: as typed";
+
+  terminalOutput("\x1b[?2004h");
+  paste("ab\r");
+  terminalKey("x");
+  paste("cd");
+  terminalPasteEnded();
+  terminalPasteEnded();
+  EXPECT_EQ(std::exchange(toProgram, {}), "\x1b[200~ab\r\x1b[201~x\x1b[200~cd\x1b[201~");
+
+  terminalOutput("\x1b[?2004l");
+  paste("e");
+  terminalPasteEnded();
+  EXPECT_EQ(toProgram, "e");
+}
+
+// Mouse reports as a terminal sends them, for the modes a program turns on; none before.
+TEST_F(TerminalTest, TheMouseReachesAProgramThatAsks) {
+  std::string toProgram;
+  openTerminal([&toProgram](std::string_view bytes) { toProgram += bytes; });
+  const auto clickAt = [](int row, int column) {
+    mouseMoveTo((column - 1) * 8 + 3, (row - 1) * 16 + 5);
+    mouseSetButtons(1);
+    mouseSetButtons(0);
+  };
+  EXPECT_FALSE(terminalWantsMouse());
+  clickAt(3, 10);
+  EXPECT_EQ(toProgram, "");
+
+  const auto old = [](int button, int row, int column) {
+    return std::string("\x1b[M") + char(32 + button) + char(32 + column) + char(32 + row);
+  };
+  struct Case {
+    const char* modes;
+    std::function<void()> act;
+    std::string sent;
+  } const cases[] = {
+      {"\x1b[?1000h", [&] { clickAt(3, 10); }, old(0, 3, 10) + old(3, 3, 10)},
+      {"\x1b[?1000h\x1b[?1006h", [&] { clickAt(3, 10); }, "\x1b[<0;10;3M\x1b[<0;10;3m"},
+      {"\x1b[?1000h\x1b[?1006h",
+       [] {
+         mouseSetButtons(2);
+         mouseSetButtons(0);
+         mouseWheel(1);
+         mouseWheel(-2);
+       },
+       "\x1b[<2;10;3M\x1b[<2;10;3m\x1b[<64;10;3M\x1b[<65;10;3M\x1b[<65;10;3M"},
+      // Clicks only: a drag is not reported; with 1002 it is.
+      {"\x1b[?1000h\x1b[?1006h",
+       [] {
+         mouseSetButtons(1);
+         mouseMoveTo(20 * 8, 5 * 16);
+         mouseSetButtons(0);
+       },
+       "\x1b[<0;10;3M\x1b[<0;21;6m"},
+      {"\x1b[?1002h\x1b[?1006h",
+       [] {
+         mouseMoveTo(9 * 8, 2 * 16);
+         mouseSetButtons(1);
+         mouseMoveTo(20 * 8, 5 * 16);
+         mouseSetButtons(0);
+       },
+       "\x1b[<0;10;3M\x1b[<32;21;6M\x1b[<0;21;6m"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.modes);
+    terminalOutput(c.modes);
+    EXPECT_TRUE(terminalWantsMouse());
+    mouseMoveTo(9 * 8, 2 * 16);
+    toProgram.clear();
+    c.act();
+    EXPECT_EQ(toProgram, c.sent);
+    terminalOutput("\x1b[?1000l\x1b[?1002l\x1b[?1006l");
+  }
+  EXPECT_FALSE(terminalWantsMouse());
+  toProgram.clear();
+  clickAt(3, 10);
+  EXPECT_EQ(toProgram, "") << "turned off again";
+}
+
+// A drag over the text selects it, reversed on the screen, and copies it when the button is let
+// go: the program's cells and those it never drew alike; Shift selects even for a program that
+// takes the mouse, and a click alone selects nothing.
+TEST_F(TerminalTest, ADragSelectsAndCopiesTheText) {
+  setTextColour(15);
+  printText("C:\\>prog caf\x82");
+  std::string toProgram;
+  openTerminal([&toProgram](std::string_view bytes) { toProgram += bytes; });
+  terminalOutput("\r\n  first line   \r\nsecond\r\n");
+  const auto drag = [](int row, int column, int toRow, int toColumn) {
+    mouseMoveTo((column - 1) * 8 + 2, (row - 1) * 16 + 2);
+    mouseSetButtons(1);
+    mouseMoveTo((toColumn - 1) * 8 + 2, (toRow - 1) * 16 + 2);
+  };
+  drag(1, 5, 3, 3);
+  EXPECT_EQ(backgroundAt(2, 3), 15) << "shown reversed while dragging";
+  EXPECT_EQ(backgroundAt(3, 4), 0) << "past the end of the selection";
+  mouseSetButtons(0);
+  EXPECT_EQ(backend().copiedText(), "prog caf\xc3\xa9\n  first line\nsec");
+  EXPECT_EQ(toProgram, "");
+
+  // Output goes on around a selection: it stays reversed, over the new text.
+  terminalOutput("\x1b[2;3HFIRST");
+  EXPECT_EQ(backgroundAt(2, 3), 15);
+
+  mouseMoveTo(0, 0);
+  mouseSetButtons(1);
+  mouseSetButtons(0);
+  EXPECT_EQ(backgroundAt(2, 3), 0) << "a click takes the selection away";
+  EXPECT_EQ(text(2, 3, 5), "FIRST");
+
+  terminalOutput("\x1b[?1000h");
+  Mouse.shift = true;
+  drag(3, 1, 3, 6);
+  mouseSetButtons(0);
+  Mouse.shift = false;
+  EXPECT_EQ(backend().copiedText(), "second");
+  EXPECT_EQ(toProgram, "") << "with Shift the program is not told";
 }
 
 // What a terminal sent, back as PC keys (for what a program left unread).
