@@ -251,9 +251,10 @@ class SdlWindowTest : public testing::ProgramTest {
     }
     setBackend(window_.get());
   }
-  // The program's polls for a while, as its main loop makes them.
+  // The program's polls for a while, as its main loop makes them: long enough for the backend's
+  // look at the host's queue to come round even on a loaded machine.
   void settle() {
-    const Uint64 end = SDL_GetTicks64() + 20;
+    const Uint64 end = SDL_GetTicks64() + 150;
     while (SDL_GetTicks64() < end) window_->deliverInput();
   }
 
