@@ -274,6 +274,7 @@ std::string configText(const Options& s, const std::string& where) {
 std::string helpFooter(const std::string& configWhere, const std::string& settings) {
   return "\nKeys in the window:\n"
          "  F12          save a screenshot (zavo0001.png, ... in the working folder)\n"
+         "  Alt+F12      start or stop a video (video1.gif, ... in the working folder)\n"
          "  Alt+Enter    full screen on and off\n"
          "  Ctrl+C       reaches the program as on a PC (code 3)\n"
          "\n"
@@ -321,6 +322,11 @@ CLI::Option* defineOptions(CLI::App& app, Options& o, bool& writeConfig) {
       ->check(configCheck(speedValueProblem));
   app.add_option("--clock", o.clock, "the clock's start, \"YYYY-MM-DD HH:MM:SS\"")
       ->type_name("\"DATE TIME\"")
+      ->configurable(false);
+  app.add_option("--video", o.videoPath,
+                 "write the session as a film: .gif (exact colours, no sound), or .mkv, .mp4, "
+                 ".webm (lossless, 60 frames a second, with the speaker)")
+      ->type_name("FILE")
       ->configurable(false);
   app.add_option("--wav", o.wavPath, "render all sound to a WAV file")
       ->type_name("FILE")
