@@ -35,6 +35,7 @@ struct PacingState {
   double emulatedBase = 0;
   double lastPresent = 0;
   int64_t polls = 0;
+  bool inPoll = false;  // a poll is delivering input (an end from here came at that poll)
   // What the last poll left, to tell a pass of a loop that only polls.
   int64_t chargedAfterPoll = -1;
   double waitedAfterPoll = 0;
@@ -181,12 +182,14 @@ void pollInput(std::source_location site) {
                      Pace.waited == Pace.waitedAfterPoll && !Pace.clockLooked;
   Pace.quietPasses = quiet ? Pace.quietPasses + 1 : 0;
   noteSite(site);
+  Pace.inPoll = true;
   // A stop signal ends the program at this poll, before its input: a recording ends with this
   // poll, and its replay ends here too.
   endIfStopRequested();
   Backend& b = backend();
   b.deliverInput();
   if (b.realTime() && Pace.quietPasses >= kQuietPassesBeforeSkip) restWhileQuiet(b);
+  Pace.inPoll = false;
   Pace.chargedAfterPoll = Pace.charged;
   Pace.waitedAfterPoll = Pace.waited;
   Pace.clockLooked = false;
@@ -248,6 +251,10 @@ void skipWaitPolls(double start, double seconds) {
 
 double clockAfterPolls(int64_t polls) {
   return (Pace.charged + polls * cost::kPoll) / unitsPerSecond() + Pace.waited;
+}
+
+bool endedInPoll() {
+  return Pace.inPoll;
 }
 
 int64_t pollCount() {

@@ -68,6 +68,9 @@ double clockAfterPolls(int64_t polls);
 // How many polls the program has made since the run started: where a recording notes each
 // input, so that a replay gives it at the same point of the program.
 int64_t pollCount();
+// True when the program's end was thrown by its last poll (the events ran out, the close
+// button, a signal), false when the program ended itself after that poll's input.
+bool endedInPoll();
 // The program waits: headless, the virtual clock moves on by `seconds`; in real time the
 // backend idles that long (input still arrives into the buffer).
 void waitSeconds(double seconds);

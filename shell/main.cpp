@@ -22,6 +22,7 @@
 #include "console/services.h"
 #include "console/stop.h"
 #include "console/transcript.h"
+#include "console/video/video.h"
 #include "desktop/state.h"
 #include "shell/options.h"
 #include "shell/program.h"
@@ -208,9 +209,13 @@ std::optional<int> startOutputs(const Run& run) {
     return outputError("cannot write transcript " + o.transcriptPath + reason());
   if (!o.wavPath.empty() && !zavo::startWavRecording(there(o.wavPath)))
     return outputError("cannot write WAV file " + o.wavPath + reason());
+  if (!o.videoPath.empty()) {
+    if (auto problem = zavo::startVideo(there(o.videoPath)))
+      return outputError("cannot write video " + o.videoPath + ": " + *problem);
+  }
   if (!o.recordPath.empty() &&
       !zavo::startRecording(there(o.recordPath), zavo::civilTimeText(run.pace.clockStart),
-                            run.pace.unlimited ? zavo::kDefaultSpeed : run.pace.speed))
+                            run.pace.unlimited ? zavo::kUnlimitedSpeed : run.pace.speed))
     return outputError("cannot write recording " + o.recordPath + reason());
   return std::nullopt;
 }
@@ -244,7 +249,11 @@ int finish(Run& run, int status) {
                  name.c_str());
     if (status == 0 || status == 2) status = kOutputFailed;
   };
-  if (!zavo::finishRecording()) failed("recording", run.options.recordPath);
+  // A signal's end is the host's, not the session's: its replay ends where the events do (2).
+  const bool signalled = status >= zavo::kSignalStatusBase;
+  if (!zavo::finishRecording(signalled ? std::nullopt : std::optional<int>(status)))
+    failed("recording", run.options.recordPath);
+  if (!zavo::finishVideo()) failed("video", run.options.videoPath);
   if (!zavo::finishWavRecording()) failed("WAV file", run.options.wavPath);
   if (!zavo::closeTranscript()) failed("transcript", run.options.transcriptPath);
   // Each failed shot was named as it failed.

@@ -274,6 +274,7 @@ std::string configText(const Options& s, const std::string& where) {
 std::string helpFooter(const std::string& configWhere, const std::string& settings) {
   return "\nKeys in the window:\n"
          "  F12          save a screenshot (zavo0001.png, ... in the working folder)\n"
+         "  Alt+F12      start or stop a video (video1.gif, ... in the working folder)\n"
          "  Alt+Enter    full screen on and off\n"
          "  Ctrl+C       reaches the program as on a PC (code 3)\n"
          "\n"
@@ -283,7 +284,8 @@ std::string helpFooter(const std::string& configWhere, const std::string& settin
          "           pgup pgdn ins del f1-f12, any case, after ctrl+ alt+ shift+ if wanted)\n"
          "  type TEXT | wait MS | shot FILE.png\n"
          "  poll N (what follows reaches the program at its Nth poll; --record writes these)\n"
-         "  clock YYYY-MM-DD HH:MM:SS | speed N (a recording's settings, before any event)\n"
+         "  clock YYYY-MM-DD HH:MM:SS | speed N|max (a recording's settings, before any event)\n"
+         "  end STATUS (a recording's last line: the run ends there with the recorded status)\n"
          "\n"
          "Without --dir, zavo starts in the current folder if it holds zavo.dat, else in its\n"
          "own working folder, $XDG_DATA_HOME/zavo (~/.local/share/zavo), made from the samples.\n"
@@ -320,6 +322,11 @@ CLI::Option* defineOptions(CLI::App& app, Options& o, bool& writeConfig) {
       ->check(configCheck(speedValueProblem));
   app.add_option("--clock", o.clock, "the clock's start, \"YYYY-MM-DD HH:MM:SS\"")
       ->type_name("\"DATE TIME\"")
+      ->configurable(false);
+  app.add_option("--video", o.videoPath,
+                 "write the session as a film: .gif (exact colours, no sound), or .mkv, .mp4, "
+                 ".webm (lossless, 60 frames a second, with the speaker)")
+      ->type_name("FILE")
       ->configurable(false);
   app.add_option("--wav", o.wavPath, "render all sound to a WAV file")
       ->type_name("FILE")

@@ -18,6 +18,7 @@ struct Options {
   bool headless = false;
   bool eventsGiven = false;  // --events, even with an empty name (which reading refuses)
   std::string eventsPath, transcriptPath, dir, clock, wavPath, recordPath, initDir;
+  std::string videoPath;  // --video: the session as a film (.gif, .mkv, .mp4, .webm)
   // The settings the config file keeps too.
   int scale = 0;
   bool fullscreen = false, integerScaling = false;

@@ -17,10 +17,17 @@ for events in docs/screens/*.events; do
   name=$(basename "$events" .events)
   rm -rf "$work/folder"
   cp -r samples "$work/folder"
+  # demo.events is the README's moving picture, the others its screenshots.
+  output=$name.png
+  video=()
+  if [ "$name" = demo ]; then
+    output=demo.gif
+    video=(--video demo.gif)
+  fi
   status=0
-  (cd "$work" && "$zavo" --headless --dir folder --events "$OLDPWD/$events" \
+  (cd "$work" && "$zavo" --headless --dir folder --events "$OLDPWD/$events" "${video[@]}" \
     >/dev/null 2>"$work/stderr.txt") || status=$?
   [ "$status" -eq 2 ] || { echo "$events: zavo ended with $status" >&2; cat "$work/stderr.txt" >&2; exit 1; }
-  mv "$work/$name.png" "docs/$name.png"
-  echo "docs/$name.png"
+  mv "$work/$output" "docs/$output"
+  echo "docs/$output"
 done

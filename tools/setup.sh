@@ -7,6 +7,7 @@ packages=(
   # build
   g++ cmake ninja-build pkg-config libsdl2-dev libpng-dev libcli11-dev
   libgtest-dev libgmock-dev libbenchmark-dev libgif-dev libstb-dev
+  libavformat-dev libavcodec-dev libavutil-dev libswscale-dev libswresample-dev ffmpeg
   # host programs on a terminal: its emulation, and a pager the tests page with
   libvterm-dev less
   # tests: real-window runs, external encoders, sound checks

@@ -60,7 +60,7 @@ void takeRecordedSetting(const InputEvent& event, std::string& speed, std::strin
   if (event.kind == InputEvent::Kind::speed && speed.empty()) {
     if (event.speed > kMaxSpeed)
       malformedLine(event.line, speedProblem(std::to_string(event.speed)));
-    speed = std::to_string(event.speed);
+    speed = event.speed == kUnlimitedSpeed ? "max" : std::to_string(event.speed);
   }
   if (event.kind == InputEvent::Kind::clock && clock.empty()) {
     if (!civilSecondsOfText(event.clock)) {

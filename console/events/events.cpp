@@ -158,8 +158,20 @@ void parseClock(std::string_view args, InputEvent event, Parsing& parsing) {
 void parseSpeed(std::string_view args, InputEvent event, Parsing& parsing) {
   checkBeforeEvents("speed", event, parsing);
   event.kind = InputEvent::Kind::speed;
-  event.speed = parseInt<int64_t>(args, event.line, "speed");
-  if (event.speed <= 0) malformedLine(event.line, "speed must be positive");
+  if (args == "max") {
+    event.speed = kUnlimitedSpeed;
+  } else {
+    event.speed = parseInt<int64_t>(args, event.line, "speed");
+    if (event.speed <= 0) malformedLine(event.line, "speed must be positive");
+  }
+  parsing.events.push_back(event);
+}
+
+// A recording's last line: the status its session ended with, for the replay to end with.
+void parseEnd(std::string_view args, InputEvent event, Parsing& parsing) {
+  event.kind = InputEvent::Kind::end;
+  event.status = parseInt(args, event.line, "status");
+  if (event.status < 0 || event.status > 255) malformedLine(event.line, "status from 0 to 255");
   parsing.events.push_back(event);
 }
 
@@ -174,6 +186,7 @@ constexpr LineKind kLineKinds[] = {
     {"up", parseUp, false},      {"key", parseKey, false},     {"type", parseType, true},
     {"paste", parsePaste, true}, {"wait", parseWait, false},   {"shot", parseShot, false},
     {"poll", parsePoll, false},  {"clock", parseClock, false}, {"speed", parseSpeed, false},
+    {"end", parseEnd, false},
 };
 
 void parseLine(std::string_view line, int number, Parsing& parsing) {

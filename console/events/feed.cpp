@@ -72,6 +72,9 @@ void EventFeed::atPoll() {
       case InputEvent::Kind::speed:
         advance();
         continue;
+      case InputEvent::Kind::end:
+        // The poll line before it is the first the recorded session did not make whole.
+        throw ProgramEnd{event.status};
       case InputEvent::Kind::move:
         mouseMoveTo(event.x, event.y);
         break;

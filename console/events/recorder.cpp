@@ -79,7 +79,7 @@ bool startRecording(const std::string& path, const std::string& clockText, int64
   Watch = InputWatch{recordKey, recordPointer, recordButtons, recordPaste};
   writeLine("# a recorded session; replay it with: zavo --headless --events FILE");
   writeLine("clock " + clockText);
-  writeLine("speed " + std::to_string(speed));
+  writeLine(speed == kUnlimitedSpeed ? std::string("speed max") : "speed " + std::to_string(speed));
   // A write that fails (a full disk) is the end's to report, as for a line written later.
   return true;
 }
@@ -90,10 +90,12 @@ void recordShot(const std::string& name) {
   writeLine("shot " + name);
 }
 
-bool finishRecording() {
+bool finishRecording(std::optional<int> status) {
   if (!Rec.file) return true;
   Watch = InputWatch{};
-  writeLine("poll " + std::to_string(pollCount()));
+  const int64_t last = status && !endedInPoll() ? pollCount() + 1 : pollCount();
+  writeLine("poll " + std::to_string(last));
+  if (status) writeLine("end " + std::to_string(*status));
   bool fine = std::fflush(Rec.file) == 0 && !Rec.failed;
   fine = std::fclose(Rec.file) == 0 && fine;
   Rec = Recording{};

@@ -4,18 +4,22 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 namespace zavo {
 
-// Starts the file with the run's clock start and speed, and from then on writes what the mouse
-// driver and the keyboard buffer are given, each line on the disk at once; false when the file
-// cannot be opened.
+// Starts the file with the run's clock start and speed (kUnlimitedSpeed for --speed max), and from
+// then on writes what the mouse driver and the keyboard buffer are given, each line on the disk at
+// once; false when the file cannot be opened.
 bool startRecording(const std::string& path, const std::string& clockText, int64_t speed);
 // A screenshot saved by the user (F12) or by a shot line: the replay saves one under the same
 // name.
 void recordShot(const std::string& name);
-// Ends the file with the poll the session ended at. False when it was not written whole.
-bool finishRecording();
+// Ends the file with the poll the session ended at and, given the status it ended with, an
+// `end` line that ends the replay with it: at the same poll when the end came from a poll, at
+// the next one (which the replayed program does not reach) when it ended itself. False when
+// the file was not written whole.
+bool finishRecording(std::optional<int> status = std::nullopt);
 
 }  // namespace zavo

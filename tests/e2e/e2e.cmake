@@ -1,5 +1,5 @@
 # The built zavo run on events files: screenshots, transcripts, exit status.
-add_executable(test_e2e ${CMAKE_CURRENT_LIST_DIR}/e2e_test.cpp ${CMAKE_CURRENT_LIST_DIR}/terminal_test.cpp
+add_executable(test_e2e ${CMAKE_CURRENT_LIST_DIR}/e2e_test.cpp ${CMAKE_CURRENT_LIST_DIR}/video_test.cpp ${CMAKE_CURRENT_LIST_DIR}/terminal_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/signals_test.cpp)
 target_link_libraries(test_e2e PRIVATE zavo_test_support GTest::gtest_main)
 target_compile_definitions(test_e2e PRIVATE ZAVO_EXE="$<TARGET_FILE:zavo>")

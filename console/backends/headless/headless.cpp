@@ -3,8 +3,23 @@
 #include <algorithm>
 
 #include "console/pacing.h"
+#include "console/video/video.h"
 
 namespace zavo {
+
+// Each screenshot of the events file is a frame of the film.
+HeadlessBackend::HeadlessBackend(EventFeed feed) : feed_(std::move(feed)) {
+  if (!feed_.afterShot) feed_.afterShot = [](const auto&, const auto&) { videoPresent(true); };
+}
+
+void HeadlessBackend::deliverInput() {
+  videoPresent();
+  feed_.atPoll();
+}
+
+void HeadlessBackend::present() {
+  videoPresent();
+}
 
 double HeadlessBackend::monotonicSeconds() {
   return clockSeconds();
@@ -16,6 +31,7 @@ void HeadlessBackend::queueTones(std::span<const Tone> tones) {
     if (tone.seconds > 0) total += tone.seconds;
   }
   soundEnds_ = std::max(soundEnds_, clockSeconds()) + total;
+  videoTones(tones);
 }
 
 double HeadlessBackend::queuedSoundSeconds() {

@@ -11,10 +11,12 @@ namespace zavo {
 
 class HeadlessBackend : public Backend {
  public:
-  explicit HeadlessBackend(EventFeed feed = {}) : feed_(std::move(feed)) {}
+  explicit HeadlessBackend(EventFeed feed = {});
   bool realTime() const override { return false; }
-  void deliverInput() override { feed_.atPoll(); }
-  void present() override {}
+  // What the program drew up to a poll is shown at it, on the virtual clock.
+  void deliverInput() override;
+  // The virtual clock's presents feed the film of --video, if one is made.
+  void present() override;
   double monotonicSeconds() override;
   void idle(double) override {}
   int64_t quietPollsAhead() override { return feed_.quietPolls(); }

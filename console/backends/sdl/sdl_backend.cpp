@@ -18,6 +18,7 @@
 #include "console/input/mouse.h"
 #include "console/pacing.h"
 #include "console/stop.h"
+#include "console/video/video.h"
 
 namespace zavo {
 
@@ -96,6 +97,7 @@ class SdlBackend : public Backend {
   void pasteClipboard();
   void takeScreenshot();
   void restoreTitle();
+  void toggleVideo();
   double soundClock();
   void openAudio();
   static void fillAudio(void* self, Uint8* stream, int bytes);
@@ -234,6 +236,7 @@ PictureBox SdlBackend::shownBox(int outWidth, int outHeight) const {
 }
 
 void SdlBackend::draw() {
+  videoPresent();
   forceDraw_ = false;
   shownFrame_ = Vga.frameVersion;
   shownPoints_ = Vga.pointsPlotted;
@@ -468,6 +471,8 @@ bool SdlBackend::handleEvent(const SDL_Event& event) {
         pasteClipboard();
       } else if ((key.sym == SDLK_RETURN || key.sym == SDLK_KP_ENTER) && (key.mod & KMOD_ALT)) {
         if (!event.key.repeat) toggleFullscreen();
+      } else if (key.sym == SDLK_F12 && (key.mod & KMOD_ALT)) {
+        if (!event.key.repeat) toggleVideo();
       } else if (key.sym == SDLK_F12) {
         if (!event.key.repeat) takeScreenshot();
       } else if (std::string pc = pcKeyOfHostKey(key.sym, key.mod); !pc.empty()) {
@@ -545,7 +550,29 @@ void SdlBackend::takeScreenshot() {
 void SdlBackend::restoreTitle() {
   if (titleUntil_ < 0 || monotonicSeconds() < titleUntil_) return;
   titleUntil_ = -1;
-  SDL_SetWindowTitle(window_, kTitle);
+  SDL_SetWindowTitle(window_,
+                     videoRunning() ? (std::string(kTitle) + " - recording").c_str() : kTitle);
+}
+
+// Alt+F12 starts a film of the session (videoN.gif, the first number free) and stops it; the
+// title says "recording" while it runs. With --video the key stops that one.
+void SdlBackend::toggleVideo() {
+  std::string note;
+  if (videoRunning()) {
+    note = finishVideo() ? "video saved" : "video not written completely";
+  } else {
+    std::string name;
+    for (int n = 1; n < 10000 && name.empty(); ++n) {
+      std::error_code error;
+      const std::string candidate = "video" + std::to_string(n) + ".gif";
+      if (!std::filesystem::exists(candidate, error) && !error) name = candidate;
+    }
+    const auto problem =
+        name.empty() ? std::optional<std::string>("no free name") : startVideo(name);
+    note = problem ? "no video: " + *problem : "recording " + name;
+  }
+  SDL_SetWindowTitle(window_, (std::string(kTitle) + " - " + note).c_str());
+  titleUntil_ = monotonicSeconds() + kTitleNoteSeconds;
 }
 
 // A recorded session runs on the emulated clock, and its tunes take their time on it too.
@@ -578,6 +605,7 @@ void SdlBackend::fillAudio(void* self, Uint8* stream, int bytes) {
 }
 
 void SdlBackend::queueTones(std::span<const Tone> tones) {
+  videoTones(tones);
   double total = 0;
   for (const Tone& tone : tones) {
     if (tone.seconds > 0) total += std::min(tone.seconds, 3600.0);

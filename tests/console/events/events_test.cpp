@@ -92,6 +92,9 @@ TEST(EventsFile, ARecordingsSettingsFillWhatTheCommandLineLeftOpen) {
                        clock);
   EXPECT_EQ(speed, "5000") << "the first speed line";
   EXPECT_EQ(clock, "2001-01-01 00:00:00");
+  speed.clear();
+  takeRecordedSettings(parseEvents("speed max\n"), speed, clock);
+  EXPECT_EQ(speed, "max") << "a recording made at --speed max replays at it";
 
   const auto refused = parseEvents("speed 2000000000\nclock 2001-02-30 00:00:00\n");
   speed = "max";

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "console/error.h"
 #include "console/events/events.h"
 #include "console/input/keyboard.h"
 #include "console/input/mouse.h"
@@ -101,6 +102,51 @@ TEST_F(RecorderTest, APasteReplaysExactly) {
   startOver();
   useEvents(text);
   EXPECT_EQ(session(), recorded);
+}
+
+// A session that ends itself on the input of its last poll (File > Exit's click), one whose
+// events run out and one recorded at --speed max: each replay ends with the recorded status.
+TEST_F(RecorderTest, AReplayEndsWithTheStatusTheSessionEndedWith) {
+  struct Case {
+    const char* events;
+    int64_t speed;
+    const char* speedLine;
+    int status;
+  } cases[] = {
+      {"wait 30\nclick 10 20\nwait 50\n", 12345, "speed 12345", 0},
+      {"wait 30\nmove 3 4\nwait 50\n", kUnlimitedSpeed, "speed max", 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.events);
+    // Ends itself (status 0) the poll it sees the button go up after a press.
+    const auto program = [&] {
+      bool pressed = false;
+      for (;;) {
+        const MouseReading mouse = mouseRead();
+        if (mouse.buttons) pressed = true;
+        if (pressed && !mouse.buttons) throw ProgramEnd{0};
+        charge(1);
+      }
+    };
+    useEvents(c.events);
+    startOver();
+    ASSERT_TRUE(startRecording("session.events", "2001-02-03 04:05:06", c.speed));
+    const int status = run(program);
+    const int64_t endedAt = pollCount();
+    ASSERT_EQ(status, c.status);
+    ASSERT_TRUE(finishRecording(status));
+    const std::string text = readFile("session.events");
+    EXPECT_NE(text.find("\n" + std::string(c.speedLine) + "\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("\nend " + std::to_string(c.status) + "\n"), std::string::npos) << text;
+
+    std::string speed, clock;
+    takeRecordedSettings(parseEvents(text), speed, clock);
+    EXPECT_EQ(speed, c.speed == kUnlimitedSpeed ? "max" : std::to_string(c.speed));
+    startOver();
+    useEvents(text);
+    EXPECT_EQ(run(program), c.status) << text;
+    EXPECT_EQ(pollCount(), endedAt);
+  }
 }
 
 // Once the file is finished the recorder hears nothing more, and a second recording starts

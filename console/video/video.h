@@ -1,0 +1,33 @@
+// --video: the session as a film. The backends hand over each picture they present and each
+// tone they queue; the capture keeps the pictures that differ, at the run's clock (virtual when
+// headless), and a writer chosen by the file's ending encodes them: an animated GIF of the
+// screen's exact colours, or through libav a lossless film at 60 frames a second with the
+// speaker as its sound.
+#pragma once
+
+#include <optional>
+#include <span>
+#include <string>
+
+#include "console/backend.h"
+
+namespace zavo {
+
+// Every picture of a film has this size: the 320x200 and 640x400 screens are scaled to it as
+// the window scales them.
+constexpr int kVideoWidth = 640;
+constexpr int kVideoHeight = 480;
+
+// Starts a film into `path`, its kind by its ending (.gif, .mkv, .mp4, .webm). The reason
+// when it cannot be started (an ending with no writer, a file that cannot be made).
+std::optional<std::string> startVideo(const std::string& path);
+bool videoRunning();
+// The backends at every present: the picture shown now, if it differs from the last; `keep`
+// when a screenshot is taken of it, which then is a frame of the film of its own.
+void videoPresent(bool keep = false);
+// The backends as they queue tones: they sound after those queued before.
+void videoTones(std::span<const Tone> tones);
+// Ends the film at the clock's time now; false when it was not written whole (a full disk).
+bool finishVideo();
+
+}  // namespace zavo
