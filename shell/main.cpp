@@ -230,6 +230,14 @@ std::optional<int> makeBackend(Run& run) {
   window.scale = run.options.scale;
   window.fullscreen = run.options.fullscreen;
   window.integerScaling = run.options.integerScaling;
+  window.volume = run.options.volume;
+  window.mute = run.options.mute;
+  window.pauseOnFocusLoss = run.options.pauseOnFocusLoss;
+  if (!run.options.screenshotDir.empty())
+    window.screenshotDir = run.startFolder / run.options.screenshotDir;
+  window.screenshotScale = run.options.screenshotScale;
+  window.placeFile = zavo::userWindowPlaceFile().value_or(std::filesystem::path());
+  window.placeGiven = run.options.placeGiven;
   try {
     run.backend = zavo::makeSdlBackend(window, std::move(run.feed));
   } catch (const std::exception& error) {

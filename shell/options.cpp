@@ -104,6 +104,13 @@ std::string scaleProblem(const std::string& value) {
   return "wants 1 to " + std::to_string(kMaxScale);
 }
 
+std::string volumeProblem(const std::string& value) {
+  if (!value.empty() && value.size() <= 3 &&
+      value.find_first_not_of("0123456789") == std::string::npos && std::stoi(value) <= 100)
+    return {};
+  return "wants 0 to 100";
+}
+
 std::string speedValueProblem(const std::string& value) {
   if (value == "max" || speedOfText(value)) return {};
   return "wants a number from 1 to " + std::to_string(kMaxSpeed) + ", or max";
@@ -256,6 +263,13 @@ std::string configText(const Options& s, const std::string& where) {
                   : "# scale=2   (unset: the largest that fits the display)\n";
   text += std::string("fullscreen=") + (s.fullscreen ? "true" : "false") + "\n";
   text += std::string("integer-scaling=") + (s.integerScaling ? "true" : "false") + "\n";
+  text += "volume=" + std::to_string(s.volume) + "\n";
+  text += std::string("mute=") + (s.mute ? "true" : "false") + "\n";
+  text += std::string("pause-on-focus-loss=") + (s.pauseOnFocusLoss ? "true" : "false") + "\n";
+  text += s.screenshotDir.empty()
+              ? "# screenshot-dir=\"/path/to/folder\"   (unset: the working folder)\n"
+              : "screenshot-dir=" + quotedForConfig(s.screenshotDir) + "\n";
+  text += "screenshot-scale=" + std::to_string(s.screenshotScale) + "\n";
   text += "speed=" + (s.speed.empty() ? std::to_string(kDefaultSpeed) : s.speed) + "\n";
   text += "contact=" + quotedForConfig(s.contact.empty() ? DesktopSettings{}.contact : s.contact) +
           "\n";
@@ -273,8 +287,11 @@ std::string configText(const Options& s, const std::string& where) {
 
 std::string helpFooter(const std::string& configWhere, const std::string& settings) {
   return "\nKeys in the window:\n"
-         "  F12          save a screenshot (zavo0001.png, ... in the working folder)\n"
+         "  F12          save a screenshot (zavo0001.png, ... in the working folder,\n"
+         "               or in --screenshot-dir)\n"
          "  Alt+F12      start or stop a video (video1.gif, ... in the working folder)\n"
+         "  Ctrl+F12     sound off and on\n"
+         "  Pause        pause the whole machine; the next key goes on\n"
          "  Alt+Enter    full screen on and off\n"
          "  Ctrl+C       reaches the program as on a PC (code 3)\n"
          "\n"
@@ -289,6 +306,8 @@ std::string helpFooter(const std::string& configWhere, const std::string& settin
          "\n"
          "Without --dir, zavo starts in the current folder if it holds zavo.dat, else in its\n"
          "own working folder, $XDG_DATA_HOME/zavo (~/.local/share/zavo), made from the samples.\n"
+         "The window's size, place and full screen are kept in $XDG_STATE_HOME/zavo/window\n"
+         "  (~/.local/state/zavo/window), unless --scale or --fullscreen is given.\n"
          "Config file: " +
          configWhere + "\n  (" + settings +
          " as name=value lines;\n"
@@ -345,6 +364,21 @@ CLI::Option* defineOptions(CLI::App& app, Options& o, bool& writeConfig) {
       ->check(configCheck(scaleProblem));
   app.add_flag("--fullscreen", o.fullscreen, "start in full screen (Alt+Enter toggles)");
   app.add_flag("--integer-scaling", o.integerScaling, "scale the picture by whole numbers only");
+  app.add_option("--volume", o.volume, "the window's sound level, 0 to 100 (default 100)")
+      ->type_name("N")
+      ->check(CLI::Range(0, 100))
+      ->check(configCheck(volumeProblem));
+  app.add_flag("--mute", o.mute, "start with the sound off (Ctrl+F12 toggles)");
+  app.add_flag("--pause-on-focus-loss", o.pauseOnFocusLoss,
+               "pause while the window does not have the focus");
+  app.add_option("--screenshot-dir", o.screenshotDir,
+                 "where F12 saves screenshots (default the working folder)")
+      ->type_name("DIR");
+  app.add_option("--screenshot-scale", o.screenshotScale,
+                 "F12 pictures at N times 640x480, 4:3 (default 1: the mode's own size)")
+      ->type_name("N")
+      ->check(CLI::Range(1, kMaxScale))
+      ->check(configCheck(scaleProblem));
   app.add_option("--init", o.initDir, "make a working folder DIR from the samples, and end")
       ->type_name("DIR")
       ->configurable(false);
@@ -394,6 +428,9 @@ CommandLine readCommandLine(const std::vector<std::string>& args,
     return ended(kUsageError, error.what());
   }
   line.options.eventsGiven = events->count() > 0;
+  for (const std::string& arg : args) {
+    if (arg.starts_with("--scale") || arg == "--fullscreen") line.options.placeGiven = true;
+  }
   if (writeConfig) return ended(0, configText(line.options, configWhere));
   return line;
 }

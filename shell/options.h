@@ -22,6 +22,11 @@ struct Options {
   // The settings the config file keeps too.
   int scale = 0;
   bool fullscreen = false, integerScaling = false;
+  int volume = 100, screenshotScale = 1;
+  bool mute = false, pauseOnFocusLoss = false;
+  std::string screenshotDir;
+  // The command line itself asks for a scale or full screen: the window's kept place gives way.
+  bool placeGiven = false;
   std::string speed, contact;
   std::vector<std::string> drives;
 };

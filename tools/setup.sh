@@ -11,7 +11,7 @@ packages=(
   # host programs on a terminal: its emulation, and a pager the tests page with
   libvterm-dev less
   # tests: real-window runs, external encoders, sound checks
-  xvfb xauth xdotool x11-apps imagemagick netpbm sox
+  xvfb xauth xdotool x11-apps twm imagemagick netpbm sox
   # the format check of the sources
   clang-format
   # packaging: the .deb checked by its own tools

@@ -3,12 +3,14 @@
 # however the script ends.
 #
 #   source tools/xvfb.sh
-#   xvfb_start            # sets work, exports DISPLAY; returns 1 when no display came up
+#   xvfb_start [WxHxD]    # sets work, exports DISPLAY; returns 1 when no display came up
 #
 # A script may define fail() before calling xvfb_start; without one, a message goes to
 # standard error and the script ends with status 1.
 
 work=$(mktemp -d)
+# The window keeps its place between runs: not in the user's own state folder.
+export XDG_STATE_HOME="$work/state"
 xvfb_pid=""
 zavo_pid=""
 
@@ -34,7 +36,7 @@ xvfb_fail() {
 # default the server resets when its last client leaves, and a program connecting meanwhile
 # (the next zavo, started just after the last one ended) is refused.
 xvfb_start() {
-  Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -noreset 3>"$work/display" \
+  Xvfb -displayfd 3 -screen 0 "${1:-1024x768x24}" -nolisten tcp -noreset 3>"$work/display" \
     2>"$work/xvfb.log" &
   xvfb_pid=$!
   for _ in $(seq 100); do

@@ -71,6 +71,12 @@ std::optional<fs::path> userConfigFile() {
   return *config / "zavo" / "zavo.ini";
 }
 
+std::optional<fs::path> userWindowPlaceFile() {
+  auto state = homeFolder("XDG_STATE_HOME", ".local/state");
+  if (!state) return std::nullopt;
+  return *state / "zavo" / "window";
+}
+
 std::optional<std::string> makeWorkingFolder(const fs::path& samples, const fs::path& folder) {
   std::error_code error;
   if (fs::exists(folder, error) && !fs::is_directory(folder, error)) {

@@ -19,6 +19,8 @@ std::optional<std::filesystem::path> installedSamples();
 std::optional<std::filesystem::path> userWorkingFolder();
 // $XDG_CONFIG_HOME/zavo/zavo.ini, or ~/.config/zavo/zavo.ini; nothing without either.
 std::optional<std::filesystem::path> userConfigFile();
+// $XDG_STATE_HOME/zavo/window, or ~/.local/state/zavo/window: the window's place between runs.
+std::optional<std::filesystem::path> userWindowPlaceFile();
 
 // Copies the samples into the folder, making it (and its parents) if needed. Refuses, with a
 // message, a folder that already holds a colour file or a file of the samples' names, so

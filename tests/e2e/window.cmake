@@ -26,3 +26,9 @@ if(TARGET zavo_console_sdl)
                    ${CMAKE_SOURCE_DIR}/samples)
   set_tests_properties(e2e.signals_window PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 120)
 endif()
+if(TARGET zavo_console_sdl)
+  add_test(NAME e2e.front_window
+           COMMAND ${CMAKE_CURRENT_LIST_DIR}/front_window_test.sh $<TARGET_FILE:zavo>
+                   ${CMAKE_SOURCE_DIR}/samples)
+  set_tests_properties(e2e.front_window PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 240)
+endif()

@@ -1,6 +1,8 @@
 #include "console/backends/sdl/sdl_backend.h"
 
 #include <SDL.h>
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
@@ -9,6 +11,7 @@
 #include <filesystem>
 #include <stdexcept>
 
+#include "console/backends/sdl/sdl_window.h"
 #include "console/display/screenshot.h"
 #include "console/display/vga.h"
 #include "console/dos/files.h"
@@ -47,16 +50,30 @@ constexpr double kLongestRest = 0.5;
 constexpr double kTitleNoteSeconds = 1.0;
 constexpr const char* kTitle = "ZAVO";
 
-// The next zavoNNNN.png that does not exist yet in the working folder.
-std::filesystem::path nextScreenshotName() {
-  for (int n = 1; n <= 9999; ++n) {
-    char name[16];
-    std::snprintf(name, sizeof name, "zavo%04d.png", n);
-    std::error_code error;
-    if (!std::filesystem::exists(name, error) && !error) return name;
+constexpr const char* kPausedTitle = "ZAVO - paused";
+
+// The audio libraries below the library report a missing device on standard error, line after
+// line: while the device is looked for, standard error goes nowhere, and zavo says it once.
+class QuietStandardError {
+ public:
+  QuietStandardError() : saved_(dup(STDERR_FILENO)) {
+    const int null = open("/dev/null", O_WRONLY);
+    if (null >= 0) {
+      dup2(null, STDERR_FILENO);
+      close(null);
+    }
   }
-  return {};
-}
+  ~QuietStandardError() {
+    if (saved_ < 0) return;
+    dup2(saved_, STDERR_FILENO);
+    close(saved_);
+  }
+  QuietStandardError(const QuietStandardError&) = delete;
+  QuietStandardError& operator=(const QuietStandardError&) = delete;
+
+ private:
+  int saved_;
+};
 
 class SdlBackend : public Backend {
  public:
@@ -96,8 +113,13 @@ class SdlBackend : public Backend {
   void toggleFullscreen();
   void pasteClipboard();
   void takeScreenshot();
+  void toggleMute();
+  void noteInTitle(const std::string& note);
   void restoreTitle();
   void toggleVideo();
+  void pauseUntilKey(bool untilFocus);
+  bool pausedEvent(const SDL_Event& event, bool untilFocus);
+  void keepPlace();
   double soundClock();
   void openAudio();
   static void fillAudio(void* self, Uint8* stream, int bytes);
@@ -127,8 +149,11 @@ class SdlBackend : public Backend {
   bool closeRequested_ = false;
   bool dropText_ = false;   // the text of a key already given as a PC code (Alt+X)
   double titleUntil_ = -1;  // when the title goes back from a screenshot's name
+  FullScreen full_;
+  double pausedSeconds_ = 0;  // host time spent paused, which the machine's clock never saw
 
   SDL_AudioDeviceID audio_ = 0;
+  bool muted_ = false;  // read by the audio thread under the device's lock
   SpeakerQueue speaker_;
   double soundEnds_ = 0;  // seconds on soundClock() at which the queued tones end
 };
@@ -157,12 +182,14 @@ SdlBackend::SdlBackend(const WindowOptions& options, EventFeed feed)
     std::fprintf(stderr, "zavo: --scale %d does not fit the display; using %d\n", options_.scale,
                  fits);
   }
-  Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
-  if (options_.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
-  window_ = SDL_CreateWindow(kTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 640 * scale,
-                             480 * scale, flags);
+  std::optional<WindowPlace> kept;
+  if (!options_.placeFile.empty()) kept = readWindowPlace(options_.placeFile);
+  const WindowOpening opening = windowOpening(options_, scale, kept);
+  window_ = SDL_CreateWindow(kTitle, opening.x, opening.y, opening.width, opening.height,
+                             SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
   if (!window_) throw std::runtime_error(SDL_GetError());
   SDL_SetWindowMinimumSize(window_, 320, 240);
+  if (opening.fullscreen) enterFullScreen(window_, full_);
   // No vsync: pacing decides when to present, and a present must never block the program.
   renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED);
   if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
@@ -189,10 +216,12 @@ SdlBackend::SdlBackend(const WindowOptions& options, EventFeed feed)
 
   SDL_ShowCursor(SDL_DISABLE);
   SDL_StartTextInput();
+  muted_ = options_.mute;
   openAudio();
 }
 
 SdlBackend::~SdlBackend() {
+  keepPlace();
   if (audio_) SDL_CloseAudioDevice(audio_);
   if (picture_) SDL_DestroyTexture(picture_);
   if (arrow_) SDL_DestroyTexture(arrow_);
@@ -201,8 +230,17 @@ SdlBackend::~SdlBackend() {
   SDL_Quit();
 }
 
+// The time paused is left out: the machine's clock, its pacing and its tunes stood still.
 double SdlBackend::monotonicSeconds() {
-  return static_cast<double>(SDL_GetPerformanceCounter()) * tick_;
+  return static_cast<double>(SDL_GetPerformanceCounter()) * tick_ - pausedSeconds_;
+}
+
+void SdlBackend::keepPlace() {
+  if (options_.placeFile.empty()) return;
+  if (!writeWindowPlace(options_.placeFile, windowPlaceNow(window_, full_))) {
+    std::fprintf(stderr, "zavo: cannot keep the window's place in %s\n",
+                 options_.placeFile.c_str());
+  }
 }
 
 // ---- Picture -------------------------------------------------------------------------------
@@ -454,6 +492,9 @@ bool SdlBackend::handleEvent(const SDL_Event& event) {
           event.window.event == SDL_WINDOWEVENT_RESTORED) {
         forceDraw_ = true;
       }
+      if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST && options_.pauseOnFocusLoss) {
+        pauseUntilKey(true);
+      }
       break;
     case SDL_TEXTINPUT:
       if (dropText_) {
@@ -473,8 +514,12 @@ bool SdlBackend::handleEvent(const SDL_Event& event) {
         if (!event.key.repeat) toggleFullscreen();
       } else if (key.sym == SDLK_F12 && (key.mod & KMOD_ALT)) {
         if (!event.key.repeat) toggleVideo();
+      } else if (key.sym == SDLK_F12 && (key.mod & KMOD_CTRL)) {
+        if (!event.key.repeat) toggleMute();
       } else if (key.sym == SDLK_F12) {
         if (!event.key.repeat) takeScreenshot();
+      } else if (key.sym == SDLK_PAUSE) {
+        if (!event.key.repeat) pauseUntilKey(false);
       } else if (std::string pc = pcKeyOfHostKey(key.sym, key.mod); !pc.empty()) {
         pushKey(pc);
         // Alt with a character key still sends that character as text; the code stands for it.
@@ -527,24 +572,95 @@ void SdlBackend::moveMouseTo(int windowX, int windowY) {
 }
 
 void SdlBackend::toggleFullscreen() {
-  const bool full = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
-  SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+  if (full_.on) {
+    leaveFullScreen(window_, full_);
+  } else {
+    enterFullScreen(window_, full_);
+  }
   forceDraw_ = true;
 }
 
 void SdlBackend::takeScreenshot() {
-  const std::filesystem::path name = nextScreenshotName();
+  const std::filesystem::path name = nextScreenshotName(options_.screenshotDir);
   if (name.empty()) return;
   try {
-    saveScreenshot(name);
+    saveScaledScreenshot(name, options_.screenshotScale);
   } catch (const std::exception& error) {
     std::fprintf(stderr, "zavo: %s\n", error.what());
     return;
   }
   recordShot(name.string());
   // The name in the title for a moment: the user sees that the key worked, and where it went.
-  SDL_SetWindowTitle(window_, (std::string(kTitle) + " - saved " + name.string()).c_str());
+  noteInTitle("saved " + name.string());
+}
+
+// The host's key, never the program's: a PC had no mute, so no program waits for this one.
+void SdlBackend::toggleMute() {
+  if (audio_) SDL_LockAudioDevice(audio_);
+  muted_ = !muted_;
+  if (audio_) SDL_UnlockAudioDevice(audio_);
+  noteInTitle(muted_ ? "sound off" : "sound on");
+}
+
+void SdlBackend::noteInTitle(const std::string& note) {
+  SDL_SetWindowTitle(window_, (std::string(kTitle) + " - " + note).c_str());
   titleUntil_ = monotonicSeconds() + kTitleNoteSeconds;
+}
+
+// As the Pause key stopped a PC: nothing of the machine runs and its clock stands still until
+// the next key, which the program never sees. The window still redraws and can be closed.
+// Paused for the lost focus, the focus coming back resumes too.
+void SdlBackend::pauseUntilKey(bool untilFocus) {
+  const double start = monotonicSeconds();
+  if (audio_) SDL_PauseAudioDevice(audio_, 1);
+  SDL_SetWindowTitle(window_, kPausedTitle);
+  bool resumed = false;
+  while (!resumed && !closeRequested_) {
+    endIfStopRequested();
+    SDL_Event event;
+    if (!pending_.empty()) {
+      event = pending_.front();
+      pending_.pop_front();
+    } else if (SDL_WaitEventTimeout(&event, static_cast<int>(kStopLookSeconds * 1000)) == 0) {
+      continue;
+    }
+    resumed = pausedEvent(event, untilFocus);
+    if (forceDraw_) draw();
+  }
+  // The resuming key's text follows it: dropped with it.
+  dropText_ = true;
+  pausedSeconds_ += monotonicSeconds() - start;
+  SDL_SetWindowTitle(window_, kTitle);
+  titleUntil_ = -1;
+  if (audio_) SDL_PauseAudioDevice(audio_, 0);
+  lastPump_ = monotonicSeconds();
+  endIfCloseRequested();
+}
+
+// True when the event resumes.
+bool SdlBackend::pausedEvent(const SDL_Event& event, bool untilFocus) {
+  switch (event.type) {
+    case SDL_QUIT:
+      closeRequested_ = true;
+      return false;
+    case SDL_KEYDOWN:
+      if (event.key.repeat) return false;
+      if ((event.key.keysym.sym == SDLK_RETURN || event.key.keysym.sym == SDLK_KP_ENTER) &&
+          (event.key.keysym.mod & KMOD_ALT)) {
+        toggleFullscreen();
+        return false;
+      }
+      return true;
+    case SDL_WINDOWEVENT:
+      if (event.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) return untilFocus;
+      if (event.window.event == SDL_WINDOWEVENT_EXPOSED ||
+          event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
+        forceDraw_ = true;
+      }
+      return false;
+    default:
+      return false;
+  }
 }
 
 void SdlBackend::restoreTitle() {
@@ -583,9 +699,6 @@ double SdlBackend::soundClock() {
 // ---- Sound ---------------------------------------------------------------------------------
 
 void SdlBackend::openAudio() {
-  // No sound card (a server without one, a test under a virtual display): the queue's timing
-  // still runs, silently.
-  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return;
   SDL_AudioSpec want{};
   want.freq = kSpeakerRate;
   want.format = AUDIO_S16SYS;
@@ -593,15 +706,31 @@ void SdlBackend::openAudio() {
   want.samples = 1024;
   want.callback = &SdlBackend::fillAudio;
   want.userdata = this;
-  audio_ = SDL_OpenAudioDevice(nullptr, 0, &want, nullptr, 0);
-  if (audio_) SDL_PauseAudioDevice(audio_, 0);
+  std::string why;
+  {
+    QuietStandardError quiet;
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+      why = SDL_GetError();
+    } else {
+      audio_ = SDL_OpenAudioDevice(nullptr, 0, &want, nullptr, 0);
+      if (!audio_) why = SDL_GetError();
+    }
+  }
+  // No sound card (a server without one, a test under a virtual display): the queue's timing
+  // still runs, silently.
+  if (!audio_) {
+    std::fprintf(stderr, "zavo: no sound device (%s); going on without sound\n", why.c_str());
+    return;
+  }
+  SDL_PauseAudioDevice(audio_, 0);
 }
 
 void SdlBackend::fillAudio(void* self, Uint8* stream, int bytes) {
   auto* backend = static_cast<SdlBackend*>(self);
-  fillSpeakerSamples(backend->speaker_,
-                     std::span<int16_t>(reinterpret_cast<int16_t*>(stream),
-                                        static_cast<size_t>(bytes) / sizeof(int16_t)));
+  const std::span<int16_t> samples(reinterpret_cast<int16_t*>(stream),
+                                   static_cast<size_t>(bytes) / sizeof(int16_t));
+  fillSpeakerSamples(backend->speaker_, samples);
+  applyVolume(samples, backend->options_.volume, backend->muted_);
 }
 
 void SdlBackend::queueTones(std::span<const Tone> tones) {

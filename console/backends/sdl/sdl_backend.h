@@ -4,7 +4,9 @@
 
 #include <cstdint>
 #include <deque>
+#include <filesystem>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -22,6 +24,15 @@ struct WindowOptions {
   int scale = 0;  // window size as a multiple of 640x480; 0 picks the largest that fits
   bool fullscreen = false;
   bool integerScaling = false;  // picture pixels shown as whole multiples only
+  int volume = 100;             // the speaker's level in the window, 0 to 100
+  bool mute = false;            // starts muted (the mute key toggles)
+  bool pauseOnFocusLoss = false;
+  std::filesystem::path screenshotDir;  // where F12 writes; empty: the working folder
+  int screenshotScale = 1;              // F12 pictures at this many times 640x480
+  // The file that keeps the window's place and size between runs; empty: none kept. With
+  // placeGiven (the command line chose a scale or full screen) it is written but not read.
+  std::filesystem::path placeFile;
+  bool placeGiven = false;
 };
 
 // Opens the window (and the audio device, if there is one). With a feed that has events, the
@@ -51,5 +62,26 @@ struct DesktopPoint {
   int x, y;
 };
 DesktopPoint desktopPointAt(const PictureBox& box, double outX, double outY);
+
+// The window's place and size (in the display's points) and whether it was full screen, as
+// kept between runs: one line "X Y WIDTH HEIGHT fullscreen|window".
+struct WindowPlace {
+  int x = 0, y = 0, width = 0, height = 0;
+  bool fullscreen = false;
+  bool operator==(const WindowPlace&) const = default;
+};
+std::string windowPlaceText(const WindowPlace& place);
+// Nothing for text that is not such a line, or a size below 320x240.
+std::optional<WindowPlace> windowPlaceOfText(std::string_view text);
+std::optional<WindowPlace> readWindowPlace(const std::filesystem::path& file);
+// Written whole (a temporary renamed), its folder made if need be; false when it cannot be.
+bool writeWindowPlace(const std::filesystem::path& file, const WindowPlace& place);
+
+// The speaker's samples at `volume` percent (0 to 100); silence when muted.
+void applyVolume(std::span<int16_t> samples, int volume, bool muted);
+
+// The next zavoNNNN.png that does not exist yet in the folder (empty: the working folder);
+// empty when all are taken.
+std::filesystem::path nextScreenshotName(const std::filesystem::path& folder);
 
 }  // namespace zavo

@@ -10,7 +10,10 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -413,6 +416,63 @@ TEST_F(SdlWindowTest, AltWithALetterGivesItsScanCodeAndNotItsText) {
   settle();
   const std::string expected[] = {extendedKey(45), "\x03", "y", ""};
   for (const std::string& pc : expected) EXPECT_EQ(pollKey(), pc);
+}
+
+TEST(SdlWindowPlace, KeptAsOneLineAndReadBack) {
+  struct Case {
+    const char* text;
+    std::optional<WindowPlace> place;
+  } cases[] = {
+      {"10 20 800 600 window\n", WindowPlace{10, 20, 800, 600, false}},
+      {"-5 0 1280 960 fullscreen", WindowPlace{-5, 0, 1280, 960, true}},
+      {"10 20 800 600", std::nullopt},  // no mode
+      {"10 20 800 600 window extra", std::nullopt},
+      {"10 20 200 600 window", std::nullopt},  // below the smallest window
+      {"10 20 800 wide window", std::nullopt},
+      {"", std::nullopt},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(windowPlaceOfText(c.text), c.place) << c.text;
+    if (c.place) {
+      EXPECT_EQ(windowPlaceOfText(windowPlaceText(*c.place)), c.place);
+    }
+  }
+  const auto folder = std::filesystem::temp_directory_path() / "zavo_place_test";
+  std::filesystem::remove_all(folder);
+  const WindowPlace place{3, 4, 700, 500, true};
+  ASSERT_TRUE(writeWindowPlace(folder / "state" / "window", place));  // the folder made too
+  EXPECT_EQ(readWindowPlace(folder / "state" / "window"), place);
+  EXPECT_FALSE(std::filesystem::exists(folder / "state" / ".window.part"));
+  std::filesystem::remove_all(folder);
+}
+
+TEST(SdlVolume, ScalesOrSilences) {
+  struct Case {
+    int volume;
+    bool muted;
+    std::vector<int16_t> want;
+  } cases[] = {
+      {100, false, {3000, -3000, 32767, -32768}},
+      {50, false, {1500, -1500, 16383, -16384}},
+      {0, false, {0, 0, 0, 0}},
+      {100, true, {0, 0, 0, 0}},
+      {150, false, {3000, -3000, 32767, -32768}},  // clamped
+  };
+  for (const Case& c : cases) {
+    std::vector<int16_t> samples{3000, -3000, 32767, -32768};
+    applyVolume(samples, c.volume, c.muted);
+    EXPECT_EQ(samples, c.want) << c.volume << (c.muted ? " muted" : "");
+  }
+}
+
+TEST(SdlScreenshotName, NextFreeInTheFolderGiven) {
+  const auto folder = std::filesystem::temp_directory_path() / "zavo_shot_name_test";
+  std::filesystem::remove_all(folder);
+  std::filesystem::create_directories(folder);
+  EXPECT_EQ(nextScreenshotName(folder), folder / "zavo0001.png");
+  std::ofstream(folder / "zavo0001.png") << "x";
+  EXPECT_EQ(nextScreenshotName(folder), folder / "zavo0002.png");
+  std::filesystem::remove_all(folder);
 }
 
 }  // namespace

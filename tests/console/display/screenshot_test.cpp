@@ -81,5 +81,33 @@ TEST_F(ScreenshotTest, AFailedWriteLeavesNoFileAndNoTemporary) {
   EXPECT_TRUE(std::filesystem::is_empty(dir / "taken.png"));
 }
 
+// Stretched to the 4:3 picture: a 640x400 text screen's rows and a 320x200 screen's pixels
+// land where a monitor showed them, nearest pixel.
+TEST(ScaledPicture, StretchesEveryModeToFourByThree) {
+  struct Case {
+    int width, height, scale;
+    int outX, outY;    // a pixel of the result
+    int fromX, fromY;  // the picture's pixel it shows
+  } cases[] = {
+      {640, 480, 2, 1279, 959, 639, 479},  {640, 480, 2, 3, 5, 1, 2},
+      {640, 400, 2, 0, 959, 0, 399},       {640, 400, 2, 0, 12, 0, 5},
+      {320, 200, 3, 1919, 1439, 319, 199}, {320, 200, 3, 6, 8, 1, 1},
+  };
+  for (const Case& c : cases) {
+    std::vector<Rgb> picture(static_cast<size_t>(c.width) * c.height);
+    for (int y = 0; y < c.height; ++y) {
+      for (int x = 0; x < c.width; ++x) {
+        picture[static_cast<size_t>(y) * c.width + x] =
+            Rgb{static_cast<uint8_t>(x), static_cast<uint8_t>(x >> 8), static_cast<uint8_t>(y)};
+      }
+    }
+    const std::vector<Rgb> out = scaledPicture(picture, c.width, c.height, c.scale);
+    ASSERT_EQ(out.size(), static_cast<size_t>(640 * c.scale) * 480 * c.scale);
+    const Rgb got = out[static_cast<size_t>(c.outY) * 640 * c.scale + c.outX];
+    EXPECT_EQ(got.r | got.g << 8, c.fromX & 0xFFFF) << c.width << "x" << c.height;
+    EXPECT_EQ(got.b, c.fromY & 0xFF) << c.width << "x" << c.height;
+  }
+}
+
 }  // namespace
 }  // namespace zavo

@@ -14,6 +14,7 @@ require_tools sox
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
+export XDG_STATE_HOME="$work/state"
 mkdir "$work/run"
 cp "$source_dir/samples/zavo.gif" "$source_dir/samples/zavo.dat" "$work/run/"
 # One second of 440 Hz (two legato quarter notes of O2 A at T120), a quarter rest, then a

@@ -9,3 +9,10 @@ if(TARGET zavo_console_sdl)
                    ${CMAKE_SOURCE_DIR})
   set_tests_properties(console_disk_audio_measured_by_sox PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 120)
 endif()
+# The window's volume and mute, through the same device.
+if(TARGET zavo_console_sdl)
+  add_test(NAME console_volume_measured_by_sox
+           COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/volume_disk_audio_test.sh $<TARGET_FILE:zavo>
+                   ${CMAKE_SOURCE_DIR})
+  set_tests_properties(console_volume_measured_by_sox PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 180)
+endif()
