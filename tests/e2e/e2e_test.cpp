@@ -323,6 +323,9 @@ TEST_F(ZavoCommand, ARecordedSessionReplaysExactly) {
 // The events file is read as the run goes, not kept: two million lines (12 MB, about 300 MB
 // as events in memory) cost the run next to nothing over a file of a few lines.
 TEST_F(ZavoCommand, ALongEventsFileCostsNoMoreMemoryThanAShortOne) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "the sanitizer's allocator keeps what is freed, so the peak says nothing here";
+#endif
   const auto largestChildKilobytes = [] {
     rusage usage{};
     getrusage(RUSAGE_CHILDREN, &usage);
