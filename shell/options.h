@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "console/pacing.h"
+#include "console/terminal/scrollback.h"
 
 namespace zavo {
 
@@ -20,6 +21,7 @@ struct Options {
   std::string eventsPath, transcriptPath, dir, clock, wavPath, recordPath, initDir;
   // The settings the config file keeps too.
   int scale = 0;
+  int scrollback = kDefaultScrollbackLines;
   bool fullscreen = false, integerScaling = false;
   std::string speed, contact;
   std::vector<std::string> drives;
