@@ -29,6 +29,7 @@ struct ScrollbackState {
   // The view: lines paged back, and the live screen kept meanwhile.
   size_t offset = 0;
   bool shown = false;
+  bool drawing = false;  // the live screen is out for drawing
   uint64_t pushedBeforeDrawing = 0;
   int mode = 0;
   std::vector<uint8_t> livePixels;
@@ -282,21 +283,24 @@ size_t scrollbackOffset() {
 
 void leaveScrollback() {
   if (!Scrollback.shown) return;
-  restoreLive();
+  if (!Scrollback.drawing) restoreLive();
   Scrollback.shown = false;
+  Scrollback.drawing = false;
   Scrollback.offset = 0;
   Scrollback.livePixels = {};
   Scrollback.liveCells = {};
 }
 
 void showLiveForDrawing() {
-  if (!Scrollback.shown) return;
+  if (!Scrollback.shown || Scrollback.drawing) return;
   restoreLive();
+  Scrollback.drawing = true;
   Scrollback.pushedBeforeDrawing = Scrollback.pushed;
 }
 
 void showViewAfterDrawing() {
-  if (!Scrollback.shown) return;
+  if (!Scrollback.shown || !Scrollback.drawing) return;
+  Scrollback.drawing = false;
   // The lines pushed meanwhile are above the view, which stays where it was in the history.
   Scrollback.offset = std::min<size_t>(
       Scrollback.offset + size_t(Scrollback.pushed - Scrollback.pushedBeforeDrawing),

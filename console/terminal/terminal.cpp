@@ -59,6 +59,7 @@ struct TerminalState {
   std::string guarded;
   double lastBell = -1;      // the clock second of the last bell sounded
   int pushedSinceDrawn = 0;  // lines into the history since damage was last drawn
+  bool drawDue = false;      // output fed that is not drawn yet
 };
 
 TerminalState Terminal;
@@ -400,6 +401,7 @@ void openTerminal(ToProgram toProgram) {
 void closeTerminal() {
   if (!Terminal.vt) return;
   leaveScrollback();
+  drawTerminal();
   hideMark();
   if (Terminal.carriageReturn) transcriptWrite("\r");
   // Where the program left its cursor is where the interpreter goes on.
@@ -417,6 +419,11 @@ int terminalColumns() {
 }
 
 void terminalOutput(std::string_view bytes) {
+  feedTerminal(bytes);
+  drawTerminal();
+}
+
+void feedTerminal(std::string_view bytes) {
   if (!Terminal.vt || bytes.empty()) return;
   writeTranscript(bytes);
   showLiveForDrawing();
@@ -424,6 +431,15 @@ void terminalOutput(std::string_view bytes) {
   Terminal.guarded.clear();
   guardTerminalOutput(Terminal.guard, bytes, Terminal.guarded);
   vterm_input_write(Terminal.vt, Terminal.guarded.data(), Terminal.guarded.size());
+  Terminal.drawDue = true;
+  // The view is drawn over the live screen: what is owed to the live screen is drawn now.
+  if (scrollbackShown()) drawTerminal();
+}
+
+void drawTerminal() {
+  if (!Terminal.vt || !Terminal.drawDue) return;
+  Terminal.drawDue = false;
+  showLiveForDrawing();
   vterm_screen_flush_damage(Terminal.screen);
   showMark();
   showViewAfterDrawing();
