@@ -191,6 +191,18 @@ TEST_F(TerminalCommand, AProgramThatNeverStopsPrintingStillTakesEvents) {
   EXPECT_TRUE(prompt) << "Ctrl+C reached the program through all its output";
 }
 
+TEST_F(TerminalCommand, CtrlBreakStopsAProgramThatFloodsTheTerminal) {
+  ASSERT_EQ(zavo("--headless", std::string(kOpenPrompt) +
+                                   "type yes\nkey enter\nwait 700\nkey ctrl+break\n"
+                                   "wait 1500\nshot a.png\n"),
+            2)
+      << readFile("stderr.txt");
+  const testing::PngPicture a = shot("a.png");
+  bool prompt = false;
+  for (int row = 1; row <= 30; ++row) prompt = prompt || testing::cellText(a, row, 1, 4) == "C:\\>";
+  EXPECT_TRUE(prompt) << "Ctrl+Break ended the program through all its output";
+}
+
 // What a program printed is paged back to with Shift+PgUp at the interpreter's prompt, after it
 // ended; another key gives the live screen back.
 TEST_F(TerminalCommand, ScrollbackPagesBackAfterTheProgramEnded) {
