@@ -7,9 +7,11 @@
 #include "console/dos/files.h"
 #include "console/input/keyboard.h"
 #include "console/input/mouse.h"
+#include "console/input/pagekeys.h"
 #include "console/pacing.h"
 #include "console/services.h"
 #include "console/stop.h"
+#include "console/terminal/scrollback.h"
 #include "console/transcript.h"
 
 namespace zavo {
@@ -25,6 +27,8 @@ void resetMachine() {
   resetMusic();
   resetDrives();
   resetStop();
+  resetScrollback();
+  PageKeys = {};
 }
 
 }  // namespace zavo

@@ -142,6 +142,7 @@ std::optional<int> readOptions(int argc, char** argv, Run& run) {
   if (!run.options.initDir.empty()) return initFolder(run.options.initDir);
   zavo::resetProgramState();
   if (!run.options.contact.empty()) zavo::Settings.contact = run.options.contact;
+  zavo::setScrollbackLines(run.options.scrollback);
   std::error_code error;
   run.startFolder = fs::current_path(error);
   if (error) {

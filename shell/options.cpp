@@ -111,6 +111,13 @@ std::string volumeProblem(const std::string& value) {
   return "wants 0 to 100";
 }
 
+std::string scrollbackProblem(const std::string& value) {
+  const bool digits = !value.empty() && value.size() <= 7 &&
+                      value.find_first_not_of("0123456789") == std::string::npos;
+  if (digits && std::stol(value) <= kMaxScrollbackLines) return {};
+  return "wants 0 to " + std::to_string(kMaxScrollbackLines) + " lines";
+}
+
 std::string speedValueProblem(const std::string& value) {
   if (value == "max" || speedOfText(value)) return {};
   return "wants a number from 1 to " + std::to_string(kMaxSpeed) + ", or max";
@@ -271,6 +278,7 @@ std::string configText(const Options& s, const std::string& where) {
               : "screenshot-dir=" + quotedForConfig(s.screenshotDir) + "\n";
   text += "screenshot-scale=" + std::to_string(s.screenshotScale) + "\n";
   text += "speed=" + (s.speed.empty() ? std::to_string(kDefaultSpeed) : s.speed) + "\n";
+  text += "scrollback=" + std::to_string(s.scrollback) + "\n";
   text += "contact=" + quotedForConfig(s.contact.empty() ? DesktopSettings{}.contact : s.contact) +
           "\n";
   if (s.drives.empty()) {
@@ -362,6 +370,12 @@ CLI::Option* defineOptions(CLI::App& app, Options& o, bool& writeConfig) {
       ->type_name("N")
       ->check(CLI::Range(1, kMaxScale))
       ->check(configCheck(scaleProblem));
+  app.add_option("--scrollback", o.scrollback,
+                 "lines of the terminal's history (0 to " + std::to_string(kMaxScrollbackLines) +
+                     ", default " + std::to_string(kDefaultScrollbackLines) + ")")
+      ->type_name("N")
+      ->check(CLI::Range(0, kMaxScrollbackLines))
+      ->check(configCheck(scrollbackProblem));
   app.add_flag("--fullscreen", o.fullscreen, "start in full screen (Alt+Enter toggles)");
   app.add_flag("--integer-scaling", o.integerScaling, "scale the picture by whole numbers only");
   app.add_option("--volume", o.volume, "the window's sound level, 0 to 100 (default 100)")

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "console/pacing.h"
+#include "console/terminal/scrollback.h"
 
 namespace zavo {
 
@@ -21,6 +22,7 @@ struct Options {
   std::string videoPath;  // --video: the session as a film (.gif, .mkv, .mp4, .webm)
   // The settings the config file keeps too.
   int scale = 0;
+  int scrollback = kDefaultScrollbackLines;
   bool fullscreen = false, integerScaling = false;
   int volume = 100, screenshotScale = 1;
   bool mute = false, pauseOnFocusLoss = false;

@@ -5,6 +5,7 @@
 
 #include "console/display/text.h"
 #include "console/input/codepage437.h"
+#include "console/input/pagekeys.h"
 #include "console/input/watch.h"
 #include "console/pacing.h"
 
@@ -169,6 +170,7 @@ std::string readConsoleLine() {
   std::string line;
   for (;;) {
     std::string key = waitForKey();
+    if (PageKeys.take && PageKeys.take(key)) continue;
     if (key.size() != 1) continue;  // extended keys
     const unsigned char c = static_cast<unsigned char>(key[0]);
     if (c == 13) {

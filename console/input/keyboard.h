@@ -3,7 +3,8 @@
 // Keys are PC key texts: one character for an ordinary key (Enter 13, Esc 27, Backspace 8,
 // Tab 9), two characters for an extended key, the first 0 and the second the scan code
 // (72 up, 80 down, 75 left, 77 right, 71 Home, 79 End, 73 PgUp, 81 PgDn, 82 Ins, 83 Del,
-// 59-68 F1-F10, 133-134 F11-F12).
+// 59-68 F1-F10, 133-134 F11-F12; 167 Shift+PgUp and 168 Shift+PgDn, codes no PC gives, which
+// page through the terminal's history).
 #pragma once
 
 #include <string>
@@ -18,6 +19,11 @@ constexpr int kKeyBufferSize = 15;
 // while a paste is still entering wait behind it, in the order they came. The queue holds
 // this many keys; what comes beyond is dropped.
 constexpr size_t kPasteQueueSize = 64 * 1024;
+
+// The scan codes of Shift+PgUp and Shift+PgDn: past the last a PC gives (166), so that a program
+// never takes them for PgUp and PgDn.
+constexpr int kShiftPageUp = 167;
+constexpr int kShiftPageDown = 168;
 
 // Backends put keys here. Returns false when the buffer was full and the key is lost.
 bool pushKey(std::string_view key);

@@ -12,7 +12,8 @@ namespace zavo {
 namespace {
 
 // A named key and what a PC gives for it alone, with Shift, with Ctrl and with Alt (an
-// enhanced keyboard's codes; the cursor block gives the same with Shift as without).
+// enhanced keyboard's codes; the cursor block gives the same with Shift as without, but for
+// Shift+PgUp and Shift+PgDn, which page the terminal's history and have codes of their own).
 struct NamedKey {
   std::string name;
   std::array<std::string, 4> texts;  // in the order of KeyModifier
@@ -36,8 +37,8 @@ const std::vector<NamedKey>& namedKeys() {
         {"right", {ext(77), ext(77), ext(116), ext(157)}},
         {"home", {ext(71), ext(71), ext(119), ext(151)}},
         {"end", {ext(79), ext(79), ext(117), ext(159)}},
-        {"pgup", {ext(73), ext(73), ext(132), ext(153)}},
-        {"pgdn", {ext(81), ext(81), ext(118), ext(161)}},
+        {"pgup", {ext(73), ext(kShiftPageUp), ext(132), ext(153)}},
+        {"pgdn", {ext(81), ext(kShiftPageDown), ext(118), ext(161)}},
         {"ins", {ext(82), ext(82), ext(146), ext(162)}},
         {"del", {ext(83), ext(83), ext(147), ext(163)}},
         // Only with Ctrl does the Pause key give the buffer a key: Ctrl+Break's two zeros.

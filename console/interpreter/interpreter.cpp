@@ -18,8 +18,10 @@
 #include "console/dos/dosnames_internal.h"
 #include "console/error.h"
 #include "console/input/keyboard.h"
+#include "console/input/pagekeys.h"
 #include "console/interpreter/hostprogram.h"
 #include "console/interpreter/interpreter_internal.h"
+#include "console/terminal/scrollback.h"
 #include "console/terminal/session.h"
 
 namespace zavo {
@@ -184,10 +186,29 @@ struct WorkingFolderKept {
   }
 };
 
+// The terminal's history is the interpreter's: what its programs printed can be paged back to
+// at its prompt until it ends. An interpreter started inside another shares the outer one's.
+struct HistoryKept {
+  bool outermost = PageKeys.take == nullptr;
+  HistoryKept() {
+    if (!outermost) return;
+    clearScrollback();
+    PageKeys.take = takeScrollbackKey;
+  }
+  HistoryKept(const HistoryKept&) = delete;
+  HistoryKept& operator=(const HistoryKept&) = delete;
+  ~HistoryKept() {
+    if (!outermost) return;
+    PageKeys.take = nullptr;
+    clearScrollback();
+  }
+};
+
 }  // namespace
 
 void runCommand(std::string_view commandLine) {
   WorkingFolderKept kept;
+  HistoryKept history;
   if (commandLine.find_first_not_of(" \t") == std::string_view::npos) {
     runInteractiveShell();
     return;
@@ -202,6 +223,7 @@ void runCommand(std::string_view commandLine) {
 
 void runInteractiveShell() {
   WorkingFolderKept kept;
+  HistoryKept history;
   if (auto comspec = commandInterpreter()) {
     startInterpreter(*comspec, {});
     return;

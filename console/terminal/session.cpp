@@ -46,6 +46,7 @@ constexpr int kAnswerMilliseconds = 3;
 // Output taken in one go before input and the picture get their turn, so that a program that
 // never stops printing still leaves the user in control.
 constexpr size_t kOutputPerLook = 256 * 1024;
+constexpr size_t kOutputPerRead = 64 * 1024;
 constexpr double kOutputSecondsPerLook = 0.02;
 // Input polls in each look: the window backend pumps the host's events only every so many polls.
 constexpr int kPollsPerLook = 16;
@@ -172,7 +173,10 @@ struct Child {
   }
 };
 
-// The program's output as it comes, up to a share of a look; how much came.
+// The program's output as it comes, up to a share of a look; how much came. What the
+// pseudo-terminal holds is read until it has no more (up to a buffer) before the emulation gets
+// it, and drawn once at the end of the look: a program that floods the terminal is drawn at
+// most once a look, not once a read.
 size_t readOutput(Child& child, int waitMilliseconds) {
   if (!child.outputOpen) {
     if (waitMilliseconds > 0) ::poll(nullptr, 0, waitMilliseconds);
@@ -181,22 +185,32 @@ size_t readOutput(Child& child, int waitMilliseconds) {
   pollfd ready{child.terminal, POLLIN, 0};
   int count = ::poll(&ready, 1, waitMilliseconds);
   if (count <= 0) return 0;
-  static char buffer[64 * 1024];
+  static char buffer[kOutputPerRead];
   const double until = secondsNow() + kOutputSecondsPerLook;
   size_t taken = 0;
-  while (taken < kOutputPerLook) {
-    ssize_t got = ::read(child.terminal, buffer, sizeof buffer);
-    if (got < 0 && errno == EINTR) continue;
-    if (got < 0 && errno == EAGAIN) break;
-    if (got <= 0) {
-      // EIO: every holder of the program's side has closed it.
-      child.outputOpen = false;
-      break;
+  bool more = true;
+  while (more && taken < kOutputPerLook) {
+    size_t filled = 0;
+    while (filled < sizeof buffer) {
+      ssize_t got = ::read(child.terminal, buffer + filled, sizeof buffer - filled);
+      if (got < 0 && errno == EINTR) continue;
+      if (got < 0 && errno == EAGAIN) {
+        more = false;
+        break;
+      }
+      if (got <= 0) {
+        // EIO: every holder of the program's side has closed it.
+        child.outputOpen = false;
+        more = false;
+        break;
+      }
+      filled += size_t(got);
     }
-    terminalOutput(std::string_view(buffer, size_t(got)));
-    taken += size_t(got);
+    feedTerminal(std::string_view(buffer, filled));
+    taken += filled;
     if (secondsNow() >= until) break;
   }
+  drawTerminal();
   return taken;
 }
 

@@ -24,6 +24,7 @@
 #include "console/input/mouse.h"
 #include "console/sound/music.h"
 #include "console/terminal/guard.h"
+#include "console/terminal/scrollback.h"
 #include "console/terminal/terminal_keys.h"
 #include "console/transcript.h"
 
@@ -72,6 +73,8 @@ struct TerminalState {
   int mouseMode = VTERM_PROP_MOUSE_NONE;  // what the program asked the mouse to report
   int reportedButtons = 0;                // the driver's buttons as last reported
   Selection selection;
+  int pushedSinceDrawn = 0;  // lines into the history since damage was last drawn
+  bool drawDue = false;      // output fed that is not drawn yet
 };
 
 TerminalState Terminal;
@@ -156,19 +159,17 @@ uint8_t pcCharacter(uint32_t point) {
 
 // ---- Drawing
 
-void drawFromTerminal(int row, int column) {
-  VTermScreenCell cell;
-  vterm_screen_get_cell(Terminal.screen, VTermPos{row, column}, &cell);
+HistoryCell historyCellOf(const VTermScreenCell& cell) {
   int fg = pcColour(cell.fg), bg = pcColour(cell.bg);
   if (cell.attrs.bold) fg |= 8;
   if (cell.attrs.reverse) std::swap(fg, bg);
-  drawTextCell(row + 1, column + 1, pcCharacter(cell.chars[0]), fg, bg);
-  // Underlined text as the monochrome adapter underlined it: the cell's last line lit.
-  if (cell.attrs.underline && Vga.mode != 0) {
-    const int height = cellHeight();
-    uint8_t* line = Vga.pixels + size_t((row + 1) * height - 1) * Vga.width + size_t(column) * 8;
-    std::fill(line, line + 8, static_cast<uint8_t>(fg));
-  }
+  return {pcCharacter(cell.chars[0]), uint8_t(fg), uint8_t(bg), cell.attrs.underline != 0};
+}
+
+void drawFromTerminal(int row, int column) {
+  VTermScreenCell cell;
+  vterm_screen_get_cell(Terminal.screen, VTermPos{row, column}, &cell);
+  drawHistoryCell(row, column, historyCellOf(cell));
 }
 
 // A cell of the main screen as it was when the alternate screen came.
@@ -191,6 +192,7 @@ uint8_t& untouchedAt(int row, int column) {
 }
 
 int damage(VTermRect rect, void*) {
+  Terminal.pushedSinceDrawn = 0;
   for (int row = std::max(rect.start_row, 0); row < std::min(rect.end_row, Terminal.rows); ++row) {
     for (int column = std::max(rect.start_col, 0);
          column < std::min(rect.end_col, Terminal.columns); ++column) {
@@ -216,6 +218,7 @@ int damage(VTermRect rect, void*) {
 }
 
 int moveRect(VTermRect dest, VTermRect src, void*) {
+  Terminal.pushedSinceDrawn = 0;
   const int rows = src.end_row - src.start_row, columns = src.end_col - src.start_col;
   moveTextCells(dest.start_row + 1, dest.start_col + 1, src.start_row + 1, src.start_col + 1, rows,
                 columns);
@@ -293,8 +296,26 @@ int ringBell(void*) {
   return 1;
 }
 
+// A line scrolled off the top of the main screen, into the history. Damage is drawn late, so
+// the screen still shows the lines as they were when it was last drawn: the n-th line pushed
+// since then is the screen's row n, whose cells the terminal never drew are read from it.
+int pushLine(int columns, const VTermScreenCell* cells, void*) {
+  HistoryCell* line = pushHistoryLine(columns);
+  const int row = Terminal.pushedSinceDrawn++;
+  if (!line) return 1;
+  const int width = std::min({columns, kHistoryColumns, Terminal.columns});
+  const bool onScreen = row < Terminal.rows;
+  for (int column = 0; column < width; ++column) {
+    if (onScreen && cells[column].chars[0] == 0 && untouchedAt(row, column))
+      line[column] = historyCellOfScreen(row, column);
+    else
+      line[column] = historyCellOf(cells[column]);
+  }
+  return 1;
+}
+
 const VTermScreenCallbacks kCallbacks = {
-    damage, moveRect, moveCursor, setTerminalProperty, ringBell, nullptr, nullptr, nullptr,
+    damage, moveRect, moveCursor, setTerminalProperty, ringBell, nullptr, pushLine, nullptr,
 };
 
 // ---- The cursor mark: the two bottom lines of its cell (the last one in 8-line cells), as
@@ -577,6 +598,8 @@ void openTerminal(ToProgram toProgram) {
 
 void closeTerminal() {
   if (!Terminal.vt) return;
+  leaveScrollback();
+  drawTerminal();
   hideMark();
   hideSelection();
   if (Terminal.carriageReturn) transcriptWrite("\r");
@@ -595,20 +618,38 @@ int terminalColumns() {
 }
 
 void terminalOutput(std::string_view bytes) {
+  feedTerminal(bytes);
+  drawTerminal();
+}
+
+void feedTerminal(std::string_view bytes) {
   if (!Terminal.vt || bytes.empty()) return;
   writeTranscript(bytes);
+  showLiveForDrawing();
   hideMark();
   hideSelection();
   Terminal.guarded.clear();
   guardTerminalOutput(Terminal.guard, bytes, Terminal.guarded);
   vterm_input_write(Terminal.vt, Terminal.guarded.data(), Terminal.guarded.size());
+  Terminal.drawDue = true;
+  // The view is drawn over the live screen: what is owed to the live screen is drawn now.
+  if (scrollbackShown()) drawTerminal();
+}
+
+void drawTerminal() {
+  if (!Terminal.vt || !Terminal.drawDue) return;
+  Terminal.drawDue = false;
+  showLiveForDrawing();
   vterm_screen_flush_damage(Terminal.screen);
   showSelection();
   showMark();
+  showViewAfterDrawing();
 }
 
 void terminalKey(std::string_view pcKey, bool pasted) {
   if (!Terminal.vt) return;
+  // The history's page keys are typed, never pasted; any other key goes back to the live screen.
+  if (!pasted && takeScrollbackKey(pcKey)) return;
   if (pasted && !Terminal.pasting) vterm_keyboard_start_paste(Terminal.vt);
   if (!pasted) terminalPasteEnded();
   Terminal.pasting = pasted;

@@ -32,6 +32,10 @@ int terminalColumns();
 
 // Bytes the program printed: drawn, and written to the transcript (its CR LF line ends as "\n").
 void terminalOutput(std::string_view bytes);
+// The same in two steps, for a program that prints faster than the screen is shown: the bytes
+// go through the emulation and the transcript, and what they changed is drawn once, later.
+void feedTerminal(std::string_view bytes);
+void drawTerminal();
 // A PC key (keyboard.h's key texts) typed at the terminal: what a terminal sends for it goes to
 // the program. Keys a terminal has nothing for send nothing. Pasted keys go as a paste: in
 // brackets (ESC [200~ ... ESC [201~) when the program asked for them (mode 2004); the paste

@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <string>
 
 #include "tests/e2e/zavo_command.h"
@@ -220,6 +221,43 @@ TEST_F(TerminalCommand, AProgramThatNeverStopsPrintingStillTakesEvents) {
   bool prompt = false;
   for (int row = 1; row <= 30; ++row) prompt = prompt || testing::cellText(b, row, 1, 4) == "C:\\>";
   EXPECT_TRUE(prompt) << "Ctrl+C reached the program through all its output";
+}
+
+TEST_F(TerminalCommand, CtrlBreakStopsAProgramThatFloodsTheTerminal) {
+  ASSERT_EQ(zavo("--headless", std::string(kOpenPrompt) +
+                                   "type yes\nkey enter\nwait 700\nkey ctrl+break\n"
+                                   "wait 1500\nshot a.png\n"),
+            2)
+      << readFile("stderr.txt");
+  const testing::PngPicture a = shot("a.png");
+  bool prompt = false;
+  for (int row = 1; row <= 30; ++row) prompt = prompt || testing::cellText(a, row, 1, 4) == "C:\\>";
+  EXPECT_TRUE(prompt) << "Ctrl+Break ended the program through all its output";
+}
+
+// What a program printed is paged back to with Shift+PgUp at the interpreter's prompt, after it
+// ended; another key gives the live screen back.
+TEST_F(TerminalCommand, ScrollbackPagesBackAfterTheProgramEnded) {
+  ASSERT_EQ(zavo("--headless", std::string(kOpenPrompt) +
+                                   "type seq 1 300\nkey enter\nwait 1500\nshot a.png\n"
+                                   "key shift+pgup\nshot b.png\nkey shift+pgup\nshot c.png\n"
+                                   "key x\nshot d.png\n"),
+            2)
+      << readFile("stderr.txt");
+  const auto number = [](const testing::PngPicture& picture, int row) {
+    const std::string text = testing::cellText(picture, row, 1, 3);
+    return std::atoi(text.c_str());
+  };
+  const testing::PngPicture b = shot("b.png"), c = shot("c.png");
+  const int last = number(b, 30);
+  EXPECT_GT(last, 200);
+  EXPECT_LT(last, 272);
+  for (int row = 1; row <= 30; ++row) {
+    EXPECT_EQ(number(b, row), last - 30 + row) << "row " << row;
+    EXPECT_EQ(number(c, row), last - 60 + row) << "row " << row;
+  }
+  const testing::PngPicture a = shot("a.png"), d = shot("d.png");
+  EXPECT_EQ(testing::cellText(d, 1, 1, 3), testing::cellText(a, 1, 1, 3)) << "live again";
 }
 
 }  // namespace

@@ -26,18 +26,21 @@ class OptionsTest : public testing::ProgramTest {
 TEST_F(OptionsTest, TheCommandLineWinsOverTheConfigFile) {
   writeFile("user.ini",
             "# mine\n; also a comment\nscale = 3\nspeed = 5000\nfullscreen = yes\n"
-            "contact = \"me at example.org\"\ndrive = [\"A=one\", 'B=two']\n");
+            "contact = \"me at example.org\"\ndrive = [\"A=one\", 'B=two']\nscrollback = 500\n");
   CommandLine line = read({"--headless"});
   ASSERT_FALSE(line.end) << line.text;
   EXPECT_EQ(line.options.scale, 3);
+  EXPECT_EQ(line.options.scrollback, 500);
   EXPECT_EQ(line.options.speed, "5000");
   EXPECT_TRUE(line.options.fullscreen);
   EXPECT_EQ(line.options.contact, "me at example.org");
   EXPECT_EQ(line.options.drives, (std::vector<std::string>{"A=one", "B=two"}));
 
-  line = read({"--scale", "2", "--speed", "max", "--contact", "you", "--drive", "C=three"});
+  line = read({"--scale", "2", "--speed", "max", "--contact", "you", "--drive", "C=three",
+               "--scrollback", "0"});
   ASSERT_FALSE(line.end) << line.text;
   EXPECT_EQ(line.options.scale, 2);
+  EXPECT_EQ(line.options.scrollback, 0);
   EXPECT_EQ(line.options.speed, "max");
   EXPECT_EQ(line.options.contact, "you");
   EXPECT_EQ(line.options.drives, std::vector<std::string>{"C=three"});
@@ -49,6 +52,7 @@ TEST_F(OptionsTest, TheCommandLineWinsOverTheConfigFile) {
   EXPECT_TRUE(line.options.integerScaling);
   EXPECT_EQ(line.options.scale, 0);
   EXPECT_FALSE(line.options.fullscreen);
+  EXPECT_EQ(line.options.scrollback, kDefaultScrollbackLines);
 }
 
 // What an editor may leave in the file, and the values a user may need: a byte-order mark, a
@@ -108,11 +112,14 @@ TEST_F(OptionsTest, ABadConfigLineIsNamedByFileAndLine) {
       {"drive = Q\n", "line 1: drive wants L=DIR or [\"L=DIR\", ...]"},
       {"scale = 01\n", "line 1: scale wants 1 to 8"},
       {"speed = 0\n", "line 1: speed wants a number from 1 to 1000000000, or max"},
+      {"scrollback = -1\n", "line 1: scrollback wants 0 to 1000000 lines"},
+      {"scrollback = 1000001\n", "line 1: scrollback wants 0 to 1000000 lines"},
       {"integer-scaling = 2\n", "line 1: integer-scaling wants true or false"},
       // Only what the config file may keep is a setting: the names are those, and no others.
       {"config = x.ini\n",
-       "line 1: unknown setting \"config\" (settings: speed, drive, contact, scale, fullscreen, "
-       "integer-scaling, volume, mute, pause-on-focus-loss, screenshot-dir, screenshot-scale)"},
+       "line 1: unknown setting \"config\" (settings: speed, drive, contact, scale, scrollback, "
+       "fullscreen, integer-scaling, volume, mute, pause-on-focus-loss, screenshot-dir, "
+       "screenshot-scale)"},
       {"volume = 101\n", "line 1: volume wants 0 to 100"},
       {"mute = maybe\n", "line 1: mute wants true or false"},
       {"screenshot-scale = 9\n", "line 1: screenshot-scale wants 1 to 8"},

@@ -30,6 +30,8 @@ TEST(KeyNames, NamesInAnyCaseWithAliasesAndModifiers) {
       {"ctrl+backspace", "\x7f"},
       {"ctrl+left", extendedKey(115)},
       {"ctrl+pgup", extendedKey(132)},
+      {"shift+pgup", extendedKey(kShiftPageUp)},
+      {"shift+pgdn", extendedKey(kShiftPageDown)},
       {"ctrl+f1", extendedKey(94)},
       {"alt+x", extendedKey(45)},
       {"Alt+Q", extendedKey(16)},

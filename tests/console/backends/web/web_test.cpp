@@ -42,6 +42,7 @@ TEST(WebKeys, BrowserKeysAsPcKeys) {
       {"ArrowUp", "Numpad8", none, "up"},  // the keypad without Num Lock
       {"ArrowLeft", "ArrowLeft", ctrl, "ctrl+left"},
       {"PageDown", "PageDown", none, "pgdn"},
+      {"PageUp", "PageUp", shift, "shift+pgup"},
       {"Delete", "Delete", none, "del"},
       {"F1", "F1", none, "f1"},
       {"F1", "F1", shift, "shift+f1"},

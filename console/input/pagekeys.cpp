@@ -1,0 +1,7 @@
+#include "console/input/pagekeys.h"
+
+namespace zavo {
+
+LineEditorKeys PageKeys;
+
+}  // namespace zavo

@@ -1,0 +1,312 @@
+// The history is one block of cells, a ring of lines kHistoryColumns wide, grown as lines come
+// up to its bound and never beyond it: a flood of output reuses the same memory.
+//
+// The view draws over the screen itself, so the live screen is copied aside while it is shown
+// (its pixels, or mode 0's cells): what is on the live screen exists only there, the cells of
+// the console that the terminal never drew among it.
+#include "console/terminal/scrollback.h"
+
+#include <algorithm>
+#include <array>
+#include <cstring>
+#include <unordered_map>
+#include <vector>
+
+#include "console/display/text.h"
+#include "console/display/vga.h"
+#include "console/input/keyboard.h"
+
+namespace zavo {
+
+namespace {
+
+struct ScrollbackState {
+  int bound = kDefaultScrollbackLines;
+  std::vector<HistoryCell> cells;  // lines of kHistoryColumns cells, a ring once full
+  std::vector<uint8_t> widths;     // one a line
+  size_t oldest = 0, count = 0;
+  uint64_t pushed = 0;
+  // The view: lines paged back, and the live screen kept meanwhile.
+  size_t offset = 0;
+  bool shown = false;
+  bool drawing = false;  // the live screen is out for drawing
+  uint64_t pushedBeforeDrawing = 0;
+  int mode = 0;
+  std::vector<uint8_t> livePixels;
+  std::vector<TextCell> liveCells;
+};
+
+ScrollbackState Scrollback;
+
+int cellHeight() {
+  return Vga.mode == 13 ? 8 : 16;
+}
+
+// ---- Reading a cell of the console's screen back
+
+using GlyphRows = std::array<uint8_t, 16>;
+
+struct GlyphRowsHash {
+  size_t operator()(const GlyphRows& rows) const {
+    size_t hash = 1469598103934665603ull;
+    for (uint8_t row : rows) hash = (hash ^ row) * 1099511628211ull;
+    return hash;
+  }
+};
+
+using GlyphTable = std::unordered_map<GlyphRows, uint8_t, GlyphRowsHash>;
+
+// The first code of each picture of the font (blank is the space, the full block 219).
+GlyphTable glyphTable(int height) {
+  GlyphTable table;
+  for (int code = 255; code >= 0; --code) {
+    GlyphRows rows{};
+    const uint8_t* glyph = height == 8 ? glyph8x8(uint8_t(code)) : glyph8x16(uint8_t(code));
+    std::copy(glyph, glyph + height, rows.begin());
+    table[rows] = uint8_t(code);
+  }
+  GlyphRows blank{};
+  table[blank] = ' ';
+  return table;
+}
+
+const GlyphTable& glyphsOfHeight(int height) {
+  static const GlyphTable tall = glyphTable(16), short8 = glyphTable(8);
+  return height == 8 ? short8 : tall;
+}
+
+HistoryCell cellOfPixels(int row, int column) {
+  const int height = cellHeight();
+  const auto at = [&](int x, int y) {
+    return Vga.pixels[size_t(row * height + y) * Vga.width + size_t(column) * 8 + x];
+  };
+  // The console draws its characters over colour 0; a cell of one other colour is a block.
+  int background = 0, foreground = -1;
+  bool hasBackground = false;
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < 8; ++x) hasBackground |= at(x, y) == 0;
+  if (!hasBackground) background = at(0, 0);
+  GlyphRows rows{};
+  for (int y = 0; y < height; ++y) {
+    for (int x = 0; x < 8; ++x) {
+      const int colour = at(x, y);
+      if (colour == background) continue;
+      if (foreground >= 0 && colour != foreground) return {'?', 7, 0, false};
+      foreground = colour;
+      rows[size_t(y)] |= uint8_t(0x80 >> x);
+    }
+  }
+  const GlyphTable& glyphs = glyphsOfHeight(height);
+  const auto found = glyphs.find(rows);
+  if (found == glyphs.end()) return {'?', uint8_t(foreground < 0 ? 7 : foreground & 15), 0, false};
+  return {found->second, uint8_t(foreground < 0 ? 7 : foreground & 15), uint8_t(background & 15),
+          false};
+}
+
+// ---- The view
+
+size_t liveSize() {
+  return size_t(Vga.width) * Vga.height;
+}
+
+void keepLive() {
+  Scrollback.mode = Vga.mode;
+  if (Vga.mode == 0) {
+    Scrollback.liveCells.assign(Vga.pages[Vga.activePage],
+                                Vga.pages[Vga.activePage] + kTextPageRows * kTextPageColumns);
+  } else {
+    Scrollback.livePixels.assign(Vga.pixels, Vga.pixels + liveSize());
+  }
+}
+
+void restoreLive() {
+  if (Scrollback.mode != Vga.mode) return;  // the mode changed: the screen is new anyway
+  if (Vga.mode == 0) {
+    std::copy(Scrollback.liveCells.begin(), Scrollback.liveCells.end(), Vga.pages[Vga.activePage]);
+  } else if (Scrollback.livePixels.size() == liveSize()) {
+    std::memcpy(Vga.pixels, Scrollback.livePixels.data(), liveSize());
+  }
+  ++Vga.frameVersion;
+}
+
+void drawLiveRow(int viewRow, int liveRow) {
+  if (Vga.mode == 0) {
+    const size_t from = size_t(liveRow) * kTextPageColumns, to = size_t(viewRow) * kTextPageColumns;
+    if (from + kTextPageColumns > Scrollback.liveCells.size()) return;
+    std::copy_n(Scrollback.liveCells.begin() + long(from), kTextPageColumns,
+                Vga.pages[Vga.activePage] + to);
+    return;
+  }
+  const size_t rowBytes = size_t(cellHeight()) * Vga.width;
+  if ((size_t(liveRow) + 1) * rowBytes > Scrollback.livePixels.size()) return;
+  std::memcpy(Vga.pixels + size_t(viewRow) * rowBytes,
+              Scrollback.livePixels.data() + size_t(liveRow) * rowBytes, rowBytes);
+}
+
+void drawHistoryRow(int viewRow, size_t index) {
+  int width = 0;
+  const HistoryCell* line = historyLine(index, width);
+  const HistoryCell blank{};
+  for (int column = 0; column < Vga.textColumns; ++column)
+    drawHistoryCell(viewRow, column, column < width ? line[column] : blank);
+}
+
+void drawView() {
+  const size_t offset = std::min(Scrollback.offset, Scrollback.count);
+  for (int row = 0; row < Vga.textRows; ++row) {
+    const size_t line = Scrollback.count - offset + size_t(row);
+    if (line < Scrollback.count)
+      drawHistoryRow(row, line);
+    else
+      drawLiveRow(row, int(line - Scrollback.count));
+  }
+  ++Vga.frameVersion;
+}
+
+void page(bool back) {
+  const size_t rows = size_t(std::max(Vga.textRows, 1));
+  if (back) {
+    if (Scrollback.count == 0) return;
+    if (!Scrollback.shown) {
+      keepLive();
+      Scrollback.shown = true;
+    }
+    Scrollback.offset = std::min(Scrollback.offset + rows, Scrollback.count);
+  } else {
+    if (!Scrollback.shown) return;
+    Scrollback.offset = Scrollback.offset > rows ? Scrollback.offset - rows : 0;
+    if (Scrollback.offset == 0) {
+      leaveScrollback();
+      return;
+    }
+  }
+  drawView();
+}
+
+}  // namespace
+
+void setScrollbackLines(int lines) {
+  leaveScrollback();
+  Scrollback = ScrollbackState{};
+  Scrollback.bound = std::clamp(lines, 0, kMaxScrollbackLines);
+}
+
+int scrollbackLines() {
+  return Scrollback.bound;
+}
+
+void resetScrollback() {
+  Scrollback = ScrollbackState{};
+}
+
+void clearScrollback() {
+  setScrollbackLines(Scrollback.bound);
+}
+
+HistoryCell* pushHistoryLine(int columns) {
+  const size_t bound = size_t(Scrollback.bound);
+  if (bound == 0) return nullptr;
+  columns = std::clamp(columns, 0, kHistoryColumns);
+  size_t slot;
+  if (Scrollback.count < bound) {
+    slot = Scrollback.count++;
+    if (Scrollback.widths.size() < Scrollback.count) {
+      // Grown by half again at a time, never past the bound.
+      const size_t lines = std::min(bound, std::max<size_t>(64, Scrollback.count * 3 / 2));
+      Scrollback.widths.resize(lines);
+      Scrollback.cells.resize(lines * kHistoryColumns);
+    }
+  } else {
+    slot = Scrollback.oldest;
+    Scrollback.oldest = (Scrollback.oldest + 1) % bound;
+  }
+  ++Scrollback.pushed;
+  Scrollback.widths[slot] = uint8_t(columns);
+  HistoryCell* line = Scrollback.cells.data() + slot * kHistoryColumns;
+  std::fill(line, line + kHistoryColumns, HistoryCell{});
+  return line;
+}
+
+size_t historyLineCount() {
+  return Scrollback.count;
+}
+
+const HistoryCell* historyLine(size_t index, int& columns) {
+  const size_t slot = (Scrollback.oldest + index) % std::max<size_t>(Scrollback.count, 1);
+  columns = Scrollback.widths[slot];
+  return Scrollback.cells.data() + slot * kHistoryColumns;
+}
+
+uint64_t historyLinesPushed() {
+  return Scrollback.pushed;
+}
+
+HistoryCell historyCellOfScreen(int row, int column) {
+  if (Vga.mode == 0) {
+    const TextCell cell = Vga.pages[Vga.activePage][size_t(row) * kTextPageColumns + column];
+    return {cell.character, uint8_t(cell.attribute & 15), uint8_t((cell.attribute >> 4) & 7),
+            false};
+  }
+  return cellOfPixels(row, column);
+}
+
+void drawHistoryCell(int row, int column, const HistoryCell& cell) {
+  drawTextCell(row + 1, column + 1, cell.character, cell.foreground, cell.background);
+  // Underlined text as the monochrome adapter underlined it: the cell's last line lit.
+  if (cell.underline && Vga.mode != 0) {
+    const int height = cellHeight();
+    uint8_t* line = Vga.pixels + size_t((row + 1) * height - 1) * Vga.width + size_t(column) * 8;
+    std::fill(line, line + 8, cell.foreground);
+  }
+}
+
+bool takeScrollbackKey(std::string_view pcKey) {
+  if (pcKey == extendedKey(kShiftPageUp)) {
+    page(true);
+    return true;
+  }
+  if (pcKey == extendedKey(kShiftPageDown)) {
+    page(false);
+    return true;
+  }
+  leaveScrollback();
+  return false;
+}
+
+bool scrollbackShown() {
+  return Scrollback.shown;
+}
+
+size_t scrollbackOffset() {
+  return Scrollback.shown ? Scrollback.offset : 0;
+}
+
+void leaveScrollback() {
+  if (!Scrollback.shown) return;
+  if (!Scrollback.drawing) restoreLive();
+  Scrollback.shown = false;
+  Scrollback.drawing = false;
+  Scrollback.offset = 0;
+  Scrollback.livePixels = {};
+  Scrollback.liveCells = {};
+}
+
+void showLiveForDrawing() {
+  if (!Scrollback.shown || Scrollback.drawing) return;
+  restoreLive();
+  Scrollback.drawing = true;
+  Scrollback.pushedBeforeDrawing = Scrollback.pushed;
+}
+
+void showViewAfterDrawing() {
+  if (!Scrollback.shown || !Scrollback.drawing) return;
+  Scrollback.drawing = false;
+  // The lines pushed meanwhile are above the view, which stays where it was in the history.
+  Scrollback.offset = std::min<size_t>(
+      Scrollback.offset + size_t(Scrollback.pushed - Scrollback.pushedBeforeDrawing),
+      Scrollback.count);
+  keepLive();
+  drawView();
+}
+
+}  // namespace zavo

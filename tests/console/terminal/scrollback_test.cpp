@@ -1,0 +1,137 @@
+// The terminal's history: what scrolled off the top paged back to, its bound, what stays out.
+#include "console/terminal/scrollback.h"
+
+#include <string>
+
+#include "console/display/text.h"
+#include "console/display/vga.h"
+#include "console/input/keyboard.h"
+#include "console/terminal/terminal.h"
+#include "tests/support/harness.h"
+
+namespace zavo {
+namespace {
+
+using testing::ProgramTest;
+
+class ScrollbackTest : public ProgramTest {
+ protected:
+  void TearDown() override {
+    closeTerminal();
+    ProgramTest::TearDown();
+  }
+  static std::string text(int row, int column, int length) {
+    return testing::cellText([](int x, int y) { return pixel(x, y) != 0; }, row, column, length);
+  }
+  static std::string row(int r) {
+    std::string t = text(r, 1, 80);
+    return t.substr(0, t.find_last_not_of(' ') + 1);
+  }
+  static void key(int scanCode) { terminalKey(extendedKey(scanCode)); }
+
+  static std::string numbers(int from, int to) {
+    std::string out;
+    for (int n = from; n <= to; ++n) out += std::to_string(n) + "\r\n";
+    return out;
+  }
+};
+
+// As after `seq 1 300` at a prompt on the last row: the 29 rows above it, the prompt and 271
+// numbers scroll off, the screen shows 272 to 300 and the empty row under them.
+TEST_F(ScrollbackTest, PagesBackThroughWhatScrolledOffAndComesBack) {
+  setTextColour(15);
+  setCursor(30, 1);
+  printText("C:\\>seq 1 300");
+  openTerminal();
+  terminalOutput("\r\n" + numbers(1, 300));
+  ASSERT_EQ(row(1), "272");
+  ASSERT_EQ(historyLineCount(), 29u + 1u + 271u);
+
+  key(kShiftPageUp);
+  EXPECT_TRUE(scrollbackShown());
+  for (int r = 1; r <= 30; ++r) EXPECT_EQ(row(r), std::to_string(241 + r)) << "row " << r;
+  for (int page = 0; page < 10; ++page) key(kShiftPageUp);
+  // At the top: the blank rows, then the prompt, read back from the screen it was on.
+  EXPECT_EQ(row(29), "");
+  EXPECT_EQ(row(30), "C:\\>seq 1 300");
+
+  // New output while paged back draws into the live screen, and the view stays put.
+  terminalOutput(numbers(301, 305));
+  EXPECT_EQ(row(30), "C:\\>seq 1 300");
+  key(kShiftPageDown);
+  EXPECT_EQ(row(1), "1");
+  // Any other key gives the live screen back, as the program left it.
+  terminalKey("x");
+  EXPECT_FALSE(scrollbackShown());
+  EXPECT_EQ(row(1), "277");
+  EXPECT_EQ(row(29), "305");
+
+  // Paging down to the bottom is the live screen too.
+  key(kShiftPageUp);
+  key(kShiftPageDown);
+  EXPECT_FALSE(scrollbackShown());
+  EXPECT_EQ(row(29), "305");
+}
+
+TEST_F(ScrollbackTest, OutlivesTheProgramUntilCleared) {
+  setCursor(30, 1);
+  openTerminal();
+  terminalOutput(numbers(1, 300));
+  closeTerminal();
+  printText("C:\\>");
+  // At the prompt the line editor hands the page keys over.
+  EXPECT_TRUE(takeScrollbackKey(extendedKey(kShiftPageUp)));
+  EXPECT_EQ(row(30), "271");
+  EXPECT_FALSE(takeScrollbackKey("d"));
+  EXPECT_EQ(row(30), "C:\\>");
+  clearScrollback();
+  EXPECT_EQ(historyLineCount(), 0u);
+  EXPECT_TRUE(takeScrollbackKey(extendedKey(kShiftPageUp)));
+  EXPECT_FALSE(scrollbackShown()) << "nothing to page back to";
+}
+
+TEST_F(ScrollbackTest, TheBoundHoldsUnderAFloodAndKeepsTheNewest) {
+  setScrollbackLines(1000);
+  setCursor(30, 1);
+  openTerminal();
+  std::string chunk;
+  for (int n = 0; n < 2000; ++n) chunk += "line " + std::to_string(n) + " of a long flood\r\n";
+  for (int round = 0; round < 25; ++round) terminalOutput(chunk);
+  EXPECT_EQ(historyLineCount(), 1000u);
+  EXPECT_EQ(historyLinesPushed(), 50000u) << "the flood's lines, and the 29 rows above it";
+  key(kShiftPageUp);
+  EXPECT_EQ(row(30), "line 1970 of a long flood");
+  for (int page = 0; page < 40; ++page) key(kShiftPageUp);
+  EXPECT_EQ(row(1), "line 971 of a long flood") << "the oldest kept";
+
+  setScrollbackLines(0);
+  terminalOutput(chunk);
+  EXPECT_EQ(historyLineCount(), 0u);
+}
+
+TEST_F(ScrollbackTest, TheAlternateScreenAddsNothing) {
+  setCursor(30, 1);
+  openTerminal();
+  terminalOutput("before\r\n");
+  const size_t before = historyLineCount();
+  terminalOutput("\x1b[?1049h\x1b[H\x1b[2J" + numbers(1, 200) + "\x1b[?1049l");
+  EXPECT_EQ(historyLineCount(), before);
+}
+
+// The history keeps the colours and underlining the program drew with.
+TEST_F(ScrollbackTest, KeepsColoursAndUnderlining) {
+  setCursor(30, 1);
+  openTerminal();
+  terminalOutput("\x1b[31;44mred\x1b[0m \x1b[4mund\x1b[0m\r\n" + numbers(1, 29));
+  int width = 0;
+  const HistoryCell* line = historyLine(historyLineCount() - 1, width);
+  ASSERT_EQ(width, 80);
+  EXPECT_EQ(line[0].character, 'r');
+  EXPECT_EQ(line[0].foreground, 4);
+  EXPECT_EQ(line[0].background, 1);
+  EXPECT_TRUE(line[4].underline);
+  EXPECT_FALSE(line[3].underline);
+}
+
+}  // namespace
+}  // namespace zavo
