@@ -9,6 +9,7 @@
 #include "console/dos/files.h"
 #include "console/input/keyboard.h"
 #include "desktop/windows.h"
+#include "viewer/linetable.h"
 #include "viewer/viewer.h"
 
 namespace zavo {
@@ -22,54 +23,6 @@ constexpr char kSeparator[] =
 constexpr char kHelpLine[] =
     "Use arrow keys to move                                            Esc to quit";
 
-// The file's lines, kept once: the text of each line followed by a line end, one after the
-// other, and where every 64th line starts, so that memory stays near the file's own size
-// however short its lines. A line as read never holds a CR or an LF, so the kept line ends
-// mark the lines. Lines are numbered from 1; a number past the last line is an empty line (the
-// blank last row of the final page). Every line of the file is kept, however many there are.
-class LineTable {
- public:
-  explicit LineTable(size_t expectedBytes) { text_.reserve(expectedBytes + 1); }
-
-  // The next line of the file open on the channel, read straight into the kept text.
-  void addLineOf(int channel) {
-    const size_t start = text_.size();
-    appendLine(channel, text_);
-    if (count_ % kLinesPerStart == 0) starts_.push_back(start);
-    text_.push_back('\n');
-    ++count_;
-  }
-  int64_t count() const { return count_; }
-
-  // Lines first to first + n - 1, in order, to `show`.
-  template <typename Show>
-  void forEach(int64_t first, int n, Show show) const {
-    size_t at = first >= 1 && first <= count_ ? startOf(first) : text_.size();
-    for (int k = 0; k < n; ++k) {
-      if (at >= text_.size()) {
-        show(std::string_view{});
-        continue;
-      }
-      const size_t end = text_.find('\n', at);
-      show(std::string_view(text_).substr(at, end - at));
-      at = end + 1;
-    }
-  }
-
- private:
-  static constexpr int64_t kLinesPerStart = 64;
-
-  size_t startOf(int64_t n) const {
-    size_t at = starts_[size_t((n - 1) / kLinesPerStart)];
-    for (int64_t skip = (n - 1) % kLinesPerStart; skip > 0; --skip) at = text_.find('\n', at) + 1;
-    return at;
-  }
-
-  std::string text_;
-  std::vector<size_t> starts_;
-  int64_t count_ = 0;
-};
-
 std::string askFileName() {
   std::string name;
   while (name.empty()) name = inputField("File To View", true);
@@ -78,8 +31,8 @@ std::string askFileName() {
 
 LineTable readWholeFile(const std::string& name) {
   openFile(name, FileMode::input, kChannel);
-  LineTable table(static_cast<size_t>(fileLength(kChannel)));
-  while (!atEnd(kChannel)) table.addLineOf(kChannel);
+  LineTable table;
+  table.readAll(kChannel, static_cast<size_t>(fileLength(kChannel)));
   return table;
 }
 

@@ -377,6 +377,35 @@ std::string readLine(int channel) {
   return line;
 }
 
+size_t readTextInto(int channel, char* out, size_t count) {
+  Channel& c = channelIn(channel, FileMode::input);
+  if (c.position < c.data.size()) {
+    const size_t taken = std::min(count, c.data.size() - c.position);
+    std::memcpy(out, c.data.data() + c.position, taken);
+    c.position += taken;
+    return taken;
+  }
+  if (c.descriptor < 0 || count == 0) return 0;
+  ssize_t got;
+  do {
+    got = ::read(c.descriptor, out, count);
+  } while (got < 0 && errno == EINTR);
+  if (got < 0) {
+    int error = errno;
+    stopReading(c);
+    raiseHostError(error);
+  }
+  c.unread -= got;
+  // The same ends as readAhead's, so that a text reads alike either way.
+  if (const void* end = std::memchr(out, kEndOfText, size_t(got))) {
+    got = static_cast<const char*>(end) - out;
+    stopReading(c);
+  } else if (got == 0 || (size_t(got) < count && c.unread <= 0)) {
+    stopReading(c);
+  }
+  return size_t(got);
+}
+
 bool atEnd(int channel) {
   Channel& c = channelFor(channel);
   if (c.mode == FileMode::output) raiseError(kBadFileMode);

@@ -34,6 +34,10 @@ float readNumber(int channel);
 std::string readLine(int channel);
 // readLine that appends the line to `to`, for a reader that keeps many lines in one text.
 void appendLine(int channel, std::string& to);
+// Up to `count` bytes of the text on an input channel into `out`, in order (what was read ahead
+// first, then straight from the file), stopping at a Ctrl-Z; 0 only at the end of the text. For
+// a reader that keeps the whole text and splits it itself, with no copy through the channel.
+size_t readTextInto(int channel, char* out, size_t count);
 bool atEnd(int channel);
 // The length in bytes of the file open on the channel (for input and binary, as it was opened).
 int64_t fileLength(int channel);

@@ -1,0 +1,95 @@
+// The line ends are found with sixteen-byte compares where the machine has them, so that the
+// split costs a fraction of the read; elsewhere byte by byte, which gives the same ends.
+#include "viewer/linetable.h"
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+#include <algorithm>
+#include <bit>
+#include <cstring>
+
+#include "console/dos/files.h"
+
+namespace zavo {
+
+namespace {
+
+// Small enough to be scanned while the cache still holds it, large enough that reads are few.
+constexpr size_t kPiece = 256 * 1024;
+
+// A CR, or an LF that no CR comes just before.
+bool isEndAt(const char* text, size_t at) {
+  const char c = text[at];
+  return c == '\r' || (c == '\n' && !(at > 0 && text[at - 1] == '\r'));
+}
+
+}  // namespace
+
+void LineTable::readAll(int channel, size_t expectedBytes) {
+  reserve(expectedBytes + 1);
+  starts_.push_back(0);
+  for (;;) {
+    if (size_ == capacity_) reserve(2 * capacity_);
+    const size_t got =
+        readTextInto(channel, text_.get() + size_, std::min(kPiece, capacity_ - size_));
+    if (got == 0) break;
+    scan(size_, size_ + got);
+    size_ += got;
+  }
+  // A start noted after a CR was noted before the LF that may follow it was read.
+  for (size_t& at : starts_) at = startAfter(at);
+  const size_t lastStart = lastEnd_ < 0 ? 0 : pastEnd(size_t(lastEnd_));
+  count_ = ends_ + (lastStart < size_ ? 1 : 0);
+}
+
+void LineTable::reserve(size_t capacity) {
+  std::unique_ptr<char[]> text(new char[capacity]);  // left unset: the reads fill it
+  if (size_ > 0) std::memcpy(text.get(), text_.get(), size_);
+  text_ = std::move(text);
+  capacity_ = capacity;
+}
+
+void LineTable::noteEnd(size_t at) {
+  ++ends_;
+  lastEnd_ = int64_t(at);
+  if (ends_ % kLinesPerStart == 0) starts_.push_back(at + 1);
+}
+
+// The line ends in text_[from, to): a CR, or an LF that no CR comes just before.
+void LineTable::scan(size_t from, size_t to) {
+  size_t at = from;
+#if defined(__SSE2__)
+  const __m128i cr = _mm_set1_epi8('\r');
+  const __m128i lf = _mm_set1_epi8('\n');
+  for (; at + 64 <= to; at += 64) {
+    uint64_t crs = 0, lfs = 0;
+    for (int k = 0; k < 4; ++k) {
+      const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text_.get() + at) + k);
+      crs |= uint64_t(uint32_t(_mm_movemask_epi8(_mm_cmpeq_epi8(v, cr)))) << (16 * k);
+      lfs |= uint64_t(uint32_t(_mm_movemask_epi8(_mm_cmpeq_epi8(v, lf)))) << (16 * k);
+    }
+    const uint64_t crBefore = (crs << 1) | uint64_t(at > 0 && text_[at - 1] == '\r');
+    uint64_t ends = crs | (lfs & ~crBefore);
+    if (ends == 0) continue;
+    const int found = std::popcount(ends);
+    if (ends_ % kLinesPerStart + found < kLinesPerStart) {
+      ends_ += found;
+      lastEnd_ = int64_t(at) + 63 - std::countl_zero(ends);
+      continue;
+    }
+    for (; ends != 0; ends &= ends - 1) noteEnd(at + size_t(std::countr_zero(ends)));
+  }
+#endif
+  for (; at < to; ++at)
+    if (isEndAt(text_.get(), at)) noteEnd(at);
+}
+
+size_t LineTable::startOf(int64_t n) const {
+  size_t at = starts_[size_t((n - 1) / kLinesPerStart)];
+  for (int64_t skip = (n - 1) % kLinesPerStart; skip > 0; --skip) at = pastEnd(lineEndFrom(at));
+  return at;
+}
+
+}  // namespace zavo
