@@ -47,6 +47,9 @@ struct WriterKind {
 
 constexpr WriterKind kWriters[] = {
     {".gif", openGifVideo},
+    {".mkv", openAvVideo},
+    {".mp4", openAvVideo},
+    {".webm", openAvVideo},
 };
 
 }  // namespace
