@@ -178,6 +178,16 @@ async function useTheDesktop(page, desktopPng, keptPng, outDir) {
       document.dispatchEvent(new ClipboardEvent('paste', {clipboardData: data, bubbles: true}));
     })()`);
     await pause(300);
+    // The wheel over the screen is the program's, not the page's to scroll.
+    const wheelTaken = await tab.evaluate(`(() => {
+      const canvas = document.getElementById('zavo-canvas');
+      const rect = canvas.getBoundingClientRect();
+      const turn = new WheelEvent('wheel', {deltaY: -100, deltaMode: 0, bubbles: true,
+        cancelable: true, clientX: rect.left + 10, clientY: rect.top + 10});
+      canvas.dispatchEvent(turn);
+      return turn.defaultPrevented && typeof Module._zavo_web_wheel === 'function';
+    })()`);
+    if (!wheelTaken) throw new Error('the page does not take the wheel over its screen');
     await typeText(tab, 'exit');
     await press(tab, 'Enter');
     const kept = 'FS.readdir("/zavo").some((name) => /^kept$/i.test(name))';
