@@ -10,8 +10,8 @@ packages=(
   libavformat-dev libavcodec-dev libavutil-dev libswscale-dev libswresample-dev ffmpeg
   # host programs on a terminal: its emulation, and a pager the tests page with
   libvterm-dev less
-  # tests: real-window runs, external encoders, sound checks
-  xvfb xauth xdotool x11-apps twm imagemagick netpbm sox
+  # tests: real-window runs and their clipboard, external encoders, sound checks
+  xvfb xauth xdotool xclip x11-apps twm imagemagick netpbm sox
   # the format check of the sources
   clang-format
   # packaging: the .deb checked by its own tools

@@ -52,6 +52,14 @@ int buttonOf(std::string_view name, int line) {
   malformedLine(line, "unknown button \"" + std::string(name) + "\"");
 }
 
+// A button, with Shift held when it is written shift+left or shift+right.
+void readButton(std::string_view name, InputEvent& event) {
+  constexpr std::string_view kShift = "shift+";
+  event.shift = name.starts_with(kShift);
+  if (event.shift) name.remove_prefix(kShift.size());
+  event.button = buttonOf(name, event.line);
+}
+
 void readPoint(std::string_view args, InputEvent& event) {
   auto [xs, ys] = splitWord(args);
   if (ys.find(' ') != std::string_view::npos) malformedLine(event.line, "too many numbers");
@@ -65,8 +73,11 @@ void parseMove(std::string_view args, InputEvent event, Parsing& parsing) {
   parsing.events.push_back(event);
 }
 
+// "click X Y", or "click shift X Y" for a click with Shift held.
 void parseClick(std::string_view args, InputEvent event, Parsing& parsing) {
-  parseMove(args, event, parsing);
+  auto [first, rest] = splitWord(args);
+  event.shift = first == "shift";
+  parseMove(event.shift ? rest : args, event, parsing);
   event.button = 1;
   event.x = event.y = 0;
   event.kind = InputEvent::Kind::down;
@@ -77,13 +88,20 @@ void parseClick(std::string_view args, InputEvent event, Parsing& parsing) {
 
 void parseDown(std::string_view args, InputEvent event, Parsing& parsing) {
   event.kind = InputEvent::Kind::down;
-  event.button = buttonOf(args, event.line);
+  readButton(args, event);
   parsing.events.push_back(event);
 }
 
 void parseUp(std::string_view args, InputEvent event, Parsing& parsing) {
   event.kind = InputEvent::Kind::up;
-  event.button = buttonOf(args, event.line);
+  readButton(args, event);
+  parsing.events.push_back(event);
+}
+
+void parseWheel(std::string_view args, InputEvent event, Parsing& parsing) {
+  event.kind = InputEvent::Kind::wheel;
+  event.wheel = parseInt(args, event.line, "steps");
+  if (event.wheel == 0) malformedLine(event.line, "a wheel of no steps");
   parsing.events.push_back(event);
 }
 
@@ -186,7 +204,7 @@ constexpr LineKind kLineKinds[] = {
     {"up", parseUp, false},      {"key", parseKey, false},     {"type", parseType, true},
     {"paste", parsePaste, true}, {"wait", parseWait, false},   {"shot", parseShot, false},
     {"poll", parsePoll, false},  {"clock", parseClock, false}, {"speed", parseSpeed, false},
-    {"end", parseEnd, false},
+    {"end", parseEnd, false},    {"wheel", parseWheel, false},
 };
 
 void parseLine(std::string_view line, int number, Parsing& parsing) {

@@ -19,16 +19,18 @@ namespace zavo {
 constexpr int64_t kUnlimitedSpeed = 0;
 
 struct InputEvent {
-  enum class Kind { move, down, up, key, paste, wait, shot, poll, clock, speed, end } kind;
-  int x = 0, y = 0;   // move
-  int button = 0;     // down/up: 1 left, 2 right (the button mask bit)
-  std::string key;    // key: the PC key text; paste: the text pasted (UTF-8)
-  int ms = 0;         // wait
-  std::string file;   // shot: the file as the line names it
-  int64_t poll = 0;   // poll: the poll's number
-  std::string clock;  // clock: the start as the line gives it, checked when it is taken
-  int64_t speed = 0;  // speed: work units a second, or kUnlimitedSpeed (`speed max`)
-  int status = 0;     // end: the status the run ends with
+  enum class Kind { move, down, up, wheel, key, paste, wait, shot, poll, clock, speed, end } kind;
+  int x = 0, y = 0;    // move
+  int button = 0;      // down/up: 1 left, 2 right (the button mask bit)
+  bool shift = false;  // down/up: Shift held with the button
+  int wheel = 0;       // wheel: steps, up positive
+  std::string key;     // key: the PC key text; paste: the text pasted (UTF-8)
+  int ms = 0;          // wait
+  std::string file;    // shot: the file as the line names it
+  int64_t poll = 0;    // poll: the poll's number
+  std::string clock;   // clock: the start as the line gives it, checked when it is taken
+  int64_t speed = 0;   // speed: work units a second, or kUnlimitedSpeed (`speed max`)
+  int status = 0;      // end: the status the run ends with
   // After a `poll` line the input lines up to the next poll or wait reach the program at that
   // one poll together, as a recording saw them arrive.
   bool together = false;

@@ -79,10 +79,15 @@ void EventFeed::atPoll() {
         mouseMoveTo(event.x, event.y);
         break;
       case InputEvent::Kind::down:
+        Mouse.shift = event.shift;
         mouseSetButtons(Mouse.buttons | event.button);
         break;
       case InputEvent::Kind::up:
+        Mouse.shift = event.shift;
         mouseSetButtons(Mouse.buttons & ~event.button);
+        break;
+      case InputEvent::Kind::wheel:
+        mouseWheel(event.wheel);
         break;
       case InputEvent::Kind::key:
         pushKey(event.key);

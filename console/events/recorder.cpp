@@ -6,6 +6,7 @@
 
 #include "console/events/events.h"
 #include "console/input/keynames.h"
+#include "console/input/mouse.h"
 #include "console/input/watch.h"
 #include "console/pacing.h"
 
@@ -49,8 +50,13 @@ void recordButtons(int before, int after) {
   for (const auto& [bit, name] : buttons) {
     if ((before & bit) == (after & bit)) continue;
     notePoll();
-    writeLine(std::string(after & bit ? "down " : "up ") + name);
+    writeLine(std::string(after & bit ? "down " : "up ") + (Mouse.shift ? "shift+" : "") + name);
   }
+}
+
+void recordWheel(int steps) {
+  notePoll();
+  writeLine("wheel " + std::to_string(steps));
 }
 
 void recordKey(std::string_view keyText) {
@@ -76,7 +82,7 @@ bool startRecording(const std::string& path, const std::string& clockText, int64
   Rec = Recording{};
   Rec.file = std::fopen(path.c_str(), "wb");
   if (!Rec.file) return false;
-  Watch = InputWatch{recordKey, recordPointer, recordButtons, recordPaste};
+  Watch = InputWatch{recordKey, recordPointer, recordButtons, recordPaste, recordWheel};
   writeLine("# a recorded session; replay it with: zavo --headless --events FILE");
   writeLine("clock " + clockText);
   writeLine(speed == kUnlimitedSpeed ? std::string("speed max") : "speed " + std::to_string(speed));

@@ -54,6 +54,7 @@ void mouseSetButtons(int buttons) {
 }
 
 void mouseWheel(int steps) {
+  if (steps != 0 && Watch.wheel) Watch.wheel(steps);
   if (steps != 0 && Mouse.listener) Mouse.listener(Mouse.x, Mouse.y, Mouse.buttons, steps);
 }
 

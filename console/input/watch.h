@@ -12,6 +12,7 @@ struct InputWatch {
   void (*pointer)(int x, int y) = nullptr;  // only moves that changed the driver's position
   void (*buttons)(int before, int after) = nullptr;
   void (*paste)(std::string_view text) = nullptr;  // the text as the host gave it
+  void (*wheel)(int steps) = nullptr;
 };
 
 // The watch in use; an empty one hears nothing.

@@ -81,29 +81,35 @@ TEST_F(TerminalCommand, TypedLinesReachTheProgram) {
   EXPECT_EQ(testing::cellText(a, 5, 1, 4), "C:\\>") << "the prompt after the program's end";
 }
 
-// Even a program that asks for mouse reports gets none: clicks stay with the desktop.
 // A program in raw mode that turns on mouse reports gets a click at its cell, in the old bytes
-// or, with 1006, the SGR form; one that did not ask gets none.
+// or, with 1006, the SGR form, and each step of the wheel (64 up, 65 down); one that did not ask
+// gets none, and neither does one that asked when Shift is held.
 TEST_F(TerminalCommand, ClicksReachAProgramThatAsks) {
   struct Case {
     const char* modes;
-    int bytes;  // read by the program
+    const char* mouse;  // events lines
+    int bytes;          // read by the program
     const char* read;
   } const cases[] = {
-      {"", 1, "read: 78\n"},  // only the key typed after the click
-      {"\\033[?1000h", 6, "read: 1b 5b 4d 20 2d 23\n"},
-      {"\\033[?1000h\\033[?1006h", 10, "read: 1b 5b 3c 30 3b 31 33 3b 33 4d\n"},
+      {"", "click 100 40\n", 1, "read: 78\n"},  // only the key typed after the click
+      {"\\033[?1000h", "click 100 40\n", 6, "read: 1b 5b 4d 20 2d 23\n"},
+      {"\\033[?1000h\\033[?1006h", "click 100 40\n", 10, "read: 1b 5b 3c 30 3b 31 33 3b 33 4d\n"},
+      {"\\033[?1000h", "move 100 40\nwheel 1\nwheel -1\n", 12,
+       "read: 1b 5b 4d 60 2d 23 1b 5b 4d 61 2d 23\n"},
+      {"\\033[?1000h\\033[?1006h", "move 100 40\nwheel -2\n", 22,
+       "read: 1b 5b 3c 36 35 3b 31 33 3b 33 4d 1b 5b 3c 36 35 3b 31 33 3b 33 4d\n"},
+      {"\\033[?1000h", "click shift 100 40\n", 1, "read: 78\n"},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.modes);
+    SCOPED_TRACE(std::string(c.modes) + " " + c.mouse);
     writeScript("mouse.sh", std::string("printf '") + c.modes +
                                 "'\nstty raw -echo\nc=$(dd bs=1 count=" + std::to_string(c.bytes) +
-                                " 2>/dev/null | od -An -tx1)\nstty sane\necho \"read:$c\"\n");
-    // Column 13 and row 3 (one-based): the click's pixel is in that cell.
+                                " 2>/dev/null | od -An -tx1 | tr -d '\\n')\nstty sane\n"
+                                "echo \"read:$c\"\n");
+    // Column 13 and row 3 (one-based): the pointer's pixel is in that cell.
     ASSERT_EQ(zavo("--headless --transcript transcript.txt",
-                   std::string(kOpenPrompt) +
-                       "type ./mouse.sh\nkey enter\nwait 700\nclick 100 40\nwait 300\ntype xxxxxx\n"
-                       "wait 1000\n"),
+                   std::string(kOpenPrompt) + "type ./mouse.sh\nkey enter\nwait 700\n" + c.mouse +
+                       "wait 300\ntype xxxxxx\nwait 1000\n"),
               2)
         << readFile("stderr.txt");
     EXPECT_NE(readFile("transcript.txt").find(c.read), std::string::npos)

@@ -5,11 +5,12 @@
 //     window.zavoShots as OUTDIR/NAME and the exit status as OUTDIR/exit-status.
 //   node web_page_test.js desktop PAGE DESKTOP KEPT OUTDIR
 //     opens PAGE as a user does and, with the browser's own mouse and keys, chooses a colour
-//     scheme and makes a folder at the Command Prompt; reloads the page and expects the desktop
-//     in the new colours (the canvas equal, pixel for pixel, to the PNG KEPT, as it is to
-//     DESKTOP before the change) and the folder; saves a screenshot with F12 (the download goes
-//     to OUTDIR); measures the idle CPU of the page's renderer against a blank page's; ends
-//     with File > Exit and expects the page to say so.
+//     scheme and makes a folder at the Command Prompt (and one by a line the page's paste event
+//     brings); reloads the page and expects the desktop in the new colours (the canvas equal,
+//     pixel for pixel, to the PNG KEPT, as it is to DESKTOP before the change) and the folder;
+//     saves a screenshot with F12 (the download goes to OUTDIR); measures the idle CPU of the
+//     page's renderer against a blank page's; ends with File > Exit and expects the page to say
+//     so.
 'use strict';
 
 const fs = require('fs');
@@ -170,12 +171,32 @@ async function useTheDesktop(page, desktopPng, keptPng, outDir) {
     await typeText(tab, 'md kept');
     await press(tab, 'Enter');
     await pause(300);
+    // The browser's paste, its line end the Enter.
+    await tab.evaluate(`(() => {
+      const data = new DataTransfer();
+      data.setData('text/plain', 'md pasted\\n');
+      document.dispatchEvent(new ClipboardEvent('paste', {clipboardData: data, bubbles: true}));
+    })()`);
+    await pause(300);
+    // The wheel over the screen is the program's, not the page's to scroll.
+    const wheelTaken = await tab.evaluate(`(() => {
+      const canvas = document.getElementById('zavo-canvas');
+      const rect = canvas.getBoundingClientRect();
+      const turn = new WheelEvent('wheel', {deltaY: -100, deltaMode: 0, bubbles: true,
+        cancelable: true, clientX: rect.left + 10, clientY: rect.top + 10});
+      canvas.dispatchEvent(turn);
+      return turn.defaultPrevented && typeof Module._zavo_web_wheel === 'function';
+    })()`);
+    if (!wheelTaken) throw new Error('the page does not take the wheel over its screen');
     await typeText(tab, 'exit');
     await press(tab, 'Enter');
     const kept = 'FS.readdir("/zavo").some((name) => /^kept$/i.test(name))';
     await tab.waitFor(
         'window.zavoSaved && FS.readFile("/zavo/zavo.dat", {encoding: "utf8"}).startsWith(" 4 ") && ' +
         kept, 20, 'colour file and folder saved in the browser');
+    const pasted = 'FS.readdir("/zavo").some((name) => /^pasted$/i.test(name))';
+    if (!await tab.evaluate(pasted)) throw new Error('the pasted "md pasted" made no folder');
+    console.log('page: a line pasted at the Command Prompt made its folder');
 
     await tab.reload();
     await awaitCanvas(tab, keptPng, 30, 'after the reload');

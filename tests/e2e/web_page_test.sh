@@ -3,7 +3,7 @@
 # file headless natively and in headless Chromium, and compares the screenshots pixel for pixel
 # (after start-up, the File menu open, a Scripter drawing in mode 13, the text viewer in mode 0,
 # the Command Prompt's answer to a host program); then uses the page as a person does: a colour
-# scheme chosen and a folder made, the page reloaded, both still there, an F12 screenshot,
+# scheme chosen and a folder made (another by a pasted line), the page reloaded, both still there, an F12 screenshot,
 # File > Exit (web_page_test.js).
 #
 # Usage: web_page_test.sh ZAVO SOURCE

@@ -528,16 +528,20 @@ bool SdlBackend::handleEvent(const SDL_Event& event) {
       }
       break;
     }
+    // Shift is read again with every move, turn and press: a drag let go with Shift held must
+    // not leave the wheel that follows without it taken for a selection.
     case SDL_MOUSEMOTION:
+      Mouse.shift = (SDL_GetModState() & KMOD_SHIFT) != 0;
       moveMouseTo(event.motion.x, event.motion.y);
       break;
     case SDL_MOUSEWHEEL:
+      Mouse.shift = (SDL_GetModState() & KMOD_SHIFT) != 0;
       mouseWheel(event.wheel.y);
       break;
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP: {
-      moveMouseTo(event.button.x, event.button.y);
       Mouse.shift = (SDL_GetModState() & KMOD_SHIFT) != 0;
+      moveMouseTo(event.button.x, event.button.y);
       if (event.button.button == SDL_BUTTON_MIDDLE) {
         if (event.type == SDL_MOUSEBUTTONDOWN) pasteClipboard();
         return false;

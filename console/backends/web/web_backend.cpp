@@ -84,10 +84,12 @@ double nowSeconds() {
 
 // What the page's listeners hand in, kept for the program's polls.
 struct PageInput {
-  enum class Kind { key, move, buttons, screenshot } kind;
-  std::string key;
+  enum class Kind { key, move, buttons, wheel, paste, screenshot } kind;
+  std::string key;  // the PC key, or the pasted text (UTF-8)
   int x = 0, y = 0;
   int buttons = 0;
+  int wheel = 0;  // steps, up positive
+  bool shift = false;
 };
 
 // The canvas (and the pointer over it), kept up to date by both of the page's backends.
@@ -238,9 +240,19 @@ class WebBackend : public Backend {
           pushKey(input.key);
           break;
         case PageInput::Kind::move:
+          Mouse.shift = input.shift;
           mouseMoveTo(input.x, input.y);
           break;
+        case PageInput::Kind::wheel:
+          Mouse.shift = input.shift;
+          mouseMoveTo(input.x, input.y);
+          mouseWheel(input.wheel);
+          break;
+        case PageInput::Kind::paste:
+          pasteText(input.key);
+          break;
         case PageInput::Kind::buttons: {
+          Mouse.shift = input.shift;
           mouseMoveTo(input.x, input.y);
           const int before = Mouse.buttons;
           mouseSetButtons(input.buttons);
@@ -363,13 +375,33 @@ extern "C" EMSCRIPTEN_KEEPALIVE int zavo_web_key(const char* key, const char* co
 }
 
 // A pointer position as fractions of the canvas's shown size; buttons as the driver's mask
-// (1 left, 2 right), or -1 for a move only.
-extern "C" EMSCRIPTEN_KEEPALIVE int zavo_web_pointer(double fx, double fy, int buttons) {
+// (1 left, 2 right), or -1 for a move only; with Shift held or not.
+extern "C" EMSCRIPTEN_KEEPALIVE int zavo_web_pointer(double fx, double fy, int buttons, int shift) {
   if (!zavo::Listening) return 0;
   zavo::PageInput input{buttons < 0 ? zavo::PageInput::Kind::move : zavo::PageInput::Kind::buttons};
   input.x = zavo::desktopCoordinate(fx, 640);
   input.y = zavo::desktopCoordinate(fy, 480);
   input.buttons = std::max(0, buttons) & 3;
+  input.shift = shift != 0;
   zavo::Listening->take(std::move(input));
+  return 1;
+}
+
+// The wheel turned over the canvas by whole steps, up positive.
+extern "C" EMSCRIPTEN_KEEPALIVE int zavo_web_wheel(double fx, double fy, int steps, int shift) {
+  if (!zavo::Listening || steps == 0) return 0;
+  zavo::PageInput input{zavo::PageInput::Kind::wheel};
+  input.x = zavo::desktopCoordinate(fx, 640);
+  input.y = zavo::desktopCoordinate(fy, 480);
+  input.wheel = steps;
+  input.shift = shift != 0;
+  zavo::Listening->take(std::move(input));
+  return 1;
+}
+
+// The browser's paste: typed as the window types its clipboard.
+extern "C" EMSCRIPTEN_KEEPALIVE int zavo_web_paste(const char* text) {
+  if (!zavo::Listening) return 0;
+  zavo::Listening->take({zavo::PageInput::Kind::paste, std::string(text)});
   return 1;
 }

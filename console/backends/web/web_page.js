@@ -162,6 +162,12 @@ Module.zavoPage = (function () {
     }
   }
 
+  function isPasteKey(event) {
+    var v = event.code === 'KeyV' || event.key === 'v' || event.key === 'V';
+    return (event.key === 'Insert' && event.shiftKey && !event.ctrlKey) ||
+           (v && event.ctrlKey && event.shiftKey) || (v && event.metaKey && !event.ctrlKey);
+  }
+
   function onKey(event) {
     if (!ready || event.isComposing) return;
     startAudio();
@@ -170,6 +176,9 @@ Module.zavoPage = (function () {
       event.preventDefault();
       return;
     }
+    // Left to the browser, whose paste event brings the text: Shift+Insert and Ctrl+Shift+V as
+    // in the window, and Cmd+V.
+    if (isPasteKey(event)) return;
     if (event.key === 'F12' && event.repeat) {
       event.preventDefault();
       return;
@@ -204,11 +213,43 @@ Module.zavoPage = (function () {
     }
     var taken = Module._zavo_web_pointer((event.clientX - rect.left) / rect.width,
                                          (event.clientY - rect.top) / rect.height,
-                                         change ? buttonsOf(event) : -1);
+                                         change ? buttonsOf(event) : -1, event.shiftKey ? 1 : 0);
     if (taken) {
       if (change) event.preventDefault();
       wakeProgram();
     }
+  }
+
+  // A notch of a mouse's wheel is about 100 pixels or 3 lines; a touchpad sends a little at a
+  // time, so what is short of a step waits for the next turn in the same direction.
+  var wheelRest = 0;
+  var wheelUnit = [100, 3, 1];
+
+  function onWheel(event) {
+    if (!ready) return;
+    var rect = canvas.getBoundingClientRect();
+    if (rect.width <= 0 || rect.height <= 0) return;
+    event.preventDefault();
+    var turned = -event.deltaY / (wheelUnit[event.deltaMode] || 1);
+    if (turned * wheelRest < 0) wheelRest = 0;
+    wheelRest += turned;
+    var steps = Math.trunc(wheelRest);
+    if (steps === 0) return;
+    wheelRest -= steps;
+    if (Module._zavo_web_wheel((event.clientX - rect.left) / rect.width,
+                               (event.clientY - rect.top) / rect.height, steps,
+                               event.shiftKey ? 1 : 0)) {
+      wakeProgram();
+    }
+  }
+
+  // The browser's paste (its keys, its menu), typed where the program reads keys.
+  function onPaste(event) {
+    if (!ready || !event.clipboardData) return;
+    var text = event.clipboardData.getData('text/plain');
+    event.preventDefault();
+    if (!text) return;
+    if (withText(text, function (copy) { return Module._zavo_web_paste(copy); })) wakeProgram();
   }
 
   function listen() {
@@ -217,6 +258,8 @@ Module.zavoPage = (function () {
     screen.addEventListener('pointermove', onPointer);
     screen.addEventListener('pointerdown', onPointer);
     screen.addEventListener('pointerup', onPointer);
+    screen.addEventListener('wheel', onWheel, {passive: false});
+    document.addEventListener('paste', onPaste);
     screen.addEventListener('contextmenu', function (event) { event.preventDefault(); });
     window.addEventListener('pagehide', function () { saveFolder(); });
     document.addEventListener('visibilitychange', function () {

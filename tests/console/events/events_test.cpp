@@ -68,11 +68,41 @@ TEST(EventsFile, PasteLinesHoldAnyText) {
   }
 }
 
+// Shift held with a button or a click, and the wheel's steps.
+TEST(EventsFile, ShiftAndWheelLines) {
+  const auto events = parseEvents(
+      "down shift+left\nup shift+right\ndown left\nclick shift 5 6\nclick 7 8\nwheel -3\n"
+      "wheel 2\n");
+  ASSERT_EQ(events.size(), 11u);
+  struct Want {
+    Kind kind;
+    int button;
+    bool shift;
+  };
+  const Want want[] = {{Kind::down, 1, true},  {Kind::up, 2, true},    {Kind::down, 1, false},
+                       {Kind::move, 0, true},  {Kind::down, 1, true},  {Kind::up, 1, true},
+                       {Kind::move, 0, false}, {Kind::down, 1, false}, {Kind::up, 1, false}};
+  for (size_t i = 0; i < std::size(want); ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(events[i].kind, want[i].kind);
+    EXPECT_EQ(events[i].button, want[i].button);
+    EXPECT_EQ(events[i].shift, want[i].shift);
+  }
+  EXPECT_EQ(events[3].x, 5);
+  EXPECT_EQ(events[3].y, 6);
+  EXPECT_EQ(events[9].kind, Kind::wheel);
+  EXPECT_EQ(events[9].wheel, -3);
+  EXPECT_EQ(events[10].wheel, 2);
+}
+
 TEST(EventsFile, MalformedLinesNameTheirNumber) {
-  const char* bad[] = {
-      "move 1\n", "move a b\n", "down middle\n", "key nope\n",   "wait -5\n",    "wait\n",
-      "shot\n",   "jump 1 2\n", "click 1 2 3\n", "key\n",        "poll\n",       "poll -1\n",
-      "poll x\n", "speed 0\n",  "paste\n",       "paste a\\q\n", "paste \\x4\n", "paste \\xg0\n"};
+  const char* bad[] = {"wheel\n",      "wheel 0\n",       "wheel up\n",    "down shift+middle\n",
+                       "up shift\n",   "click shift 5\n", "click shift\n", "move 1\n",
+                       "move a b\n",   "down middle\n",   "key nope\n",    "wait -5\n",
+                       "wait\n",       "shot\n",          "jump 1 2\n",    "click 1 2 3\n",
+                       "key\n",        "poll\n",          "poll -1\n",     "poll x\n",
+                       "speed 0\n",    "paste\n",         "paste a\\q\n",  "paste \\x4\n",
+                       "paste \\xg0\n"};
   for (const char* line : bad) {
     SCOPED_TRACE(line);
     try {

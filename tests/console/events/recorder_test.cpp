@@ -104,6 +104,47 @@ TEST_F(RecorderTest, APasteReplaysExactly) {
   EXPECT_EQ(session(), recorded);
 }
 
+// What the mouse's listener heard, with the poll: the buttons, the wheel's steps, Shift.
+std::vector<std::string> Heard;
+void hear(int, int, int buttons, int wheel) {
+  Heard.push_back(std::to_string(pollCount()) + ": " + std::to_string(buttons) + " " +
+                  std::to_string(wheel) + (Mouse.shift ? " shift" : ""));
+}
+
+// Shift with the buttons and the wheel's turns are written down and replay as they were heard.
+TEST_F(RecorderTest, ShiftAndTheWheelReplayExactly) {
+  useEvents(
+      "wait 30\nmove 5 5\ndown shift+left\nmove 9 5\nup shift+left\nwait 10\ndown right\n"
+      "wheel -2\nwheel 1\nup right\nclick shift 3 4\n");
+  startOver();
+  Heard.clear();
+  Mouse.listener = hear;
+  ASSERT_TRUE(startRecording("wheel.events", "2001-02-03 04:05:06", 12345));
+  session();
+  ASSERT_TRUE(finishRecording());
+  const std::vector<std::string> heard = Heard;
+  const auto heardOne = [&](const std::string& what) {
+    return std::any_of(heard.begin(), heard.end(),
+                       [&](const std::string& h) { return h.ends_with(": " + what); });
+  };
+  EXPECT_TRUE(heardOne("1 0 shift")) << "the press with Shift";
+  EXPECT_TRUE(heardOne("2 -2")) << "the wheel down, the right button held";
+  EXPECT_TRUE(heardOne("2 1"));
+  const std::string text = readFile("wheel.events");
+  for (const char* line : {"\ndown shift+left\n", "\nup shift+left\n", "\ndown right\n",
+                           "\nwheel -2\n", "\nwheel 1\n", "\nup right\n"}) {
+    EXPECT_NE(text.find(line), std::string::npos) << line << " in\n" << text;
+  }
+
+  startOver();
+  Heard.clear();
+  Mouse.listener = hear;
+  useEvents(text);
+  session();
+  EXPECT_EQ(Heard, heard);
+  Mouse.listener = nullptr;
+}
+
 // A session that ends itself on the input of its last poll (File > Exit's click), one whose
 // events run out and one recorded at --speed max: each replay ends with the recorded status.
 TEST_F(RecorderTest, AReplayEndsWithTheStatusTheSessionEndedWith) {

@@ -1,0 +1,118 @@
+#!/usr/bin/env bash
+# The window and the host's clipboard, on a virtual X server: a drag over a host program's
+# output copies the line to the clipboard, Shift+Insert, Ctrl+Shift+V and the middle button type
+# the clipboard at the interpreter's prompt, and the wheel and a Shift+drag reach a program that
+# turned on mouse reports as a terminal sends them (the wheel reported, the drag selecting).
+#
+# Usage: clipboard_window_test.sh ZAVO SAMPLES
+# Exit status 77 (skipped) when the virtual X server or the clipboard tool are missing, outside
+# CI.
+set -euo pipefail
+
+# See window_test.sh: the X drivers' memory is not the program's.
+export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
+
+zavo=$(realpath "$1")
+samples=$(realpath "$2")
+
+source "$(dirname "$0")/../../tools/require.sh"
+require_tools Xvfb xwd convert xdotool xclip timeout dd od stty
+
+source "$(dirname "$0")/../../tools/xvfb.sh"
+
+source "$(dirname "$0")/window_checks.sh"
+
+children() { pgrep -P "$zavo_pid" || true; }
+running() { [ -n "$(children)" ]; }
+none_running() { [ -z "$(children)" ]; }
+
+run=$work/window
+mkdir -p "$run"
+cp -r "$samples" "$run/folder"
+# A line on a cleared screen, kept there until Enter.
+printf '%s\n' 'printf "\033[2J\033[H"' 'echo "copy this line"' 'read -r answer' \
+  >"$run/folder/show.sh"
+# Raw mode and mouse reports (mode 1000, the X10 form): the first 12 bytes received, two reports.
+printf '%s\n' 'printf "\033[2J\033[Hwheel here"' 'stty raw -echo' 'printf "\033[?1000h"' \
+  'dd bs=1 count=12 of=wheel.out status=none' 'printf "\033[?1000l"' 'stty sane' \
+  >"$run/folder/wheel.sh"
+
+# The command prompt opened from the menu; the rest comes from the host.
+printf 'wait 4000\nclick 15 8\nwait 500\nclick 20 27\nwait 120000\n' >"$work/events.txt"
+
+xvfb_start
+(cd "$run" && SDL_VIDEODRIVER=x11 SDL_RENDER_DRIVER=software SDL_AUDIODRIVER=dummy \
+  exec "$zavo" --scale 1 --dir folder --events ../events.txt --transcript ../transcript.txt \
+  >stdout.txt 2>stderr.txt) &
+zavo_pid=$!
+wait_for_window '^ZAVO$' 20
+xdotool windowfocus --sync "$window" 2>/dev/null || true
+
+transcript_has_line() { grep -qxF -- "$1" "$work/transcript.txt" 2>/dev/null; }
+prompt_shown() { [ "$(tail -c 4 "$work/transcript.txt" 2>/dev/null)" = 'C:\>' ]; }
+wait_until 20 "the command prompt did not open" prompt_shown
+
+command_line() {
+  xdotool type --delay 30 "$1"
+  xdotool key Return
+}
+
+# The window at scale 1 is 640x480 for 80x25 cells: 8 pixels by 19.2. A point in a cell's middle.
+cell_x() { echo $(($1 * 8 + 4)); }
+cell_y() { echo $(($1 * 192 / 10 + 9)); }
+drag_over_row() {
+  local row=$1 from=$2 to=$3 y
+  y=$(cell_y "$row")
+  xdotool mousemove --window "$window" "$(cell_x "$from")" "$y" mousedown 1
+  xdotool mousemove --window "$window" "$(cell_x $(((from + to) / 2)))" "$y"
+  xdotool mousemove --window "$window" "$(cell_x "$to")" "$y" mouseup 1
+}
+clipboard_is() { [ "$(xclip -o -selection clipboard 2>/dev/null)" = "$1" ]; }
+
+# A drag over the program's line copies it.
+command_line 'sh show.sh'
+wait_until 10 "show.sh did not start" running
+wait_until 10 "show.sh printed nothing" grep -qF 'copy this line' "$work/transcript.txt"
+drag_over_row 0 0 13
+wait_until 10 "the drag did not copy the line to the clipboard" clipboard_is 'copy this line'
+xdotool key Return
+wait_until 10 "Enter did not end show.sh" none_running
+wait_until 10 "no prompt after show.sh" prompt_shown
+
+# Each way of pasting types the clipboard at the prompt; a pasted line end is Enter.
+paste_reaches_prompt() {
+  local name=$1 text=$2
+  shift 2
+  printf '%s' "$text" | xclip -i -selection clipboard
+  # (The reading drops the line end, as every command substitution does.)
+  wait_until 5 "xclip did not take the clipboard for $name" clipboard_is "${text%$'\n'}"
+  "$@"
+  [[ $text == *$'\n' ]] || xdotool key Return
+  wait_until 10 "$name did not paste at the prompt" transcript_has_line "said by $name"
+  wait_until 10 "no prompt after $name" prompt_shown
+}
+paste_reaches_prompt Shift+Insert 'echo said by Shift+Insert' xdotool key shift+Insert
+paste_reaches_prompt Ctrl+Shift+V $'echo said by Ctrl+Shift+V\n' xdotool key ctrl+shift+v
+paste_reaches_prompt 'the middle button' 'echo said by the middle button' \
+  xdotool mousemove --window "$window" 320 300 click 2
+grep -qxF 'C:\>echo said by Shift+Insert' "$work/transcript.txt" ||
+  fail "the pasted command line is not in the transcript as typed"
+
+# A program with mouse reports on: Shift+drag still selects and sends nothing; the wheel up,
+# then down, over the cell at column 2, row 2 is sent as ESC [ M with 64 + 0 or 1 and the cell
+# (one-based, plus 32).
+command_line 'sh wheel.sh'
+wait_until 10 "wheel.sh did not start" running
+wait_until 10 "wheel.sh did not turn on mouse reports" grep -qF 'wheel here' "$work/transcript.txt"
+xdotool keydown shift
+drag_over_row 0 0 9
+xdotool keyup shift
+wait_until 10 "Shift+drag over a program with mouse reports did not copy" clipboard_is 'wheel here'
+xdotool mousemove --window "$window" "$(cell_x 2)" "$(cell_y 2)"
+xdotool click 4 click 5
+wait_until 10 "wheel.sh did not end on two reports" none_running
+expected=$(printf '\033[M`##\033[Ma##' | od -An -tx1)
+got=$(od -An -tx1 "$run/folder/wheel.out")
+[ "$got" = "$expected" ] || fail "the wheel reached the program as$got, not$expected"
+
+echo "clipboard window test passed"
