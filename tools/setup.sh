@@ -12,6 +12,8 @@ packages=(
   libvterm-dev less
   # tests: real-window runs and their clipboard, external encoders, sound checks
   xvfb xauth xdotool xclip x11-apps twm imagemagick netpbm sox
+  # tests: the host programs they start (a Python one-liner, process lists)
+  python3 procps
   # the format check of the sources
   clang-format
   # packaging: the .deb checked by its own tools
