@@ -153,4 +153,12 @@ start_zavo kept --scale 1
 wait_until 10 "--scale 1 did not win over the kept size" eval '[ "$(geometry | cut -d" " -f2)" = 640x480 ]'
 end_zavo
 stop_wm
+# Its place kept too (without a window manager, whose frame would move what the window reports).
+start_zavo placed --scale 1
+xdotool windowmove --sync "$window" 123 77 2>/dev/null || xdotool windowmove "$window" 123 77
+wait_until 10 "the window did not move to 123,77" eval '[ "$(geometry | cut -d" " -f1)" = 123,77 ]'
+end_zavo
+start_zavo placed
+wait_until 10 "the window's place was not kept" geometry_is "123,77 640x480"
+end_zavo
 echo "front window test passed"
