@@ -12,6 +12,8 @@ packages=(
   libvterm-dev less
   # tests: real-window runs, external encoders, sound checks
   xvfb xauth xdotool x11-apps twm imagemagick netpbm sox
+  # benchmarks: the terminals the host-output bench compares with
+  stterm tmux
   # the format check of the sources
   clang-format
   # packaging: the .deb checked by its own tools
