@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cstring>
 
 namespace zavo {
 
@@ -220,11 +221,17 @@ bool planFlood(std::string_view text, int rows, int columns, FloodPlan& plan) {
         pendingWrap = false;
         newLine(i, 0);
       }
-      cells[line + size_t(column)] = c;
-      if (column == columns - 1)
+      // The characters up to the next control or the margin, at once.
+      size_t run = 1;
+      const size_t room = size_t(columns - column);
+      while (run < room && i + run < text.size() && uint8_t(text[i + run]) >= 0x20) ++run;
+      std::memcpy(&cells[line + size_t(column)], text.data() + i, run);
+      i += run - 1;
+      column += int(run);
+      if (column == columns) {
+        column = columns - 1;
         pendingWrap = true;
-      else
-        ++column;
+      }
     }
   }
   // Only a flood of several screens is worth it.
