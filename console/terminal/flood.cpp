@@ -13,7 +13,7 @@ namespace zavo {
 
 namespace {
 
-constexpr uint8_t kEsc = 0x1B, kShiftOut = 0x0E, kShiftIn = 0x0F;
+constexpr uint8_t kEsc = 0x1B, kShiftOut = 0x0E;
 constexpr int kTabWidth = 8;
 
 struct Sequence {
@@ -156,7 +156,6 @@ void followModes(PlainModes& modes, std::string_view bytes, int rows) {
     }
     // Shifts to G1 are not followed: the plain state waits for a reset.
     if (c == kShiftOut) modes.unknown = true;
-    (void)kShiftIn;
     ++i;
   }
 }

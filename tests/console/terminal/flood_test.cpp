@@ -161,7 +161,7 @@ TEST_F(FloodLayoutTest, LaysOutFloodsAsTheEmulationDoes) {
 }
 
 // The plan itself: what scrolls off is laid out as the emulation would, with wraps pending at
-// the margin taken by the next character only, and the screen's part starts where its top
+// the margin taken by the next character only, and what the screen shows starts where its top
 // line does.
 TEST(FloodPlan, BuildsTheLinesThatScrollOff) {
   std::string text = "a\r\nb\r\nc\r\n";   // the lead on a 3-row screen
