@@ -14,6 +14,8 @@ packages=(
   xvfb xauth xdotool xclip x11-apps twm imagemagick netpbm sox
   # tests: the host programs they start (a Python one-liner, process lists)
   python3 procps
+  # benchmarks: the terminals the host-output bench compares with
+  stterm tmux
   # the format check of the sources
   clang-format
   # packaging: the .deb checked by its own tools

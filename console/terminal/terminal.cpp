@@ -23,6 +23,7 @@
 #include "console/input/codepage437.h"
 #include "console/input/mouse.h"
 #include "console/sound/music.h"
+#include "console/terminal/flood.h"
 #include "console/terminal/guard.h"
 #include "console/terminal/scrollback.h"
 #include "console/terminal/terminal_keys.h"
@@ -75,6 +76,10 @@ struct TerminalState {
   Selection selection;
   int pushedSinceDrawn = 0;  // lines into the history since damage was last drawn
   bool drawDue = false;      // output fed that is not drawn yet
+  PlainModes modes;          // whether plain text may take the short way (flood.h)
+  bool floods = true;        // it may (off to compare with the emulation reading everything)
+  FloodPlan plan;
+  size_t unpushed = 0;  // lines the emulation scrolls off that are in the history already
 };
 
 TerminalState Terminal;
@@ -300,6 +305,10 @@ int ringBell(void*) {
 // the screen still shows the lines as they were when it was last drawn: the n-th line pushed
 // since then is the screen's row n, whose cells the terminal never drew are read from it.
 int pushLine(int columns, const VTermScreenCell* cells, void*) {
+  if (Terminal.unpushed > 0) {
+    --Terminal.unpushed;
+    return 1;
+  }
   HistoryCell* line = pushHistoryLine(columns);
   const int row = Terminal.pushedSinceDrawn++;
   if (!line) return 1;
@@ -312,6 +321,95 @@ int pushLine(int columns, const VTermScreenCell* cells, void*) {
       line[column] = historyCellOf(cells[column]);
   }
   return 1;
+}
+
+// A line built for the history without the emulation: the cells the program printed in the
+// pen in force, the others blank as the emulation erases them. A line that the screen as drawn
+// still shows goes the emulation's way, for its untouched cells.
+void pushBuiltLine(const char* characters, const VTermScreenCell& blank,
+                   const VTermScreenCell& printed, const HistoryCell& blankCell,
+                   const HistoryCell& printedCell) {
+  const int columns = Terminal.columns;
+  if (Terminal.pushedSinceDrawn < Terminal.rows) {
+    std::vector<VTermScreenCell> cells(size_t(columns), blank);
+    for (int column = 0; column < columns; ++column) {
+      if (characters[column] == 0) continue;
+      cells[size_t(column)] = printed;
+      cells[size_t(column)].chars[0] = uint8_t(characters[column]);
+    }
+    pushLine(columns, cells.data(), nullptr);
+    return;
+  }
+  ++Terminal.pushedSinceDrawn;
+  HistoryCell* line = pushHistoryLine(columns);
+  if (!line) return;
+  const int width = std::min(columns, kHistoryColumns);
+  for (int column = 0; column < width; ++column) {
+    line[column] = characters[column] == 0 ? blankCell : printedCell;
+    if (characters[column] != 0) line[column].character = uint8_t(characters[column]);
+  }
+}
+
+// The pen's cell: what the emulation gives a character printed now.
+VTermScreenCell penCell(const VTermScreenCell& blank) {
+  VTermState* state = vterm_obtain_state(Terminal.vt);
+  VTermValue value;
+  VTermScreenCell cell = blank;
+  cell.width = 1;
+  const auto flag = [&](VTermAttr attr) {
+    vterm_state_get_penattr(state, attr, &value);
+    return value.boolean ? 1u : 0u;
+  };
+  cell.attrs.bold = flag(VTERM_ATTR_BOLD);
+  cell.attrs.reverse = flag(VTERM_ATTR_REVERSE);
+  vterm_state_get_penattr(state, VTERM_ATTR_UNDERLINE, &value);
+  cell.attrs.underline = unsigned(value.number) & 3u;
+  vterm_state_get_penattr(state, VTERM_ATTR_FOREGROUND, &value);
+  cell.fg = value.color;
+  vterm_state_get_penattr(state, VTERM_ATTR_BACKGROUND, &value);
+  cell.bg = value.color;
+  return cell;
+}
+
+// Plain text for the main screen: by flood.h's plan when it scrolls screens by.
+void feedPlain(std::string_view text) {
+  FloodPlan& plan = Terminal.plan;
+  if (!Terminal.floods || Terminal.alternate || !plainModes(Terminal.modes) ||
+      !planFlood(text, Terminal.rows, Terminal.columns, plan)) {
+    vterm_input_write(Terminal.vt, text.data(), text.size());
+    return;
+  }
+  vterm_input_write(Terminal.vt, text.data(), plan.lead);
+  VTermScreenCell blank;
+  vterm_screen_get_cell(Terminal.screen, VTermPos{Terminal.rows - 1, 0}, &blank);
+  const VTermScreenCell printed = penCell(blank);
+  // The rows above the cursor scroll off first, as the emulation would push them.
+  std::vector<VTermScreenCell> cells(size_t(Terminal.columns));
+  for (int row = 0; row < Terminal.rows - 1; ++row) {
+    for (int column = 0; column < Terminal.columns; ++column)
+      vterm_screen_get_cell(Terminal.screen, VTermPos{row, column}, &cells[size_t(column)]);
+    pushLine(Terminal.columns, cells.data(), nullptr);
+  }
+  const HistoryCell blankCell = historyCellOf(blank), printedCell = historyCellOf(printed);
+  for (size_t line = 0; line < plan.lineCount; ++line)
+    pushBuiltLine(plan.cells.data() + line * size_t(Terminal.columns), blank, printed, blankCell,
+                  printedCell);
+  const std::string at =
+      "\x1b[" + std::to_string(Terminal.rows) + ";" + std::to_string(plan.screenColumn + 1) + "H";
+  vterm_input_write(Terminal.vt, at.data(), at.size());
+  Terminal.unpushed = plan.unpushed;
+  vterm_input_write(Terminal.vt, text.data() + plan.screenFrom, text.size() - plan.screenFrom);
+  Terminal.unpushed = 0;
+}
+
+// What the guard passed: up to its plain end as it is, the modes followed; the plain end by
+// feedPlain.
+void feedGuarded(std::string_view bytes) {
+  const size_t plainFrom = plainEnd(bytes);
+  const std::string_view rest = bytes.substr(0, plainFrom);
+  followModes(Terminal.modes, rest, Terminal.rows);
+  vterm_input_write(Terminal.vt, rest.data(), rest.size());
+  if (plainFrom < bytes.size()) feedPlain(bytes.substr(plainFrom));
 }
 
 const VTermScreenCallbacks kCallbacks = {
@@ -630,7 +728,7 @@ void feedTerminal(std::string_view bytes) {
   hideSelection();
   Terminal.guarded.clear();
   guardTerminalOutput(Terminal.guard, bytes, Terminal.guarded);
-  vterm_input_write(Terminal.vt, Terminal.guarded.data(), Terminal.guarded.size());
+  feedGuarded(Terminal.guarded);
   Terminal.drawDue = true;
   // The view is drawn over the live screen: what is owed to the live screen is drawn now.
   if (scrollbackShown()) drawTerminal();
@@ -667,6 +765,10 @@ void terminalPasteEnded() {
   if (!Terminal.vt || !Terminal.pasting) return;
   vterm_keyboard_end_paste(Terminal.vt);
   Terminal.pasting = false;
+}
+
+void setTerminalFloods(bool on) {
+  Terminal.floods = on;
 }
 
 bool terminalWantsMouse() {

@@ -47,5 +47,8 @@ void terminalPasteEnded();
 // clicks, drags and wheel over its cells; otherwise (and with Shift) the left button selects
 // text, shown reversed, which goes to the host's clipboard when the button is let go.
 bool terminalWantsMouse();
+// Whether the open terminal lays floods of plain text out itself (flood.h), on when it opens;
+// off, the emulation reads every byte, the same in the end.
+void setTerminalFloods(bool on);
 
 }  // namespace zavo

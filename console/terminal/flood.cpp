@@ -1,0 +1,253 @@
+// The layout follows the emulation's own (found by experiment with the platform's library): a
+// character at the right margin leaves the cursor there with a wrap pending, which the next
+// character takes (new line, column 0). A control that moves the cursor drops a pending wrap,
+// one that leaves it where it is keeps it: TAB at the margin, and LF on the bottom row (which
+// scrolls), where all of a flood's LFs are. LF keeps the column.
+#include "console/terminal/flood.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cstring>
+
+namespace zavo {
+
+namespace {
+
+constexpr uint8_t kEsc = 0x1B, kShiftOut = 0x0E;
+constexpr int kTabWidth = 8;
+
+struct Sequence {
+  char leader = 0;
+  std::string_view parameters, intermediates;
+  char final = 0;
+};
+
+// The numbers of a CSI's parameters, empty ones as 0.
+std::vector<int> numbers(std::string_view parameters) {
+  std::vector<int> out;
+  size_t from = 0;
+  while (from <= parameters.size()) {
+    size_t to = parameters.find_first_of(";:", from);
+    if (to == std::string_view::npos) to = parameters.size();
+    int value = 0;
+    std::from_chars(parameters.data() + from, parameters.data() + to, value);
+    out.push_back(value);
+    from = to + 1;
+  }
+  return out;
+}
+
+void setMode(PlainModes& modes, bool dec, int mode, bool on) {
+  if (!dec) {
+    if (mode == 4) modes.insert = on;
+    if (mode == 20) modes.newline = on;
+    return;
+  }
+  if (mode == 6) modes.origin = on;
+  if (mode == 7) modes.noWrap = !on;
+  if (mode == 69) modes.margins = on;
+}
+
+// The final bytes of CSIs that move the cursor, erase, edit, report or set colours: none of
+// them changes how text that follows is laid out.
+constexpr std::string_view kHarmlessFinals = "@ABCDEFGHIJKLMPSTXZ`abcdefmnqtux";
+
+void followControl(PlainModes& modes, const Sequence& s, int rows) {
+  if ((s.final == 'h' || s.final == 'l') && s.intermediates.empty()) {
+    if (s.leader != 0 && s.leader != '?') return;
+    for (int mode : numbers(s.parameters)) setMode(modes, s.leader == '?', mode, s.final == 'h');
+    return;
+  }
+  if (s.final == 'r' && s.leader == 0 && s.intermediates.empty()) {
+    const std::vector<int> n = numbers(s.parameters);
+    const int top = n.empty() ? 0 : n[0], bottom = n.size() < 2 ? 0 : n[1];
+    modes.region = top > 1 || (bottom != 0 && bottom < rows);
+    return;
+  }
+  if (s.final == 's' && s.leader == 0 && s.intermediates.empty()) return;
+  if (s.final == 'q' && s.intermediates == " ") return;
+  if (s.intermediates.empty() && kHarmlessFinals.find(s.final) != std::string_view::npos) return;
+  if (s.final == 'g' || s.final == 'W') {
+    modes.tabsMoved = true;
+    return;
+  }
+  modes.unknown = true;
+}
+
+void followEscape(PlainModes& modes, std::string_view intermediates, char final) {
+  if (intermediates.empty()) {
+    switch (final) {
+      case 'c':
+        modes = PlainModes{};
+        return;
+      case 'H':
+        modes.tabsMoved = true;
+        return;
+      case '7':
+      case '8':
+      case '=':
+      case '>':
+      case 'D':
+      case 'E':
+      case 'M':
+        return;
+      default:
+        modes.unknown = true;
+        return;
+    }
+  }
+  if (intermediates == "#") return;  // line sizes and the alignment test
+  if (intermediates == "(") {
+    modes.charset = final != 'B';
+    return;
+  }
+  // Other sets are designated for shifts, which end the plain state themselves.
+  if (intermediates == ")" || intermediates == "*" || intermediates == "+") return;
+  modes.unknown = true;
+}
+
+// The sequence starting at `at` (an ESC); returns where it ends.
+size_t followSequence(PlainModes& modes, std::string_view bytes, size_t at, int rows) {
+  size_t i = at + 1;
+  if (i >= bytes.size()) return i;
+  if (bytes[i] == '[') {
+    Sequence s;
+    ++i;
+    if (i < bytes.size() && bytes[i] >= 0x3C && bytes[i] <= 0x3F) s.leader = bytes[i++];
+    const size_t parameters = i;
+    while (i < bytes.size() && bytes[i] >= 0x30 && bytes[i] <= 0x3F) ++i;
+    s.parameters = bytes.substr(parameters, i - parameters);
+    const size_t intermediates = i;
+    while (i < bytes.size() && bytes[i] >= 0x20 && bytes[i] <= 0x2F) ++i;
+    s.intermediates = bytes.substr(intermediates, i - intermediates);
+    if (i >= bytes.size()) return i;
+    s.final = bytes[i];
+    followControl(modes, s, rows);
+    return i + 1;
+  }
+  if (bytes[i] == ']' || bytes[i] == 'P') {
+    // A string, to its BEL or ST: titles, colours, status requests; none lays text out.
+    for (++i; i < bytes.size(); ++i) {
+      if (bytes[i] == '\a') return i + 1;
+      if (bytes[i] == char(kEsc) && i + 1 < bytes.size() && bytes[i + 1] == '\\') return i + 2;
+    }
+    return i;
+  }
+  const size_t intermediates = i;
+  while (i < bytes.size() && bytes[i] >= 0x20 && bytes[i] <= 0x2F) ++i;
+  if (i >= bytes.size()) return i;
+  followEscape(modes, bytes.substr(intermediates, i - intermediates), bytes[i]);
+  return i + 1;
+}
+
+}  // namespace
+
+bool plainModes(const PlainModes& m) {
+  return !m.insert && !m.newline && !m.origin && !m.noWrap && !m.margins && !m.region &&
+         !m.charset && !m.unknown && !m.tabsMoved;
+}
+
+void followModes(PlainModes& modes, std::string_view bytes, int rows) {
+  for (size_t i = 0; i < bytes.size();) {
+    const uint8_t c = uint8_t(bytes[i]);
+    if (c == kEsc) {
+      i = followSequence(modes, bytes, i, rows);
+      continue;
+    }
+    // Shifts to G1 are not followed: the plain state waits for a reset.
+    if (c == kShiftOut) modes.unknown = true;
+    ++i;
+  }
+}
+
+size_t plainEnd(std::string_view bytes) {
+  size_t from = bytes.size();
+  while (from > 0 && plainByte(uint8_t(bytes[from - 1]))) --from;
+  // A sequence is mostly made of plain bytes: the end begins after the last one.
+  const size_t escape = bytes.rfind(char(kEsc));
+  if (escape != std::string_view::npos) {
+    PlainModes scratch;
+    from = std::max(from, followSequence(scratch, bytes, escape, 0));
+  }
+  return std::min(from, bytes.size());
+}
+
+bool planFlood(std::string_view text, int rows, int columns, FloodPlan& plan) {
+  plan = FloodPlan{};
+  if (rows < 2 || columns < 2) return false;
+  // The lead: up to a CR LF after `rows` line feeds, by when the cursor is on the bottom row
+  // and the last of them scrolled, so that the bottom row is new and blank.
+  int feeds = 0;
+  size_t lead = 0;
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (text[i] != '\n') continue;
+    if (++feeds >= rows && i > 0 && text[i - 1] == '\r') {
+      lead = i + 1;
+      break;
+    }
+  }
+  if (lead == 0) return false;
+
+  struct LineStart {
+    size_t at;
+    int column;
+    bool pendingWrap;
+  };
+  std::vector<LineStart> starts{{lead, 0, false}};
+  std::string& cells = plan.cells;
+  cells.reserve((text.size() - lead) / 4);
+  size_t line = cells.size();
+  cells.append(size_t(columns), '\0');
+  int column = 0;
+  bool pendingWrap = false;
+  const auto newLine = [&](size_t at, int startColumn) {
+    starts.push_back({at, startColumn, pendingWrap});
+    line = cells.size();
+    cells.append(size_t(columns), '\0');
+  };
+  for (size_t i = lead; i < text.size(); ++i) {
+    const char c = text[i];
+    if (c == '\r') {
+      column = 0;
+      pendingWrap = false;
+    } else if (c == '\n') {
+      newLine(i + 1, column);
+    } else if (c == '\t') {
+      if (!pendingWrap) column = std::min((column / kTabWidth + 1) * kTabWidth, columns - 1);
+    } else {
+      if (pendingWrap) {
+        column = 0;
+        pendingWrap = false;
+        newLine(i, 0);
+      }
+      // The characters up to the next control or the margin, at once.
+      size_t run = 1;
+      const size_t room = size_t(columns - column);
+      while (run < room && i + run < text.size() && uint8_t(text[i + run]) >= 0x20) ++run;
+      std::memcpy(&cells[line + size_t(column)], text.data() + i, run);
+      i += run - 1;
+      column += int(run);
+      if (column == columns) {
+        column = columns - 1;
+        pendingWrap = true;
+      }
+    }
+  }
+  // Only a flood of several screens is worth it.
+  if (starts.size() < size_t(rows) * 2) return false;
+  const size_t screenLine = starts.size() - size_t(rows);
+  // The emulation goes on from a line it can be put at the start of: one begun with no wrap
+  // pending.
+  size_t from = screenLine;
+  while (from > 0 && starts[from].pendingWrap) --from;
+  if (starts[from].pendingWrap) return false;
+  plan.lead = lead;
+  plan.lineCount = screenLine;
+  cells.resize(screenLine * size_t(columns));
+  plan.screenFrom = starts[from].at;
+  plan.screenColumn = starts[from].column;
+  plan.unpushed = starts.size() - 1 - from;
+  return true;
+}
+
+}  // namespace zavo

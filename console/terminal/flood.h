@@ -1,0 +1,63 @@
+// Floods of plain text, shown without the emulation parsing every line that only scrolls by.
+// A chunk of printable ASCII, CR, LF and TAB, printed with autowrap on, no insert or origin
+// mode, the whole screen scrolling and the default tab stops, is simple enough to lay out here:
+// the lines it scrolls off the top are built directly and go to the history, and the emulation
+// is given only the bytes that leave their mark on the screen. The emulation ends in the same
+// state (cells, cursor, pending wrap) as if it had read everything.
+//
+// Whether the terminal is in that plain state is followed from the sequences passed to the
+// emulation, which keeps no way to ask: a sequence that may change how text is laid out and is
+// not understood here ends the plain state until a full reset (ESC c).
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace zavo {
+
+struct PlainModes {
+  bool insert = false, newline = false, origin = false, noWrap = false, margins = false;
+  bool region = false;     // a scroll region that is not the whole screen
+  bool charset = false;    // G0 is not ASCII, or a shift to another set is in force
+  bool unknown = false;    // a sequence not understood here: plain only after a reset
+  bool tabsMoved = false;  // tab stops set or cleared
+};
+
+bool plainModes(const PlainModes& modes);
+
+// Follows the sequences in `bytes` (as the guard passes them: whole sequences) for a screen of
+// `rows` rows.
+void followModes(PlainModes& modes, std::string_view bytes, int rows);
+
+// How a plain chunk is split. `lead` bytes are given to the emulation as they are: after them
+// the cursor is at the start of the bottom row, every row above it older than what follows.
+// Then the rows above the bottom one go to the history, and after them `lineCount` lines as
+// built (`cells`: `columns` characters a line, '\0' where nothing was printed). The emulation
+// is then given the bytes from `screenFrom` on, printed from the bottom row at column
+// `screenColumn`; the first `unpushed` lines it scrolls off are among those already built.
+struct FloodPlan {
+  size_t lead = 0;
+  std::string cells;
+  size_t lineCount = 0;
+  size_t screenFrom = 0;
+  int screenColumn = 0;
+  size_t unpushed = 0;
+};
+
+// True when the byte is one a plain chunk may hold.
+inline bool plainByte(uint8_t c) {
+  return (c >= 0x20 && c <= 0x7E) || c == '\r' || c == '\n' || c == '\t';
+}
+
+// Where the plain end of `bytes` (as the guard passes them) begins: after its last byte that is
+// not plain, and after its last sequence.
+size_t plainEnd(std::string_view bytes);
+
+// The plan for `text` (plain bytes only) on a screen of rows x columns; false when it scrolls
+// too few lines to be worth one (then the emulation reads it all).
+bool planFlood(std::string_view text, int rows, int columns, FloodPlan& plan);
+
+}  // namespace zavo

@@ -1,0 +1,193 @@
+// Floods of plain text laid out without the emulation (flood.h) against the emulation reading
+// every byte: random output, plain lines mixed with sequences that change modes, colours and
+// the cursor, fed both ways from the same screen, must leave the same screen, cursor and history.
+#include "console/terminal/flood.h"
+
+#include <algorithm>
+#include <cstring>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "console/display/text.h"
+#include "console/display/vga.h"
+#include "console/terminal/scrollback.h"
+#include "console/terminal/terminal.h"
+#include "tests/support/harness.h"
+
+namespace zavo {
+namespace {
+
+using testing::ProgramTest;
+
+// A random stretch of plain text: lines of every length (past the margin too), CR rewrites,
+// tabs, bare LFs and lines exactly as wide as the screen.
+std::string plainText(std::mt19937& random, int lines) {
+  std::string out;
+  for (int n = 0; n < lines; ++n) {
+    const int kind = int(random() % 10);
+    const int length = kind == 0   ? 80
+                       : kind == 1 ? 160
+                       : kind == 2 ? int(random() % 250)
+                                   : int(random() % 40);
+    for (int i = 0; i < length; ++i) {
+      const int pick = int(random() % 40);
+      out += pick == 0 ? '\t' : pick == 1 ? '\r' : char(0x20 + random() % 95);
+    }
+    out += random() % 8 == 0 ? "\n" : "\r\n";
+  }
+  return out;
+}
+
+// Sequences the layout depends on (and some it does not): colours, cursor moves, erasing, a
+// scroll region, autowrap, insert and origin modes, a line-drawing set, tab stops, a reset,
+// the alternate screen, a character outside ASCII.
+const char* const kSequences[] = {
+    "\x1b[31m",
+    "\x1b[1;44m",
+    "\x1b[7m",
+    "\x1b[4m",
+    "\x1b[0m",
+    "\x1b[38;5;200m",
+    "\x1b[5;10H",
+    "\x1b[2J",
+    "\x1b[K",
+    "\x1b[3;20r",
+    "\x1b[r",
+    "\x1b[?7l",
+    "\x1b[?7h",
+    "\x1b[4h",
+    "\x1b[4l",
+    "\x1b[?6h",
+    "\x1b[?6l",
+    "\x1b(0",
+    "\x1b(B",
+    "\x1bH",
+    "\x1b[3g",
+    "\x1b"
+    "c",
+    "\x1b[?1049h",
+    "\x1b[?1049l",
+    "\xc3\xa9",
+    "\x1b]0;title\a",
+    "\x1b[20h",
+    "\x1b[20l",
+    "\x1b[?25l\x1b[H",
+    "\x1b"
+    "7\x1b[30;75H\x1b"
+    "8",
+};
+
+std::vector<std::string> chunks(unsigned seed, int count) {
+  std::mt19937 random(seed);
+  std::vector<std::string> out;
+  for (int n = 0; n < count; ++n) {
+    std::string chunk;
+    if (random() % 3 == 0) chunk += kSequences[random() % std::size(kSequences)];
+    const int kind = int(random() % 4);
+    chunk += plainText(random, kind == 0   ? int(random() % 5)
+                               : kind == 1 ? 100 + int(random() % 300)
+                                           : int(random() % 200));
+    // Some chunks end inside a line, or with a sequence split off at its ESC.
+    if (random() % 4 == 0) chunk += std::string(random() % 100, 'x');
+    if (random() % 10 == 0) chunk += "\x1b";
+    out.push_back(chunk);
+  }
+  return out;
+}
+
+struct Outcome {
+  std::vector<uint8_t> pixels;
+  std::vector<HistoryCell> history;
+  uint64_t pushed = 0;
+  int cursorRow = 0, cursorColumn = 0;
+};
+
+bool sameHistory(const std::vector<HistoryCell>& a, const std::vector<HistoryCell>& b) {
+  return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](const auto& x, const auto& y) {
+    return x.character == y.character && x.foreground == y.foreground &&
+           x.background == y.background && x.underline == y.underline;
+  });
+}
+
+class FloodLayoutTest : public ProgramTest {
+ protected:
+  Outcome run(const std::vector<std::string>& output, const std::vector<uint8_t>& screen,
+              bool floods) {
+    std::memcpy(Vga.pixels, screen.data(), screen.size());
+    setCursor(30, 5);
+    clearScrollback();
+    openTerminal();
+    setTerminalFloods(floods);
+    for (size_t n = 0; n < output.size(); ++n) {
+      feedTerminal(output[n]);
+      if (n % 7 == 0) drawTerminal();
+    }
+    // A last character shows where the cursor is and whether a wrap is pending.
+    feedTerminal("\x18\x1b[?1049l\x1b[0m#");
+    drawTerminal();
+    Outcome outcome;
+    outcome.pixels.assign(Vga.pixels, Vga.pixels + screen.size());
+    for (size_t line = 0; line < historyLineCount(); ++line) {
+      int columns = 0;
+      const HistoryCell* cells = historyLine(line, columns);
+      outcome.history.insert(outcome.history.end(), cells, cells + columns);
+    }
+    outcome.pushed = historyLinesPushed();
+    closeTerminal();
+    outcome.cursorRow = Vga.cursorRow;
+    outcome.cursorColumn = Vga.cursorColumn;
+    return outcome;
+  }
+};
+
+TEST_F(FloodLayoutTest, LaysOutFloodsAsTheEmulationDoes) {
+  setScrollbackLines(100000);
+  setTextColour(14);
+  for (int row = 1; row <= 30; ++row) {
+    setCursor(row, 1);
+    printText("C:\\> what the screen held before " + std::to_string(row));
+  }
+  const std::vector<uint8_t> screen(Vga.pixels, Vga.pixels + size_t(Vga.width) * Vga.height);
+  for (unsigned seed : {1u, 2u, 3u, 4u, 5u, 6u, 7u, 8u}) {
+    const std::vector<std::string> output = chunks(seed, 400);
+    const Outcome fast = run(output, screen, true), full = run(output, screen, false);
+    EXPECT_EQ(fast.pushed, full.pushed) << "seed " << seed;
+    EXPECT_TRUE(sameHistory(fast.history, full.history)) << "seed " << seed;
+    EXPECT_TRUE(fast.pixels == full.pixels) << "seed " << seed;
+    EXPECT_EQ(fast.cursorRow, full.cursorRow) << "seed " << seed;
+    EXPECT_EQ(fast.cursorColumn, full.cursorColumn) << "seed " << seed;
+  }
+}
+
+// The plan itself: what scrolls off is laid out as the emulation would, with wraps pending at
+// the margin taken by the next character only, and what the screen shows starts where its top
+// line does.
+TEST(FloodPlan, BuildsTheLinesThatScrollOff) {
+  std::string text = "a\r\nb\r\nc\r\n";   // the lead on a 3-row screen
+  text += std::string(10, 'w') + "\r\n";  // fills a line: the wrap waits, CR LF drops it
+  text += "1234567890X\r\n";              // wraps
+  // LF keeps the column: the second space wraps.
+  text += "\tT\n  \r\nQ\r\nR\r\nS\r\nend";
+  FloodPlan plan;
+  ASSERT_TRUE(planFlood(text, 3, 10, plan));
+  EXPECT_EQ(plan.lead, 9u);
+  std::vector<std::string> lines;
+  for (size_t n = 0; n < plan.lineCount; ++n) {
+    std::string line = plan.cells.substr(n * 10, 10);
+    for (char& c : line)
+      if (c == 0) c = '.';
+    lines.push_back(line);
+  }
+  const std::vector<std::string> want = {"wwwwwwwwww", "1234567890", "X.........", "........T.",
+                                         "......... ", " .........", "Q........."};
+  EXPECT_EQ(lines, want);
+  EXPECT_EQ(text.substr(plan.screenFrom), "R\r\nS\r\nend");
+  EXPECT_EQ(plan.screenColumn, 0);
+  EXPECT_EQ(plan.unpushed, 2u);
+  // Too little to scroll by is left to the emulation.
+  EXPECT_FALSE(planFlood("a\r\nb\r\n", 3, 10, plan));
+}
+
+}  // namespace
+}  // namespace zavo
