@@ -149,8 +149,16 @@ TEST_F(FloodLayoutTest, LaysOutFloodsAsTheEmulationDoes) {
     printText("C:\\> what the screen held before " + std::to_string(row));
   }
   const std::vector<uint8_t> screen(Vga.pixels, Vga.pixels + size_t(Vga.width) * Vga.height);
-  for (unsigned seed : {1u, 2u, 3u, 4u, 5u, 6u, 7u, 8u}) {
-    const std::vector<std::string> output = chunks(seed, 400);
+#if defined(__SANITIZE_ADDRESS__)
+  // The sanitizers make this some twenty times slower: fewer floods, the same kinds of chunk.
+  const std::vector<unsigned> seeds = {1, 2, 3};
+  const int count = 120;
+#else
+  const std::vector<unsigned> seeds = {1, 2, 3, 4, 5, 6, 7, 8};
+  const int count = 400;
+#endif
+  for (unsigned seed : seeds) {
+    const std::vector<std::string> output = chunks(seed, count);
     const Outcome fast = run(output, screen, true), full = run(output, screen, false);
     EXPECT_EQ(fast.pushed, full.pushed) << "seed " << seed;
     EXPECT_TRUE(sameHistory(fast.history, full.history)) << "seed " << seed;
