@@ -9,7 +9,10 @@ if(TARGET zavo_console_sdl)
     add_test(NAME e2e.${name}
              COMMAND ${CMAKE_CURRENT_LIST_DIR}/${name}_test.sh $<TARGET_FILE:zavo>
                      ${CMAKE_SOURCE_DIR}/samples)
-    set_tests_properties(e2e.${name} PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT ${timeout})
+    # Alone: the X server's own races (a key's symbol mapped only for the moment it is typed)
+    # are lost by a program that a loaded machine keeps from reading its events in time.
+    set_tests_properties(e2e.${name} PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT ${timeout}
+                                                RUN_SERIAL TRUE)
   endfunction()
   zavo_window_test(window 120)
   zavo_window_test(terminal_window 120)
