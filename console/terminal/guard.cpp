@@ -298,11 +298,35 @@ void guardByte(TerminalGuard& g, uint8_t c, std::string& passed) {
   }
 }
 
+// How many bytes from `at` on are ASCII other than ESC: text that passes as it is.
+size_t asciiRun(std::string_view bytes, size_t at) {
+  size_t end = at;
+  while (end < bytes.size()) {
+    const uint8_t c = uint8_t(bytes[end]);
+    if (c >= 0x80 || c == kEsc) break;
+    ++end;
+  }
+  return end - at;
+}
+
 }  // namespace
 
 void guardTerminalOutput(TerminalGuard& guard, std::string_view bytes, std::string& passed) {
   passed.reserve(passed.size() + bytes.size());
-  for (char c : bytes) guardByte(guard, static_cast<uint8_t>(c), passed);
+  for (size_t i = 0; i < bytes.size();) {
+    const size_t run = guard.stage == GuardStage::text ? asciiRun(bytes, i) : 0;
+    if (run < 2) {
+      guardByte(guard, static_cast<uint8_t>(bytes[i++]), passed);
+      continue;
+    }
+    // A run of ASCII in the text stage, at once: its first byte ends any character being read,
+    // and after it only a printable byte changes anything (libvterm can repeat it).
+    textByte(guard, static_cast<uint8_t>(bytes[i]), passed);
+    passed.append(bytes.data() + i + 1, run - 1);
+    for (size_t at = i + 1; at < i + run && !guard.repeatable; ++at)
+      guard.repeatable = bytes[at] >= 0x20 && bytes[at] != char(kDel);
+    i += run;
+  }
 }
 
 }  // namespace zavo
