@@ -6,6 +6,7 @@
 #include "console/terminal/flood.h"
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <cstring>
 #include <utility>
@@ -61,6 +62,11 @@ void setMode(PlainModes& modes, bool dec, int mode, bool on) {
 // The final bytes of CSIs that move the cursor, erase, edit, report or set colours: none of
 // them changes how text that follows is laid out.
 constexpr std::string_view kHarmlessFinals = "@ABCDEFGHIJKLMPSTXZ`abcdefmnqtux";
+constexpr auto kHarmlessFinal = [] {
+  std::array<bool, 128> table{};
+  for (char c : kHarmlessFinals) table[size_t(c)] = true;
+  return table;
+}();
 
 void followControl(PlainModes& modes, const Sequence& s, int rows) {
   if ((s.final == 'h' || s.final == 'l') && s.intermediates.empty()) {
@@ -76,7 +82,7 @@ void followControl(PlainModes& modes, const Sequence& s, int rows) {
   }
   if (s.final == 's' && s.leader == 0 && s.intermediates.empty()) return;
   if (s.final == 'q' && s.intermediates == " ") return;
-  if (s.intermediates.empty() && kHarmlessFinals.find(s.final) != std::string_view::npos) return;
+  if (s.intermediates.empty() && uint8_t(s.final) < 128 && kHarmlessFinal[uint8_t(s.final)]) return;
   if (s.final == 'g' || s.final == 'W') {
     modes.tabsMoved = true;
     return;

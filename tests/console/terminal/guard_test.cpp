@@ -45,6 +45,7 @@ const GuardCase kGuardCases[] = {
      "\x1b[38:2::255:" + repeated("1:", 11) + "1m"},
     {"a huge number", "\x1b[99999999999999999999;4294967295H", "\x1b[65535;65535H"},
     {"many leading zeros", "\x1b[0000000000007m", "\x1b[7m"},
+    {"numbers at the bound", "\x1b[65535;065535;65536;00001H", "\x1b[65535;65535;65535;00001H"},
     {"repeat before any character", "\x1b[5b", ""},
     {"repeat after a character", "a\x1b[5b", "a\x1b[5b"},
     {"repeat after a line drawing character", "\xe2\x94\x80\x1b[9b", "\xe2\x94\x80\x1b[9b"},
