@@ -1,6 +1,6 @@
 // The terminal's feed of host output against libvterm alone on the same bytes, fed in the
-// pieces the session reads (64 KB), the screen drawn once a piece: plain lines as `seq` and
-// `cat` print them, and a full-screen colour repaint. Interleaved rounds; the least and the
+// pieces the session reads (256 KB at most), the screen drawn once a piece: plain lines as `seq`
+// and `cat` print them, and a full-screen colour repaint. Interleaved rounds; the least and the
 // median of each.
 //
 // Usage: bench_terminal [ROUNDS]   (default 5)
@@ -22,7 +22,7 @@ namespace {
 
 using namespace zavo;
 
-constexpr size_t kPiece = 64 * 1024;
+constexpr size_t kPiece = 256 * 1024;
 
 std::string seqLines(int count) {
   std::string out;

@@ -36,6 +36,10 @@ void transcriptWrite(std::string_view text) {
   }
 }
 
+bool transcriptWanted() {
+  return Capture || TranscriptFile;
+}
+
 void resetTranscript() {
   if (Capture) Capture->clear();
   if (!TranscriptFile) return;

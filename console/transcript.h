@@ -13,6 +13,8 @@ bool openTranscript(const std::string& path);
 // False when some of the transcript could not be written.
 bool closeTranscript();
 void transcriptWrite(std::string_view text);
+// Whether what is written goes anywhere (a file, a capture): a writer may skip building it.
+bool transcriptWanted();
 // A run starts over: the open transcript is emptied and written again from its start.
 void resetTranscript();
 // For tests that run programs in-process: every byte written is appended to `into` too, and

@@ -17,6 +17,8 @@
 #include "console/display/text.h"
 
 #include <algorithm>
+#include <array>
+#include <bit>
 #include <cstring>
 
 #include "console/display/vga.h"
@@ -263,6 +265,22 @@ void printLine(std::string_view text) {
   newLine();
 }
 
+namespace {
+
+// For each row of a glyph, the word of its eight pixels with bytes of 0xff where its bits are
+// set, bit 7 the first byte in memory (the lowest on a little-endian host).
+static_assert(std::endian::native == std::endian::little);
+constexpr auto kGlyphRowBytes = [] {
+  std::array<uint64_t, 256> table{};
+  for (int bits = 0; bits < 256; ++bits) {
+    for (int b = 0; b < 8; ++b)
+      if (bits & (0x80 >> b)) table[size_t(bits)] |= uint64_t{0xff} << (8 * b);
+  }
+  return table;
+}();
+
+}  // namespace
+
 void drawTextCell(int row, int column, uint8_t code, int foreground, int background) {
   if (row < 1 || row > Vga.textRows || column < 1 || column > Vga.textColumns) return;
   ++Vga.frameVersion;
@@ -276,8 +294,13 @@ void drawTextCell(int row, int column, uint8_t code, int foreground, int backgro
   const int height = cellHeight();
   const uint8_t* glyph = height == 16 ? glyph8x16(code) : glyph8x8(code);
   uint8_t* out = Vga.pixels + ((row - 1) * height) * Vga.width + (column - 1) * 8;
+  // A row of eight pixels as one word: the ink where the glyph's bits are set, the paper
+  // elsewhere (a terminal draws thousands of cells a frame).
+  const uint64_t ink = 0x0101010101010101u * fg, paper = 0x0101010101010101u * bg;
   for (int y = 0; y < height; ++y, out += Vga.width) {
-    for (int x = 0; x < 8; ++x) out[x] = (glyph[y] & (0x80 >> x)) ? fg : bg;
+    const uint64_t set = kGlyphRowBytes[glyph[y]];
+    const uint64_t pixels = (ink & set) | (paper & ~set);
+    std::memcpy(out, &pixels, 8);
   }
 }
 

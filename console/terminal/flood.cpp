@@ -6,8 +6,10 @@
 #include "console/terminal/flood.h"
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <cstring>
+#include <utility>
 
 namespace zavo {
 
@@ -15,6 +17,15 @@ namespace {
 
 constexpr uint8_t kEsc = 0x1B, kShiftOut = 0x0E;
 constexpr int kTabWidth = 8;
+
+// Where each line of a flood begins: the byte, the column, whether a wrap was pending. Kept
+// from one plan to the next.
+struct LineStart {
+  size_t at;
+  int column;
+  bool pendingWrap;
+};
+std::vector<LineStart> LineStarts;
 
 struct Sequence {
   char leader = 0;
@@ -51,6 +62,11 @@ void setMode(PlainModes& modes, bool dec, int mode, bool on) {
 // The final bytes of CSIs that move the cursor, erase, edit, report or set colours: none of
 // them changes how text that follows is laid out.
 constexpr std::string_view kHarmlessFinals = "@ABCDEFGHIJKLMPSTXZ`abcdefmnqtux";
+constexpr auto kHarmlessFinal = [] {
+  std::array<bool, 128> table{};
+  for (char c : kHarmlessFinals) table[size_t(c)] = true;
+  return table;
+}();
 
 void followControl(PlainModes& modes, const Sequence& s, int rows) {
   if ((s.final == 'h' || s.final == 'l') && s.intermediates.empty()) {
@@ -66,7 +82,7 @@ void followControl(PlainModes& modes, const Sequence& s, int rows) {
   }
   if (s.final == 's' && s.leader == 0 && s.intermediates.empty()) return;
   if (s.final == 'q' && s.intermediates == " ") return;
-  if (s.intermediates.empty() && kHarmlessFinals.find(s.final) != std::string_view::npos) return;
+  if (s.intermediates.empty() && uint8_t(s.final) < 128 && kHarmlessFinal[uint8_t(s.final)]) return;
   if (s.final == 'g' || s.final == 'W') {
     modes.tabsMoved = true;
     return;
@@ -160,8 +176,25 @@ void followModes(PlainModes& modes, std::string_view bytes, int rows) {
   }
 }
 
+namespace {
+
+// Whether all of a block of bytes is plain, without a branch a byte.
+bool plainBlock(const char* bytes, size_t length) {
+  unsigned odd = 0;
+  for (size_t i = 0; i < length; ++i) {
+    const uint8_t c = uint8_t(bytes[i]);
+    odd |= unsigned(uint8_t(c - 0x20) > 0x5E) & unsigned(c != '\r') & unsigned(c != '\n') &
+           unsigned(c != '\t');
+  }
+  return odd == 0;
+}
+
+}  // namespace
+
 size_t plainEnd(std::string_view bytes) {
+  constexpr size_t kBlock = 64;
   size_t from = bytes.size();
+  while (from >= kBlock && plainBlock(bytes.data() + from - kBlock, kBlock)) from -= kBlock;
   while (from > 0 && plainByte(uint8_t(bytes[from - 1]))) --from;
   // A sequence is mostly made of plain bytes: the end begins after the last one.
   const size_t escape = bytes.rfind(char(kEsc));
@@ -172,30 +205,30 @@ size_t plainEnd(std::string_view bytes) {
   return std::min(from, bytes.size());
 }
 
-bool planFlood(std::string_view text, int rows, int columns, FloodPlan& plan) {
+bool planFlood(std::string_view text, int rows, int columns, FloodPlan& plan, int cursorRow) {
+  // The cells keep their memory from one plan to the next.
+  std::string cellsKept = std::move(plan.cells);
+  cellsKept.clear();
   plan = FloodPlan{};
+  plan.cells = std::move(cellsKept);
   if (rows < 2 || columns < 2) return false;
-  // The lead: up to a CR LF after `rows` line feeds, by when the cursor is on the bottom row
-  // and the last of them scrolled, so that the bottom row is new and blank.
+  // The lead: up to a CR LF after as many line feeds as take the cursor to the bottom row and
+  // one more, by when the last of them scrolled, so that the bottom row is new and blank.
+  const int feedsToScroll = rows - std::clamp(cursorRow, 0, rows - 1);
   int feeds = 0;
   size_t lead = 0;
   for (size_t i = 0; i < text.size(); ++i) {
     if (text[i] != '\n') continue;
-    if (++feeds >= rows && i > 0 && text[i - 1] == '\r') {
+    if (++feeds >= feedsToScroll && i > 0 && text[i - 1] == '\r') {
       lead = i + 1;
       break;
     }
   }
   if (lead == 0) return false;
 
-  struct LineStart {
-    size_t at;
-    int column;
-    bool pendingWrap;
-  };
-  std::vector<LineStart> starts{{lead, 0, false}};
+  std::vector<LineStart>& starts = LineStarts;
+  starts.assign(1, LineStart{lead, 0, false});
   std::string& cells = plan.cells;
-  cells.reserve((text.size() - lead) / 4);
   size_t line = cells.size();
   cells.append(size_t(columns), '\0');
   int column = 0;

@@ -37,7 +37,8 @@ void followModes(PlainModes& modes, std::string_view bytes, int rows);
 // Then the rows above the bottom one go to the history, and after them `lineCount` lines as
 // built (`cells`: `columns` characters a line, '\0' where nothing was printed). The emulation
 // is then given the bytes from `screenFrom` on, printed from the bottom row at column
-// `screenColumn`; the first `unpushed` lines it scrolls off are among those already built.
+// `screenColumn`; the `unpushed` lines it scrolls off, all of them, are among those already
+// built.
 struct FloodPlan {
   size_t lead = 0;
   std::string cells;
@@ -56,8 +57,9 @@ inline bool plainByte(uint8_t c) {
 // not plain, and after its last sequence.
 size_t plainEnd(std::string_view bytes);
 
-// The plan for `text` (plain bytes only) on a screen of rows x columns; false when it scrolls
-// too few lines to be worth one (then the emulation reads it all).
-bool planFlood(std::string_view text, int rows, int columns, FloodPlan& plan);
+// The plan for `text` (plain bytes only) on a screen of rows x columns, printed from a cursor
+// on row `cursorRow` (from 0; the lead is shorter the lower it is); false when it scrolls too
+// few lines to be worth one (then the emulation reads it all).
+bool planFlood(std::string_view text, int rows, int columns, FloodPlan& plan, int cursorRow = 0);
 
 }  // namespace zavo

@@ -298,11 +298,76 @@ void guardByte(TerminalGuard& g, uint8_t c, std::string& passed) {
   }
 }
 
+// How many bytes from `at` on are ASCII other than ESC: text that passes as it is.
+size_t asciiRun(std::string_view bytes, size_t at) {
+  size_t end = at;
+  while (end < bytes.size()) {
+    const uint8_t c = uint8_t(bytes[end]);
+    if (c >= 0x80 || c == kEsc) break;
+    ++end;
+  }
+  return end - at;
+}
+
+// The length of a plain CSI at `at` (ESC [, a leader or none, parameters it keeps as they are,
+// a final byte that is not a repeat), whole in `bytes`; 0 for any other. Such a sequence passes
+// as it is.
+size_t plainControl(std::string_view bytes, size_t at) {
+  size_t i = at + 2;
+  if (i > bytes.size() || bytes[at + 1] != '[') return 0;
+  int leaders = 0;
+  while (i < bytes.size() && bytes[i] >= 0x3C && bytes[i] <= 0x3F) {
+    if (++leaders > kMaxLeaders) return 0;
+    ++i;
+  }
+  int separators = 0;
+  size_t digits = 0;
+  long value = 0;
+  for (; i < bytes.size(); ++i) {
+    const char c = bytes[i];
+    if (c >= '0' && c <= '9') {
+      value = value * 10 + (c - '0');
+      if (++digits > kMaxDigits || value > kGuardMaxArgument) return 0;
+    } else if (c == ';' || c == ':') {
+      if (++separators >= kGuardMaxArguments) return 0;
+      digits = 0;
+      value = 0;
+    } else if (c >= 0x40 && c <= 0x7E && !(c == 'b' && leaders == 0)) {
+      return i + 1 - at;
+    } else {
+      return 0;
+    }
+  }
+  return 0;
+}
+
 }  // namespace
 
 void guardTerminalOutput(TerminalGuard& guard, std::string_view bytes, std::string& passed) {
   passed.reserve(passed.size() + bytes.size());
-  for (char c : bytes) guardByte(guard, static_cast<uint8_t>(c), passed);
+  for (size_t i = 0; i < bytes.size();) {
+    const bool text = guard.stage == GuardStage::text;
+    if (text && bytes[i] == char(kEsc)) {
+      if (const size_t length = plainControl(bytes, i); length > 0) {
+        breakCharacter(guard);
+        passed.append(bytes.data() + i, length);
+        i += length;
+        continue;
+      }
+    }
+    const size_t run = text ? asciiRun(bytes, i) : 0;
+    if (run < 2) {
+      guardByte(guard, static_cast<uint8_t>(bytes[i++]), passed);
+      continue;
+    }
+    // A run of ASCII in the text stage, at once: its first byte ends any character being read,
+    // and after it only a printable byte changes anything (libvterm can repeat it).
+    textByte(guard, static_cast<uint8_t>(bytes[i]), passed);
+    passed.append(bytes.data() + i + 1, run - 1);
+    for (size_t at = i + 1; at < i + run && !guard.repeatable; ++at)
+      guard.repeatable = bytes[at] >= 0x20 && bytes[at] != char(kDel);
+    i += run;
+  }
 }
 
 }  // namespace zavo

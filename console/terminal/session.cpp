@@ -46,7 +46,7 @@ constexpr int kAnswerMilliseconds = 3;
 // Output taken in one go before input and the picture get their turn, so that a program that
 // never stops printing still leaves the user in control.
 constexpr size_t kOutputPerLook = 256 * 1024;
-constexpr size_t kOutputPerRead = 64 * 1024;
+constexpr size_t kOutputPerRead = 256 * 1024;
 constexpr double kOutputSecondsPerLook = 0.02;
 // Input polls in each look: the window backend pumps the host's events only every so many polls.
 constexpr int kPollsPerLook = 16;

@@ -79,7 +79,6 @@ struct TerminalState {
   PlainModes modes;          // whether plain text may take the short way (flood.h)
   bool floods = true;        // it may (off to compare with the emulation reading everything)
   FloodPlan plan;
-  size_t unpushed = 0;  // lines the emulation scrolls off that are in the history already
 };
 
 TerminalState Terminal;
@@ -305,10 +304,6 @@ int ringBell(void*) {
 // the screen still shows the lines as they were when it was last drawn: the n-th line pushed
 // since then is the screen's row n, whose cells the terminal never drew are read from it.
 int pushLine(int columns, const VTermScreenCell* cells, void*) {
-  if (Terminal.unpushed > 0) {
-    --Terminal.unpushed;
-    return 1;
-  }
   HistoryCell* line = pushHistoryLine(columns);
   const int row = Terminal.pushedSinceDrawn++;
   if (!line) return 1;
@@ -371,11 +366,20 @@ VTermScreenCell penCell(const VTermScreenCell& blank) {
   return cell;
 }
 
+const VTermScreenCallbacks kCallbacks = {
+    damage, moveRect, moveCursor, setTerminalProperty, ringBell, nullptr, pushLine, nullptr,
+};
+const VTermScreenCallbacks kCallbacksKeepingLines = {
+    damage, moveRect, moveCursor, setTerminalProperty, ringBell, nullptr, nullptr, nullptr,
+};
+
 // Plain text for the main screen: by flood.h's plan when it scrolls screens by.
 void feedPlain(std::string_view text) {
   FloodPlan& plan = Terminal.plan;
+  VTermPos cursor{0, 0};
+  vterm_state_get_cursorpos(vterm_obtain_state(Terminal.vt), &cursor);
   if (!Terminal.floods || Terminal.alternate || !plainModes(Terminal.modes) ||
-      !planFlood(text, Terminal.rows, Terminal.columns, plan)) {
+      !planFlood(text, Terminal.rows, Terminal.columns, plan, cursor.row)) {
     vterm_input_write(Terminal.vt, text.data(), text.size());
     return;
   }
@@ -397,9 +401,11 @@ void feedPlain(std::string_view text) {
   const std::string at =
       "\x1b[" + std::to_string(Terminal.rows) + ";" + std::to_string(plan.screenColumn + 1) + "H";
   vterm_input_write(Terminal.vt, at.data(), at.size());
-  Terminal.unpushed = plan.unpushed;
+  // Every line the rest scrolls off is in the history already: the emulation is not asked to
+  // hand them over (which costs it a cell read each).
+  vterm_screen_set_callbacks(Terminal.screen, &kCallbacksKeepingLines, nullptr);
   vterm_input_write(Terminal.vt, text.data() + plan.screenFrom, text.size() - plan.screenFrom);
-  Terminal.unpushed = 0;
+  vterm_screen_set_callbacks(Terminal.screen, &kCallbacks, nullptr);
 }
 
 // What the guard passed: up to its plain end as it is, the modes followed; the plain end by
@@ -411,10 +417,6 @@ void feedGuarded(std::string_view bytes) {
   vterm_input_write(Terminal.vt, rest.data(), rest.size());
   if (plainFrom < bytes.size()) feedPlain(bytes.substr(plainFrom));
 }
-
-const VTermScreenCallbacks kCallbacks = {
-    damage, moveRect, moveCursor, setTerminalProperty, ringBell, nullptr, pushLine, nullptr,
-};
 
 // ---- The cursor mark: the two bottom lines of its cell (the last one in 8-line cells), as
 // a PC's text cursor. Never in mode 0, whose screenshots show no cursor.
@@ -636,17 +638,26 @@ void mouseChanged(int x, int y, int buttons, int wheel) {
 // The transcript takes the program's bytes, with the line ends of the terminal (CR LF, the CR
 // added by the line discipline) as "\n".
 void writeTranscript(std::string_view bytes) {
+  if (!transcriptWanted()) {
+    Terminal.carriageReturn = bytes.back() == '\r';
+    return;
+  }
   std::string text;
   text.reserve(bytes.size() + 1);
-  for (char c : bytes) {
-    if (c == '\r') {
+  for (size_t at = 0; at < bytes.size();) {
+    if (bytes[at] == '\r') {
       if (Terminal.carriageReturn) text += '\r';
       Terminal.carriageReturn = true;
+      ++at;
       continue;
     }
-    if (Terminal.carriageReturn && c != '\n') text += '\r';
+    if (Terminal.carriageReturn && bytes[at] != '\n') text += '\r';
     Terminal.carriageReturn = false;
-    text += c;
+    // Up to the next CR as it is.
+    size_t end = bytes.find('\r', at);
+    if (end == std::string_view::npos) end = bytes.size();
+    text.append(bytes.data() + at, end - at);
+    at = end;
   }
   transcriptWrite(text);
 }

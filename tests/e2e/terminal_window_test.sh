@@ -2,7 +2,8 @@
 # A full-screen host program in the real window: the pager on the console's terminal in zavo's
 # SDL window on a virtual X server, captured from outside and compared pixel for pixel with the
 # headless run of the same events; then the host's keys (a page on, F12's screenshot, quit),
-# Ctrl+C ending a program, and the window closed while a program runs.
+# Ctrl+C ending a program, Ctrl+Break one that floods the terminal, and the window closed while
+# a program runs.
 #
 # Usage: terminal_window_test.sh ZAVO SAMPLES
 # Exit status 77 (skipped) when the virtual X server, the capture tools or the pager are missing,
@@ -87,6 +88,15 @@ xdotool key Return
 wait_until 10 "sleep 30 did not start" running
 xdotool key ctrl+c
 wait_until 10 "Ctrl+C did not end sleep 30" none_running
+
+# Ctrl+Break from the host (Ctrl+Pause; Pause alone is the host's) ends a program that floods
+# the terminal.
+xdotool type --delay 30 'yes'
+xdotool key Return
+wait_until 10 "yes did not start" running
+sleep 1
+xdotool key ctrl+Pause
+wait_until 10 "Ctrl+Break did not end yes" none_running
 
 # Asked to end by a TERM while a program runs, zavo ends at once with 128 + 15, and the program
 # too.

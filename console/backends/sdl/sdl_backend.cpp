@@ -518,7 +518,8 @@ bool SdlBackend::handleEvent(const SDL_Event& event) {
         if (!event.key.repeat) toggleMute();
       } else if (key.sym == SDLK_F12) {
         if (!event.key.repeat) takeScreenshot();
-      } else if (key.sym == SDLK_PAUSE) {
+      } else if (key.sym == SDLK_PAUSE && !(key.mod & KMOD_CTRL)) {
+        // With Ctrl it is Break, for the program.
         if (!event.key.repeat) pauseUntilKey(false);
       } else if (std::string pc = pcKeyOfHostKey(key.sym, key.mod); !pc.empty()) {
         pushKey(pc);

@@ -39,7 +39,8 @@ std::string plainText(std::mt19937& random, int lines) {
   return out;
 }
 
-// Sequences the layout depends on (and some it does not): colours, cursor moves, erasing, a
+// Sequences the layout depends on (and some it does not): colours, cursor moves (one high up
+// with text left on the bottom row, which a flood from there scrolls only later), erasing, a
 // scroll region, autowrap, insert and origin modes, a line-drawing set, tab stops, a reset,
 // the alternate screen, a character outside ASCII.
 const char* const kSequences[] = {
@@ -50,6 +51,7 @@ const char* const kSequences[] = {
     "\x1b[0m",
     "\x1b[38;5;200m",
     "\x1b[5;10H",
+    "\x1b[30;1Hon the bottom row\x1b[2;3H",
     "\x1b[2J",
     "\x1b[K",
     "\x1b[3;20r",
