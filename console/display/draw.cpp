@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "console/display/row_masks.h"
 #include "console/display/vga.h"
 #include "console/error.h"
 #include "console/pacing.h"
@@ -110,20 +111,6 @@ void plot(float x, float y, int colour) {
 
 namespace {
 
-// Eight pixels in a row are read and written as one 64-bit word, whose first byte in memory is
-// its lowest on a little-endian host (the block copies below rely on that too).
-static_assert(std::endian::native == std::endian::little);
-
-// For each row mask, the word with bytes of 0xff where its bits are set, bit 7 the first byte.
-constexpr auto kMaskBytes = [] {
-  std::array<uint64_t, 256> table{};
-  for (int mask = 0; mask < 256; ++mask) {
-    for (int b = 0; b < 8; ++b)
-      if (mask & (0x80 >> b)) table[size_t(mask)] |= uint64_t{0xff} << (8 * b);
-  }
-  return table;
-}();
-
 constexpr auto kBitsSet = [] {
   std::array<uint8_t, 256> table{};
   for (int mask = 0; mask < 256; ++mask)
@@ -146,7 +133,7 @@ void plotRowMasks(int x, int y, std::span<const uint8_t> masks, int colour) {
     uint8_t* pixels = Vga.pixels + row * Vga.width;
     if (x >= 0 && x + 8 <= Vga.width) {
       // All eight on the screen: one masked store.
-      const uint64_t set = kMaskBytes[mask], ink = 0x0101010101010101u * c;
+      const uint64_t set = kMaskBytes[mask], ink = repeatedByte(c);
       uint64_t old;
       std::memcpy(&old, pixels + x, 8);
       old = (old & ~set) | (ink & set);
@@ -271,6 +258,29 @@ void readPixelRow(int x, int y, std::span<int> out) {
   const int64_t end = std::min<int64_t>(int64_t(x) + int64_t(out.size()), Vga.width);
   const uint8_t* row = Vga.pixels + int64_t(y) * Vga.width;
   for (int64_t px = first; px < end; ++px) out[size_t(px - x)] = row[px];
+}
+
+void readPixelMasks(int x, int y, std::span<uint8_t> masks) {
+  if (masks.empty()) return;
+  requireGraphics();
+  const bool inside =
+      x >= 0 && y >= 0 && x + 8 <= Vga.width && int64_t(y) + int64_t(masks.size()) <= Vga.height;
+  for (size_t r = 0; r < masks.size(); ++r) {
+    charge(8 * (cost::kCall + cost::kPixel));
+    const int64_t py = int64_t(y) + int64_t(r);
+    if (inside) {
+      uint64_t pixels;
+      std::memcpy(&pixels, Vga.pixels + py * Vga.width + x, 8);
+      masks[r] = nonZeroMask(pixels);
+      continue;
+    }
+    uint8_t mask = 0;  // a point off the screen reads as -1, which is not 0
+    for (int b = 0; b < 8; ++b) {
+      if (!onScreen(int64_t(x) + b, py) || Vga.pixels[py * Vga.width + x + b] != 0)
+        mask |= static_cast<uint8_t>(0x80 >> b);
+    }
+    masks[r] = mask;
+  }
 }
 
 // ---- Block copies ---------------------------------------------------------------------------

@@ -19,6 +19,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "console/display/row_masks.h"
 #include "console/display/vga.h"
 #include "console/error.h"
 #include "console/pacing.h"
@@ -64,6 +65,17 @@ TextCell* activeRow(int row) {
   return Vga.pages[Vga.activePage] + (row - 1) * kTextPageColumns;
 }
 
+// The glyph's rows into a cell of the graphics modes at `out`: fg where a bit is set, bg
+// elsewhere, a row of eight a word.
+void drawGlyphCell(const uint8_t* glyph, int height, uint8_t fg, uint8_t bg, uint8_t* out) {
+  const uint64_t ink = repeatedByte(fg), paper = repeatedByte(bg);
+  for (int y = 0; y < height; ++y, out += Vga.width) {
+    const uint64_t set = kMaskBytes[glyph[y]];
+    const uint64_t pixels = (ink & set) | (paper & ~set);
+    std::memcpy(out, &pixels, 8);
+  }
+}
+
 // Draws one character into the cell at (row, column), the whole cell.
 void putCharacter(int row, int column, uint8_t code) {
   ++Vga.frameVersion;
@@ -73,11 +85,8 @@ void putCharacter(int row, int column, uint8_t code) {
   }
   const int height = cellHeight();
   const uint8_t* glyph = height == 16 ? glyph8x16(code) : glyph8x8(code);
-  const uint8_t fg = textForeground();
-  uint8_t* out = Vga.pixels + ((row - 1) * height) * Vga.width + (column - 1) * 8;
-  for (int y = 0; y < height; ++y, out += Vga.width) {
-    for (int x = 0; x < 8; ++x) out[x] = (glyph[y] & (0x80 >> x)) ? fg : 0;
-  }
+  drawGlyphCell(glyph, height, textForeground(), 0,
+                Vga.pixels + ((row - 1) * height) * Vga.width + (column - 1) * 8);
 }
 
 // Clears whole text rows first..last: colour 0 in the graphics modes, blanks in the current
@@ -275,10 +284,8 @@ void drawTextCell(int row, int column, uint8_t code, int foreground, int backgro
   }
   const int height = cellHeight();
   const uint8_t* glyph = height == 16 ? glyph8x16(code) : glyph8x8(code);
-  uint8_t* out = Vga.pixels + ((row - 1) * height) * Vga.width + (column - 1) * 8;
-  for (int y = 0; y < height; ++y, out += Vga.width) {
-    for (int x = 0; x < 8; ++x) out[x] = (glyph[y] & (0x80 >> x)) ? fg : bg;
-  }
+  drawGlyphCell(glyph, height, fg, bg,
+                Vga.pixels + ((row - 1) * height) * Vga.width + (column - 1) * 8);
 }
 
 void moveTextCells(int toRow, int toColumn, int fromRow, int fromColumn, int rows, int columns) {

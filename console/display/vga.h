@@ -37,11 +37,19 @@ struct VgaState {
   int viewportFirst, viewportLast;
   int textRows, textColumns;
 
-  // Bumped on every change to what is shown, so a backend presents only changed frames.
+  // Bumped on every change to what is shown, so a backend presents only changed frames, and a
+  // mode set finds nothing drawn since the last one.
   uint64_t frameVersion;
   // Bumped with frameVersion by every single point plotted on the screen: a backend may show a
   // change made only of a few points a little later, and so present less often.
   uint64_t pointsPlotted;
+
+  // What a mode set need not clear again. Every pixel is 0 and every page blank after a mode set
+  // while frameVersion is still what it left (blank); the pages are blank too while pagesBlank,
+  // since only mode 0 writes to them.
+  bool blank;
+  uint64_t blankFrame;
+  bool pagesBlank;
 };
 
 extern VgaState Vga;
@@ -81,6 +89,9 @@ void drawCircle(float x, float y, float radius, int colour);  // round on a 4:3 
 int readPixel(float x, float y);                              // -1 outside the screen
 // readPixel of (x, y), (x + 1, y), ... for each entry of `out`, charged as those calls are.
 void readPixelRow(int x, int y, std::span<int> out);
+// Rows of eight points from (x, y) down read back as masks, a row each: a bit set (bit 7 at x)
+// for each point whose readPixel is not 0. Charged as a readPixelRow of eight for each row.
+void readPixelMasks(int x, int y, std::span<uint8_t> masks);
 
 // Block copies: captureBlock stores the rectangle (both corners included) in the buffer;
 // putBlock draws it back with its top left at (x, y), replacing the pixels. A block that does
