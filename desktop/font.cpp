@@ -41,8 +41,10 @@ void captureFont() {
     setCursor(1, 1);
     const char character = static_cast<char>(code);
     printLine(std::string_view(&character, 1));
-    uint8_t* masks = CapturedFont.rowMasks[code];
-    readPixelMasks(0, 0, std::span(masks, kCellHeight));
+    // Read into a local array, which the stores into the tables cannot alias.
+    uint8_t masks[kCellHeight];
+    readPixelMasks(0, 0, masks);
+    std::copy_n(masks, kCellHeight, CapturedFont.rowMasks[code]);
     for (int x = 0; x < kCellWidth; ++x) {
       int16_t* column = &fontValue(code, x + 1, 1);
       for (int y = 0; y < kCellHeight; ++y) column[y] = (masks[y] >> (7 - x)) & 1;

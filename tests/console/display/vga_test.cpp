@@ -754,6 +754,64 @@ TEST_F(VgaTest, PixelMasksAreTheRowsReadBack) {
             kIllegalFunctionCall);
 }
 
+// Masks read back after drawing known pixels, as the font capture does: a glyph printed in the
+// top-left cell of each graphics mode reads back as its font's rows (a cell drawn in colour 0 on
+// a coloured background as their complement), and single points as their own bits.
+TEST_F(VgaTest, PixelMasksReadBackWhatWasDrawn) {
+  const auto rowsOf = [](const uint8_t* glyph, int rows) {
+    return std::vector<uint8_t>(glyph, glyph + rows);
+  };
+  const auto inverted = [](std::vector<uint8_t> rows) {
+    for (uint8_t& r : rows) r = static_cast<uint8_t>(~r);
+    return rows;
+  };
+  const auto points = [](std::vector<std::array<int, 3>> list) {
+    return [list] {
+      for (const auto& [x, y, colour] : list) plot(float(x), float(y), colour);
+    };
+  };
+  const auto text = [](int row, const char* line) {
+    return [=] {
+      setCursor(row, 1);
+      printText(line);
+    };
+  };
+  const struct {
+    const char* what;
+    int mode, x, y;
+    std::function<void()> draw;
+    std::vector<uint8_t> expected;
+  } cases[] = {
+      {"A in mode 12", 12, 0, 0, text(1, "A"), rowsOf(glyph8x16('A'), 16)},
+      {"code 219 in mode 12", 12, 0, 0, text(1, "\xdb"), rowsOf(glyph8x16(219), 16)},
+      {"A in mode 13", 13, 0, 0, text(1, "A"), rowsOf(glyph8x8('A'), 8)},
+      {"g in mode 13, row 2", 13, 0, 8, text(2, "g"), rowsOf(glyph8x8('g'), 8)},
+      {"a cell in colour 0", 12, 16, 16, [] { drawTextCell(2, 3, 'W', 0, 4); },
+       inverted(rowsOf(glyph8x16('W'), 16))},
+      {"points in mode 12",
+       12,
+       40,
+       29,
+       points({{40, 30, 8}, {47, 30, 15}, {43, 31, 1}}),
+       {0x00, 0x81, 0x10, 0x00}},
+      {"points in mode 13",
+       13,
+       312,
+       198,
+       points({{319, 199, 255}, {315, 199, 128}, {312, 198, 2}, {313, 198, 16}}),
+       {0xc0, 0x11}},
+      {"a line in mode 13", 13, 8, 4, [] { drawLine(8, 5, 15, 5, 7); }, {0x00, 0xff, 0x00}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    setScreenMode(c.mode);
+    c.draw();
+    std::vector<uint8_t> masks(c.expected.size(), 0x5a);
+    readPixelMasks(c.x, c.y, masks);
+    EXPECT_EQ(masks, c.expected);
+  }
+}
+
 TEST_F(VgaTest, BlocksMustFitTheScreenAndTheBuffer) {
   setScreenMode(13);
   // A 10x10 block of mode 13 takes 2 words of size and 50 words of pixels.
