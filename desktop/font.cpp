@@ -47,7 +47,8 @@ void captureFont() {
     std::copy_n(masks, kCellHeight, CapturedFont.rowMasks[code]);
     for (int x = 0; x < kCellWidth; ++x) {
       int16_t* column = &fontValue(code, x + 1, 1);
-      for (int y = 0; y < kCellHeight; ++y) column[y] = (masks[y] >> (7 - x)) & 1;
+      const uint8_t bit = static_cast<uint8_t>(0x80 >> x);
+      for (int y = 0; y < kCellHeight; ++y) column[y] = (masks[y] & bit) != 0;
     }
   }
   printLine("Done");

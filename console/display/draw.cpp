@@ -263,17 +263,21 @@ void readPixelRow(int x, int y, std::span<int> out) {
 void readPixelMasks(int x, int y, std::span<uint8_t> masks) {
   if (masks.empty()) return;
   requireGraphics();
-  const bool inside =
-      x >= 0 && y >= 0 && x + 8 <= Vga.width && int64_t(y) + int64_t(masks.size()) <= Vga.height;
-  for (size_t r = 0; r < masks.size(); ++r) {
-    charge(8 * (cost::kCall + cost::kPixel));
-    const int64_t py = int64_t(y) + int64_t(r);
-    if (inside) {
+  // The rows' charges at once, as readPixelRow charges its points: the clock sees the same sum.
+  charge(static_cast<int64_t>(masks.size()) * 8 * (cost::kCall + cost::kPixel));
+  const bool inside = x >= 0 && y >= 0 && int64_t(x) + 8 <= Vga.width &&
+                      int64_t(y) + int64_t(masks.size()) <= Vga.height;
+  if (inside) {
+    const uint8_t* row = Vga.pixels + int64_t(y) * Vga.width + x;
+    for (size_t r = 0; r < masks.size(); ++r, row += Vga.width) {
       uint64_t pixels;
-      std::memcpy(&pixels, Vga.pixels + py * Vga.width + x, 8);
+      std::memcpy(&pixels, row, 8);
       masks[r] = nonZeroMask(pixels);
-      continue;
     }
+    return;
+  }
+  for (size_t r = 0; r < masks.size(); ++r) {
+    const int64_t py = int64_t(y) + int64_t(r);
     uint8_t mask = 0;  // a point off the screen reads as -1, which is not 0
     for (int b = 0; b < 8; ++b) {
       if (!onScreen(int64_t(x) + b, py) || Vga.pixels[py * Vga.width + x + b] != 0)
