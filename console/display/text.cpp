@@ -78,12 +78,13 @@ void drawGlyphCell(const uint8_t* glyph, int height, uint8_t fg, uint8_t bg, uin
 
 // Draws one character into the cell at (row, column), the whole cell.
 void putCharacter(int row, int column, uint8_t code) {
-  ++Vga.frameVersion;
   if (Vga.mode == 0) {
+    noteChanged(0);
     activeRow(row)[column - 1] = TextCell{code, textAttribute()};
     return;
   }
   const int height = cellHeight();
+  noteChanged(size_t(row * height) * size_t(Vga.width));
   const uint8_t* glyph = height == 16 ? glyph8x16(code) : glyph8x8(code);
   drawGlyphCell(glyph, height, textForeground(), 0,
                 Vga.pixels + ((row - 1) * height) * Vga.width + (column - 1) * 8);
@@ -92,16 +93,15 @@ void putCharacter(int row, int column, uint8_t code) {
 // Clears whole text rows first..last: colour 0 in the graphics modes, blanks in the current
 // colours on the active text page.
 void clearRows(int first, int last) {
-  ++Vga.frameVersion;
   if (Vga.mode == 0) {
+    noteChanged(0);
     std::fill(activeRow(first), activeRow(last + 1), TextCell{' ', textAttribute()});
     charge(cost::kCall + (last - first + 1) * kTextPageColumns / cost::kFillPixels);
     return;
   }
   const int height = cellHeight();
-  uint8_t* begin = Vga.pixels + (first - 1) * height * Vga.width;
-  uint8_t* end = Vga.pixels + last * height * Vga.width;
-  std::fill(begin, end, uint8_t{0});
+  const int begin = (first - 1) * height * Vga.width, end = last * height * Vga.width;
+  clearPixels(size_t(begin), size_t(end));
   charge(cost::kCall + (end - begin) / cost::kFillPixels);
 }
 

@@ -62,7 +62,7 @@ void setScreenMode(int mode, int activePage, int visiblePage) {
   const bool drawnSince = !Vga.blank || Vga.frameVersion != Vga.blankFrame;
   if (drawnSince) {
     const int newArea = mode == 0 ? 0 : Vga.width * Vga.height;
-    std::fill_n(Vga.pixels, std::max(previousArea, newArea), uint8_t{0});
+    clearPixels(0, size_t(std::max(previousArea, newArea)));
     if (!Vga.pagesBlank)
       for (auto& page : Vga.pages) blankPage(page, kBlankAttribute);
   }
@@ -80,7 +80,19 @@ void setScreenMode(int mode, int activePage, int visiblePage) {
   ++Vga.frameVersion;
   Vga.blank = true;
   Vga.blankFrame = Vga.frameVersion;
+  Vga.cleanFrom = 0;
+  Vga.cleanFrame = Vga.frameVersion;
   charge(cost::kCall + static_cast<int64_t>(sizeof Vga.pixels) / cost::kFillPixels);
+}
+
+void clearPixels(size_t begin, size_t end) {
+  if (Vga.cleanFrame != Vga.frameVersion) {
+    std::fill(Vga.pixels + begin, Vga.pixels + end, uint8_t{0});
+  } else if (begin < Vga.cleanFrom) {
+    std::fill(Vga.pixels + begin, Vga.pixels + std::min(end, Vga.cleanFrom), uint8_t{0});
+    if (end >= Vga.cleanFrom) Vga.cleanFrom = begin;
+  }
+  noteChanged(0);
 }
 
 void writeVideoByte(int32_t offset, int value) {

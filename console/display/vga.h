@@ -6,6 +6,7 @@
 //   mode 0:  80x25 text, 8 pages of character/attribute cells, cells of 8x16 when shown
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <span>
 
@@ -50,9 +51,29 @@ struct VgaState {
   bool blank;
   uint64_t blankFrame;
   bool pagesBlank;
+  // Every pixel from byte cleanFrom on is 0 while frameVersion is still cleanFrame: a change
+  // made through noteChanged keeps the two together, while any other change (frameVersion
+  // bumped alone) leaves cleanFrame behind, and then nothing is known until the next mode set.
+  // The font capture's text in the top rows is then cleared without clearing all 640x480.
+  size_t cleanFrom;
+  uint64_t cleanFrame;
 };
 
 extern VgaState Vga;
+
+// A change to what is shown that bumps frameVersion by `versions` and changes no pixel at or
+// past byte pixelsEnd.
+inline void noteChanged(size_t pixelsEnd, uint64_t versions = 1) {
+  if (Vga.cleanFrame == Vga.frameVersion) {
+    if (pixelsEnd > Vga.cleanFrom) Vga.cleanFrom = pixelsEnd;
+    Vga.cleanFrame += versions;
+  }
+  Vga.frameVersion += versions;
+}
+
+// Sets the pixels from byte begin to byte end to 0 (a change to what is shown), filling only
+// those that may not be 0 already.
+void clearPixels(size_t begin, size_t end);
 
 // Back to the state at power-on: mode 12 set up, as the program finds the display.
 void resetVga();

@@ -135,6 +135,42 @@ TEST_F(VgaTest, EveryDrawingIsClearedByTheNextModeSet) {
          printText("abc");
          moveTextCells(5, 5, 1, 1, 1, 3);
        }},
+      // Text alone keeps track of the rows it drew in; anything else drawn after it must not
+      // be lost to that.
+      {"text low down, a palette entry", 12,
+       [] {
+         setCursor(30, 80);
+         printText("w");
+         setPaletteIndex(1);
+         writePaletteComponents(std::array<uint8_t, 3>{0, 0, 0});
+       }},
+      {"text, then a point below it", 12,
+       [] {
+         printText("a");
+         plot(639, 479, 2);
+       }},
+      {"a point, then text", 13,
+       [] {
+         writeVideoByte(63999, 5);
+         printText("a");
+       }},
+      {"text, a clear above it, text", 12,
+       [] {
+         setCursor(20, 1);
+         printText("deep");
+         setTextViewport(1, 3);
+         clearScreen(2);
+         printText("top");
+       }},
+      {"text, a clear over it, text", 13,
+       [] {
+         setCursor(25, 40);
+         printText("e");
+         clearScreen();
+         printText("\x0c");
+         setCursor(24, 1);
+         printText("again");
+       }},
   };
   for (const auto& c : cases) {
     for (int next : {12, 13, 0}) {
@@ -152,6 +188,72 @@ TEST_F(VgaTest, EveryDrawingIsClearedByTheNextModeSet) {
         }));
       }
     }
+  }
+}
+
+// Text clears only what text may have drawn, while nothing else was drawn: the same steps
+// after a change the display does not follow (frameVersion bumped alone, as a writer outside
+// it does) clear everything, and must leave the very same pixels.
+TEST_F(VgaTest, TextClearsWhatTheFullClearsWould) {
+  const auto viewportCleared = [](int first, int last) {
+    setTextViewport(first, last);
+    clearScreen(2);
+    setTextViewport(1, Vga.textRows);
+  };
+  const struct {
+    const char* what;
+    int mode;
+    std::function<void()> steps;
+  } cases[] = {
+      {"rows below the text cleared", 12,
+       [&] {
+         setCursor(12, 3);
+         printText("abc");
+         viewportCleared(20, 30);
+         printText("d");
+       }},
+      {"rows over the text cleared", 12,
+       [&] {
+         setCursor(5, 1);
+         printText("abc");
+         setCursor(9, 70);
+         printText("xyz");
+         viewportCleared(3, 6);
+         setCursor(4, 2);
+         printText("q");
+       }},
+      {"rows above the text cleared", 13,
+       [&] {
+         setCursor(20, 1);
+         printText("low");
+         viewportCleared(1, 10);
+         printText("high");
+       }},
+      {"the font capture's steps", 12,
+       [] {
+         printLine("Loading....");
+         for (int code = 7; code <= 40; ++code) {
+           setCursor(1, 1);
+           const char character = static_cast<char>(code);
+           printLine(std::string_view(&character, 1));
+         }
+         printLine("Done");
+       }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<uint8_t> frames[2];
+    for (const bool lapsed : {false, true}) {
+      setScreenMode(13);
+      fillBox(0, 0, 319, 199, 3);
+      setScreenMode(c.mode);
+      if (lapsed) ++Vga.frameVersion;
+      c.steps();
+      // Unless text alone drew, this compares full clears with full clears.
+      EXPECT_EQ(Vga.cleanFrame == Vga.frameVersion, !lapsed);
+      frames[lapsed] = frame();
+    }
+    EXPECT_EQ(frames[0], frames[1]);
   }
 }
 
