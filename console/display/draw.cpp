@@ -61,6 +61,11 @@ int64_t fillClipped(int64_t x1, int64_t y1, int64_t x2, int64_t y2, uint8_t c) {
     std::fill(Vga.pixels + y1 * Vga.width, Vga.pixels + (y2 + 1) * Vga.width, c);
     return Vga.width * (y2 - y1 + 1);
   }
+  if (x1 == x2) {  // one column (a box's side): a store a row, not a fill call a row
+    uint8_t* pixel = Vga.pixels + y1 * Vga.width + x1;
+    for (int64_t y = y1; y <= y2; ++y, pixel += Vga.width) *pixel = c;
+    return y2 - y1 + 1;
+  }
   for (int64_t y = y1; y <= y2; ++y) {
     uint8_t* row = Vga.pixels + y * Vga.width;
     std::fill(row + x1, row + x2 + 1, c);
