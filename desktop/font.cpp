@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <span>
+#include <string_view>
 
 #include "console/display/text.h"
 #include "console/display/vga.h"
@@ -37,17 +39,16 @@ void captureFont() {
   for (int code = kFirstCapturedCode; code <= 255; ++code) {
     // The cell is not cleared: a code printed as a control keeps the previous glyph's pixels.
     setCursor(1, 1);
-    printLine(std::string(1, static_cast<char>(code)));
-    for (int y = 0; y < kCellHeight; ++y) {
-      uint8_t mask = 0;
-      int row[kCellWidth];
-      readPixelRow(0, y, row);
-      for (int x = 0; x < kCellWidth; ++x) {
-        const bool lit = row[x] != 0;
-        fontValue(code, x + 1, y + 1) = lit;
-        if (lit) mask |= static_cast<uint8_t>(0x80 >> x);
-      }
-      CapturedFont.rowMasks[code][y] = mask;
+    const char character = static_cast<char>(code);
+    printLine(std::string_view(&character, 1));
+    // Read into a local array, which the stores into the tables cannot alias.
+    uint8_t masks[kCellHeight];
+    readPixelMasks(0, 0, masks);
+    std::copy_n(masks, kCellHeight, CapturedFont.rowMasks[code]);
+    for (int x = 0; x < kCellWidth; ++x) {
+      int16_t* column = &fontValue(code, x + 1, 1);
+      const uint8_t bit = static_cast<uint8_t>(0x80 >> x);
+      for (int y = 0; y < kCellHeight; ++y) column[y] = (masks[y] & bit) != 0;
     }
   }
   printLine("Done");

@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "console/display/row_masks.h"
 #include "console/display/vga.h"
 #include "console/error.h"
 #include "console/pacing.h"
@@ -59,6 +60,11 @@ int64_t fillClipped(int64_t x1, int64_t y1, int64_t x2, int64_t y2, uint8_t c) {
   if (x1 == 0 && x2 == Vga.width - 1) {  // whole rows: one run (a picture's background)
     std::fill(Vga.pixels + y1 * Vga.width, Vga.pixels + (y2 + 1) * Vga.width, c);
     return Vga.width * (y2 - y1 + 1);
+  }
+  if (x1 == x2) {  // one column (a box's side): a store a row, not a fill call a row
+    uint8_t* pixel = Vga.pixels + y1 * Vga.width + x1;
+    for (int64_t y = y1; y <= y2; ++y, pixel += Vga.width) *pixel = c;
+    return y2 - y1 + 1;
   }
   for (int64_t y = y1; y <= y2; ++y) {
     uint8_t* row = Vga.pixels + y * Vga.width;
@@ -110,20 +116,6 @@ void plot(float x, float y, int colour) {
 
 namespace {
 
-// Eight pixels in a row are read and written as one 64-bit word, whose first byte in memory is
-// its lowest on a little-endian host (the block copies below rely on that too).
-static_assert(std::endian::native == std::endian::little);
-
-// For each row mask, the word with bytes of 0xff where its bits are set, bit 7 the first byte.
-constexpr auto kMaskBytes = [] {
-  std::array<uint64_t, 256> table{};
-  for (int mask = 0; mask < 256; ++mask) {
-    for (int b = 0; b < 8; ++b)
-      if (mask & (0x80 >> b)) table[size_t(mask)] |= uint64_t{0xff} << (8 * b);
-  }
-  return table;
-}();
-
 constexpr auto kBitsSet = [] {
   std::array<uint8_t, 256> table{};
   for (int mask = 0; mask < 256; ++mask)
@@ -146,7 +138,7 @@ void plotRowMasks(int x, int y, std::span<const uint8_t> masks, int colour) {
     uint8_t* pixels = Vga.pixels + row * Vga.width;
     if (x >= 0 && x + 8 <= Vga.width) {
       // All eight on the screen: one masked store.
-      const uint64_t set = kMaskBytes[mask], ink = 0x0101010101010101u * c;
+      const uint64_t set = kMaskBytes[mask], ink = repeatedByte(c);
       uint64_t old;
       std::memcpy(&old, pixels + x, 8);
       old = (old & ~set) | (ink & set);
@@ -271,6 +263,33 @@ void readPixelRow(int x, int y, std::span<int> out) {
   const int64_t end = std::min<int64_t>(int64_t(x) + int64_t(out.size()), Vga.width);
   const uint8_t* row = Vga.pixels + int64_t(y) * Vga.width;
   for (int64_t px = first; px < end; ++px) out[size_t(px - x)] = row[px];
+}
+
+void readPixelMasks(int x, int y, std::span<uint8_t> masks) {
+  if (masks.empty()) return;
+  requireGraphics();
+  // The rows' charges at once, as readPixelRow charges its points: the clock sees the same sum.
+  charge(static_cast<int64_t>(masks.size()) * 8 * (cost::kCall + cost::kPixel));
+  const bool inside = x >= 0 && y >= 0 && int64_t(x) + 8 <= Vga.width &&
+                      int64_t(y) + int64_t(masks.size()) <= Vga.height;
+  if (inside) {
+    const uint8_t* row = Vga.pixels + int64_t(y) * Vga.width + x;
+    for (size_t r = 0; r < masks.size(); ++r, row += Vga.width) {
+      uint64_t pixels;
+      std::memcpy(&pixels, row, 8);
+      masks[r] = nonZeroMask(pixels);
+    }
+    return;
+  }
+  for (size_t r = 0; r < masks.size(); ++r) {
+    const int64_t py = int64_t(y) + int64_t(r);
+    uint8_t mask = 0;  // a point off the screen reads as -1, which is not 0
+    for (int b = 0; b < 8; ++b) {
+      if (!onScreen(int64_t(x) + b, py) || Vga.pixels[py * Vga.width + x + b] != 0)
+        mask |= static_cast<uint8_t>(0x80 >> b);
+    }
+    masks[r] = mask;
+  }
 }
 
 // ---- Block copies ---------------------------------------------------------------------------

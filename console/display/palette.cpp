@@ -70,7 +70,7 @@ void writePaletteComponent(int value) {
     Vga.paletteComponent = 0;
     Vga.paletteIndex = (Vga.paletteIndex + 1) & 255;
   }
-  ++Vga.frameVersion;
+  noteChanged(0);
 }
 
 // The same writes with the index and component in registers: one by one, each goes through
@@ -86,7 +86,7 @@ void writePaletteComponents(std::span<const uint8_t> values) {
   }
   Vga.paletteIndex = index;
   Vga.paletteComponent = component;
-  Vga.frameVersion += values.size();
+  noteChanged(0, values.size());
 }
 
 namespace {
@@ -120,7 +120,7 @@ struct StartPalette {
 void loadStartPalette(int /*mode*/) {
   static const StartPalette start;
   std::memcpy(Vga.palette, start.entries, sizeof Vga.palette);
-  ++Vga.frameVersion;
+  noteChanged(0);
 }
 
 }  // namespace zavo

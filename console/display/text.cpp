@@ -17,10 +17,9 @@
 #include "console/display/text.h"
 
 #include <algorithm>
-#include <array>
-#include <bit>
 #include <cstring>
 
+#include "console/display/row_masks.h"
 #include "console/display/vga.h"
 #include "console/error.h"
 #include "console/pacing.h"
@@ -66,35 +65,43 @@ TextCell* activeRow(int row) {
   return Vga.pages[Vga.activePage] + (row - 1) * kTextPageColumns;
 }
 
+// The glyph's rows into a cell of the graphics modes at `out`: fg where a bit is set, bg
+// elsewhere, a row of eight a word.
+void drawGlyphCell(const uint8_t* glyph, int height, uint8_t fg, uint8_t bg, uint8_t* out) {
+  const uint64_t ink = repeatedByte(fg), paper = repeatedByte(bg);
+  for (int y = 0; y < height; ++y, out += Vga.width) {
+    const uint64_t set = kMaskBytes[glyph[y]];
+    const uint64_t pixels = (ink & set) | (paper & ~set);
+    std::memcpy(out, &pixels, 8);
+  }
+}
+
 // Draws one character into the cell at (row, column), the whole cell.
 void putCharacter(int row, int column, uint8_t code) {
-  ++Vga.frameVersion;
   if (Vga.mode == 0) {
+    noteChanged(0);
     activeRow(row)[column - 1] = TextCell{code, textAttribute()};
     return;
   }
   const int height = cellHeight();
+  noteChanged(size_t(row * height) * size_t(Vga.width));
   const uint8_t* glyph = height == 16 ? glyph8x16(code) : glyph8x8(code);
-  const uint8_t fg = textForeground();
-  uint8_t* out = Vga.pixels + ((row - 1) * height) * Vga.width + (column - 1) * 8;
-  for (int y = 0; y < height; ++y, out += Vga.width) {
-    for (int x = 0; x < 8; ++x) out[x] = (glyph[y] & (0x80 >> x)) ? fg : 0;
-  }
+  drawGlyphCell(glyph, height, textForeground(), 0,
+                Vga.pixels + ((row - 1) * height) * Vga.width + (column - 1) * 8);
 }
 
 // Clears whole text rows first..last: colour 0 in the graphics modes, blanks in the current
 // colours on the active text page.
 void clearRows(int first, int last) {
-  ++Vga.frameVersion;
   if (Vga.mode == 0) {
+    noteChanged(0);
     std::fill(activeRow(first), activeRow(last + 1), TextCell{' ', textAttribute()});
     charge(cost::kCall + (last - first + 1) * kTextPageColumns / cost::kFillPixels);
     return;
   }
   const int height = cellHeight();
-  uint8_t* begin = Vga.pixels + (first - 1) * height * Vga.width;
-  uint8_t* end = Vga.pixels + last * height * Vga.width;
-  std::fill(begin, end, uint8_t{0});
+  const int begin = (first - 1) * height * Vga.width, end = last * height * Vga.width;
+  clearPixels(size_t(begin), size_t(end));
   charge(cost::kCall + (end - begin) / cost::kFillPixels);
 }
 
@@ -265,22 +272,6 @@ void printLine(std::string_view text) {
   newLine();
 }
 
-namespace {
-
-// For each row of a glyph, the word of its eight pixels with bytes of 0xff where its bits are
-// set, bit 7 the first byte in memory (the lowest on a little-endian host).
-static_assert(std::endian::native == std::endian::little);
-constexpr auto kGlyphRowBytes = [] {
-  std::array<uint64_t, 256> table{};
-  for (int bits = 0; bits < 256; ++bits) {
-    for (int b = 0; b < 8; ++b)
-      if (bits & (0x80 >> b)) table[size_t(bits)] |= uint64_t{0xff} << (8 * b);
-  }
-  return table;
-}();
-
-}  // namespace
-
 void drawTextCell(int row, int column, uint8_t code, int foreground, int background) {
   if (row < 1 || row > Vga.textRows || column < 1 || column > Vga.textColumns) return;
   ++Vga.frameVersion;
@@ -293,15 +284,8 @@ void drawTextCell(int row, int column, uint8_t code, int foreground, int backgro
   }
   const int height = cellHeight();
   const uint8_t* glyph = height == 16 ? glyph8x16(code) : glyph8x8(code);
-  uint8_t* out = Vga.pixels + ((row - 1) * height) * Vga.width + (column - 1) * 8;
-  // A row of eight pixels as one word: the ink where the glyph's bits are set, the paper
-  // elsewhere (a terminal draws thousands of cells a frame).
-  const uint64_t ink = 0x0101010101010101u * fg, paper = 0x0101010101010101u * bg;
-  for (int y = 0; y < height; ++y, out += Vga.width) {
-    const uint64_t set = kGlyphRowBytes[glyph[y]];
-    const uint64_t pixels = (ink & set) | (paper & ~set);
-    std::memcpy(out, &pixels, 8);
-  }
+  drawGlyphCell(glyph, height, fg, bg,
+                Vga.pixels + ((row - 1) * height) * Vga.width + (column - 1) * 8);
 }
 
 void moveTextCells(int toRow, int toColumn, int fromRow, int fromColumn, int rows, int columns) {

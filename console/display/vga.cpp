@@ -27,6 +27,10 @@ void checkPage(int page) {
 
 void resetVga() {
   Vga = {};
+  // Every pixel is 0 already; the pages hold nothing yet, and blank is what a mode set leaves.
+  for (auto& page : Vga.pages) blankPage(page, kBlankAttribute);
+  Vga.blank = true;
+  Vga.pagesBlank = true;
   setScreenMode(12);
 }
 
@@ -50,12 +54,19 @@ void setScreenMode(int mode, int activePage, int visiblePage) {
       Vga.textRows = kTextPageRows, Vga.textColumns = kTextPageColumns;
       break;
   }
-  // A mode set clears video memory, every text page included. Pixels are only ever drawn inside
-  // a graphics mode's own area, so clearing the old and the new area clears them all; a picture
-  // shown again and again in mode 13 then clears 64000 bytes, not the whole 640x480.
-  const int newArea = mode == 0 ? 0 : Vga.width * Vga.height;
-  std::fill_n(Vga.pixels, std::max(previousArea, newArea), uint8_t{0});
-  for (auto& page : Vga.pages) blankPage(page, kBlankAttribute);
+  // A mode set clears video memory, every text page included; start-up sets modes one after
+  // another with nothing drawn between, which leaves nothing to clear. Pixels are only ever
+  // drawn inside a graphics mode's own area, so clearing the old and the new area clears them
+  // all; a picture shown again and again in mode 13 then clears 64000 bytes, not the whole
+  // 640x480.
+  const bool drawnSince = !Vga.blank || Vga.frameVersion != Vga.blankFrame;
+  if (drawnSince) {
+    const int newArea = mode == 0 ? 0 : Vga.width * Vga.height;
+    clearPixels(0, size_t(std::max(previousArea, newArea)));
+    if (!Vga.pagesBlank)
+      for (auto& page : Vga.pages) blankPage(page, kBlankAttribute);
+  }
+  Vga.pagesBlank = mode != 0;
   Vga.activePage = activePage;
   Vga.visiblePage = visiblePage;
 
@@ -67,7 +78,21 @@ void setScreenMode(int mode, int activePage, int visiblePage) {
   Vga.cursorColumn = 1;
   loadStartPalette(mode);
   ++Vga.frameVersion;
+  Vga.blank = true;
+  Vga.blankFrame = Vga.frameVersion;
+  Vga.cleanFrom = 0;
+  Vga.cleanFrame = Vga.frameVersion;
   charge(cost::kCall + static_cast<int64_t>(sizeof Vga.pixels) / cost::kFillPixels);
+}
+
+void clearPixels(size_t begin, size_t end) {
+  if (Vga.cleanFrame != Vga.frameVersion) {
+    std::fill(Vga.pixels + begin, Vga.pixels + end, uint8_t{0});
+  } else if (begin < Vga.cleanFrom) {
+    std::fill(Vga.pixels + begin, Vga.pixels + std::min(end, Vga.cleanFrom), uint8_t{0});
+    if (end >= Vga.cleanFrom) Vga.cleanFrom = begin;
+  }
+  noteChanged(0);
 }
 
 void writeVideoByte(int32_t offset, int value) {

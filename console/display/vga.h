@@ -6,6 +6,7 @@
 //   mode 0:  80x25 text, 8 pages of character/attribute cells, cells of 8x16 when shown
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <span>
 
@@ -37,14 +38,42 @@ struct VgaState {
   int viewportFirst, viewportLast;
   int textRows, textColumns;
 
-  // Bumped on every change to what is shown, so a backend presents only changed frames.
+  // Bumped on every change to what is shown, so a backend presents only changed frames, and a
+  // mode set finds nothing drawn since the last one.
   uint64_t frameVersion;
   // Bumped with frameVersion by every single point plotted on the screen: a backend may show a
   // change made only of a few points a little later, and so present less often.
   uint64_t pointsPlotted;
+
+  // What a mode set need not clear again. Every pixel is 0 and every page blank after a mode set
+  // while frameVersion is still what it left (blank); the pages are blank too while pagesBlank,
+  // since only mode 0 writes to them.
+  bool blank;
+  uint64_t blankFrame;
+  bool pagesBlank;
+  // Every pixel from byte cleanFrom on is 0 while frameVersion is still cleanFrame: a change
+  // made through noteChanged keeps the two together, while any other change (frameVersion
+  // bumped alone) leaves cleanFrame behind, and then nothing is known until the next mode set.
+  // The font capture's text in the top rows is then cleared without clearing all 640x480.
+  size_t cleanFrom;
+  uint64_t cleanFrame;
 };
 
 extern VgaState Vga;
+
+// A change to what is shown that bumps frameVersion by `versions` and changes no pixel at or
+// past byte pixelsEnd.
+inline void noteChanged(size_t pixelsEnd, uint64_t versions = 1) {
+  if (Vga.cleanFrame == Vga.frameVersion) {
+    if (pixelsEnd > Vga.cleanFrom) Vga.cleanFrom = pixelsEnd;
+    Vga.cleanFrame += versions;
+  }
+  Vga.frameVersion += versions;
+}
+
+// Sets the pixels from byte begin to byte end to 0 (a change to what is shown), filling only
+// those that may not be 0 already.
+void clearPixels(size_t begin, size_t end);
 
 // Back to the state at power-on: mode 12 set up, as the program finds the display.
 void resetVga();
@@ -81,6 +110,9 @@ void drawCircle(float x, float y, float radius, int colour);  // round on a 4:3 
 int readPixel(float x, float y);                              // -1 outside the screen
 // readPixel of (x, y), (x + 1, y), ... for each entry of `out`, charged as those calls are.
 void readPixelRow(int x, int y, std::span<int> out);
+// Rows of eight points from (x, y) down read back as masks, a row each: a bit set (bit 7 at x)
+// for each point whose readPixel is not 0. Charged as a readPixelRow of eight for each row.
+void readPixelMasks(int x, int y, std::span<uint8_t> masks);
 
 // Block copies: captureBlock stores the rectangle (both corners included) in the buffer;
 // putBlock draws it back with its top left at (x, y), replacing the pixels. A block that does

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <functional>
 #include <limits>
@@ -13,6 +14,7 @@
 #include <tuple>
 #include <vector>
 
+#include "console/display/text.h"
 #include "console/error.h"
 #include "console/pacing.h"
 #include "tests/support/harness.h"
@@ -59,9 +61,11 @@ TEST_F(VgaTest, EachModeHasItsSizeAndStartsClear) {
     for (int from : {12, 13, 0}) {
       SCOPED_TRACE(::testing::Message() << from << " to " << c.mode);
       setScreenMode(from);
-      // Everything the mode before could draw: its own area of the pixels.
+      // Everything the mode before could draw: its own area of the pixels, or its pages; and,
+      // as every drawing does, a new frame.
       if (from != 0) std::fill_n(Vga.pixels, Vga.width * Vga.height, uint8_t{9});
-      Vga.pages[3][100] = TextCell{'x', 0x4e};
+      if (from == 0) Vga.pages[3][100] = TextCell{'x', 0x4e};
+      ++Vga.frameVersion;
       Vga.viewportFirst = 5, Vga.cursorRow = 7, Vga.cursorColumn = 9;
 
       setScreenMode(c.mode);
@@ -78,6 +82,179 @@ TEST_F(VgaTest, EachModeHasItsSizeAndStartsClear) {
                               [](uint8_t p) { return p == 0; }));
       EXPECT_EQ(Vga.pages[3][100].character, ' ');
     }
+}
+
+// A mode set clears only when something was drawn since the last one: each way of drawing, made
+// between two mode sets, is cleared by the second, however many mode sets came before.
+TEST_F(VgaTest, EveryDrawingIsClearedByTheNextModeSet) {
+  std::vector<int16_t> block(3001);
+  const struct {
+    const char* what;
+    int mode;
+    std::function<void()> draw;
+  } cases[] = {
+      {"plot", 12, [] { plot(5, 5, 3); }},
+      {"line", 13, [] { drawLine(0, 0, 50, 9, 200); }},
+      {"box", 12, [] { drawBox(10, 10, 20, 20, 1); }},
+      {"filled box", 12, [] { fillBox(600, 400, 700, 500, 14); }},
+      {"circle", 13, [] { drawCircle(160, 100, 30, 9); }},
+      {"row masks", 12,
+       [] {
+         plotRowMasks(8, 8, std::array<uint8_t, 2>{0x81, 0x18}, 2);
+       }},
+      {"video byte", 13, [] { writeVideoByte(63999, 5); }},
+      {"block", 13,
+       [&] {
+         fillBox(0, 0, 9, 9, 4);
+         captureBlock(0, 0, 9, 9, block);
+         setScreenMode(13);
+         putBlock(100, 100, block);
+       }},
+      {"text", 12, [] { printText("hello"); }},
+      {"text in mode 13", 13, [] { printLine("x"); }},
+      {"text on a page", 0, [] { printText("hello"); }},
+      {"text on page 5", 0,
+       [] {
+         setScreenMode(0, 5, 2);
+         printText("x");
+       }},
+      {"page copied", 0,
+       [] {
+         printText("y");
+         copyPage(0, 6);
+       }},
+      {"scrolled", 12,
+       [] {
+         setCursor(30, 1);
+         printLine("z");
+       }},
+      {"cell", 12, [] { drawTextCell(3, 4, 'q', 2, 1); }},
+      {"cell on a page", 0, [] { drawTextCell(3, 4, 'q', 2, 1); }},
+      {"cells moved", 12,
+       [] {
+         printText("abc");
+         moveTextCells(5, 5, 1, 1, 1, 3);
+       }},
+      // Text alone keeps track of the rows it drew in; anything else drawn after it must not
+      // be lost to that.
+      {"text low down, a palette entry", 12,
+       [] {
+         setCursor(30, 80);
+         printText("w");
+         setPaletteIndex(1);
+         writePaletteComponents(std::array<uint8_t, 3>{0, 0, 0});
+       }},
+      {"text, then a point below it", 12,
+       [] {
+         printText("a");
+         plot(639, 479, 2);
+       }},
+      {"a point, then text", 13,
+       [] {
+         writeVideoByte(63999, 5);
+         printText("a");
+       }},
+      {"text, a clear above it, text", 12,
+       [] {
+         setCursor(20, 1);
+         printText("deep");
+         setTextViewport(1, 3);
+         clearScreen(2);
+         printText("top");
+       }},
+      {"text, a clear over it, text", 13,
+       [] {
+         setCursor(25, 40);
+         printText("e");
+         clearScreen();
+         printText("\x0c");
+         setCursor(24, 1);
+         printText("again");
+       }},
+  };
+  for (const auto& c : cases) {
+    for (int next : {12, 13, 0}) {
+      SCOPED_TRACE(::testing::Message() << c.what << ", then mode " << next);
+      setScreenMode(next);
+      setScreenMode(c.mode);
+      setScreenMode(c.mode);
+      c.draw();
+      setScreenMode(next);
+      EXPECT_TRUE(std::all_of(std::begin(Vga.pixels), std::end(Vga.pixels),
+                              [](uint8_t p) { return p == 0; }));
+      for (const auto& page : Vga.pages) {
+        EXPECT_TRUE(std::all_of(std::begin(page), std::end(page), [](const TextCell& cell) {
+          return cell.character == ' ' && cell.attribute == 0x07;
+        }));
+      }
+    }
+  }
+}
+
+// Text clears only what text may have drawn, while nothing else was drawn: the same steps
+// after a change the display does not follow (frameVersion bumped alone, as a writer outside
+// it does) clear everything, and must leave the very same pixels.
+TEST_F(VgaTest, TextClearsWhatTheFullClearsWould) {
+  const auto viewportCleared = [](int first, int last) {
+    setTextViewport(first, last);
+    clearScreen(2);
+    setTextViewport(1, Vga.textRows);
+  };
+  const struct {
+    const char* what;
+    int mode;
+    std::function<void()> steps;
+  } cases[] = {
+      {"rows below the text cleared", 12,
+       [&] {
+         setCursor(12, 3);
+         printText("abc");
+         viewportCleared(20, 30);
+         printText("d");
+       }},
+      {"rows over the text cleared", 12,
+       [&] {
+         setCursor(5, 1);
+         printText("abc");
+         setCursor(9, 70);
+         printText("xyz");
+         viewportCleared(3, 6);
+         setCursor(4, 2);
+         printText("q");
+       }},
+      {"rows above the text cleared", 13,
+       [&] {
+         setCursor(20, 1);
+         printText("low");
+         viewportCleared(1, 10);
+         printText("high");
+       }},
+      {"the font capture's steps", 12,
+       [] {
+         printLine("Loading....");
+         for (int code = 7; code <= 40; ++code) {
+           setCursor(1, 1);
+           const char character = static_cast<char>(code);
+           printLine(std::string_view(&character, 1));
+         }
+         printLine("Done");
+       }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<uint8_t> frames[2];
+    for (const bool lapsed : {false, true}) {
+      setScreenMode(13);
+      fillBox(0, 0, 319, 199, 3);
+      setScreenMode(c.mode);
+      if (lapsed) ++Vga.frameVersion;
+      c.steps();
+      // Unless text alone drew, this compares full clears with full clears.
+      EXPECT_EQ(Vga.cleanFrame == Vga.frameVersion, !lapsed);
+      frames[lapsed] = frame();
+    }
+    EXPECT_EQ(frames[0], frames[1]);
+  }
 }
 
 TEST_F(VgaTest, ModesAndPagesOutsideTheModelAreRefused) {
@@ -634,6 +811,106 @@ TEST_F(VgaTest, APixelRowIsAReadAPoint) {
     readPixelRow(c.x, c.y, row);
     EXPECT_EQ(row, one);
     EXPECT_NEAR(clockSeconds() - clock1, clock1 - clock0, 1e-12);
+  }
+}
+
+// Masks of the points that do not read 0, a row of eight at a time, against readPixelRow: a
+// sparse picture of zeros and colours whose low bits are clear (16, 128) catches a mask that
+// tests only some bits of a byte; points off the screen read -1 and so are set.
+TEST_F(VgaTest, PixelMasksAreTheRowsReadBack) {
+  const struct {
+    const char* what;
+    int mode, x, y, rows;
+  } cases[] = {
+      {"inside", 12, 100, 100, 16},    {"mode 13 corner", 13, 312, 184, 16},
+      {"past the left", 12, -3, 4, 5}, {"past the right", 12, 636, 4, 5},
+      {"above", 12, 8, -2, 6},         {"below", 13, 0, 196, 6},
+      {"none", 12, 0, 0, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    setScreenMode(c.mode);
+    for (int n = 0; n < Vga.width * Vga.height; ++n) {
+      const int pick = (n * 7 + n / 3) % 5;
+      Vga.pixels[n] = static_cast<uint8_t>(pick == 0 ? 16 : pick == 1 ? 128 : pick == 2 ? 1 : 0);
+    }
+    std::vector<uint8_t> expected;
+    const double clock0 = clockSeconds();
+    for (int r = 0; r < c.rows; ++r) {
+      int row[8];
+      readPixelRow(c.x, c.y + r, row);
+      uint8_t mask = 0;
+      for (int b = 0; b < 8; ++b)
+        if (row[b] != 0) mask |= static_cast<uint8_t>(0x80 >> b);
+      expected.push_back(mask);
+    }
+    const double clock1 = clockSeconds();
+    std::vector<uint8_t> masks(size_t(c.rows), 0x5a);
+    readPixelMasks(c.x, c.y, masks);
+    EXPECT_EQ(masks, expected);
+    EXPECT_NEAR(clockSeconds() - clock1, clock1 - clock0, 1e-12);
+  }
+  setScreenMode(0);
+  uint8_t mask = 0;
+  EXPECT_EQ(errorRaisedBy([&] { readPixelMasks(0, 0, std::span(&mask, 1)); }),
+            kIllegalFunctionCall);
+}
+
+// Masks read back after drawing known pixels, as the font capture does: a glyph printed in the
+// top-left cell of each graphics mode reads back as its font's rows (a cell drawn in colour 0 on
+// a coloured background as their complement), and single points as their own bits.
+TEST_F(VgaTest, PixelMasksReadBackWhatWasDrawn) {
+  const auto rowsOf = [](const uint8_t* glyph, int rows) {
+    return std::vector<uint8_t>(glyph, glyph + rows);
+  };
+  const auto inverted = [](std::vector<uint8_t> rows) {
+    for (uint8_t& r : rows) r = static_cast<uint8_t>(~r);
+    return rows;
+  };
+  const auto points = [](std::vector<std::array<int, 3>> list) {
+    return [list] {
+      for (const auto& [x, y, colour] : list) plot(float(x), float(y), colour);
+    };
+  };
+  const auto text = [](int row, const char* line) {
+    return [=] {
+      setCursor(row, 1);
+      printText(line);
+    };
+  };
+  const struct {
+    const char* what;
+    int mode, x, y;
+    std::function<void()> draw;
+    std::vector<uint8_t> expected;
+  } cases[] = {
+      {"A in mode 12", 12, 0, 0, text(1, "A"), rowsOf(glyph8x16('A'), 16)},
+      {"code 219 in mode 12", 12, 0, 0, text(1, "\xdb"), rowsOf(glyph8x16(219), 16)},
+      {"A in mode 13", 13, 0, 0, text(1, "A"), rowsOf(glyph8x8('A'), 8)},
+      {"g in mode 13, row 2", 13, 0, 8, text(2, "g"), rowsOf(glyph8x8('g'), 8)},
+      {"a cell in colour 0", 12, 16, 16, [] { drawTextCell(2, 3, 'W', 0, 4); },
+       inverted(rowsOf(glyph8x16('W'), 16))},
+      {"points in mode 12",
+       12,
+       40,
+       29,
+       points({{40, 30, 8}, {47, 30, 15}, {43, 31, 1}}),
+       {0x00, 0x81, 0x10, 0x00}},
+      {"points in mode 13",
+       13,
+       312,
+       198,
+       points({{319, 199, 255}, {315, 199, 128}, {312, 198, 2}, {313, 198, 16}}),
+       {0xc0, 0x11}},
+      {"a line in mode 13", 13, 8, 4, [] { drawLine(8, 5, 15, 5, 7); }, {0x00, 0xff, 0x00}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    setScreenMode(c.mode);
+    c.draw();
+    std::vector<uint8_t> masks(c.expected.size(), 0x5a);
+    readPixelMasks(c.x, c.y, masks);
+    EXPECT_EQ(masks, c.expected);
   }
 }
 
