@@ -42,6 +42,7 @@ static_assert(std::endian::native == std::endian::little,
 constexpr int kTableSize = 4096;  // codes 0-4095
 constexpr int kStackSize = 4096;  // the plain pixel stack
 constexpr int kMaxCodeWidth = 12;
+constexpr int kWindowBits = 57;  // of a word loaded at a code's byte, those from the code on
 
 // The fast form of a string: its last ((length - 1) mod 8) + 1 pixels, the earliest in the low
 // byte (its tail), and its meta: its length (bits 0-11), the link: the code whose string is all of
@@ -114,6 +115,16 @@ struct LzwState {
   uint64_t tails[kTableSize]{};  // the fast table
   uint32_t metas[kTableSize]{};
   uint16_t madePrefixes[kTableSize]{};
+  // Where the pixel after k pixels goes in a tail, as a factor: 1 << 8k. A multiplication by it
+  // leaves the shifter, which only one register can steer, to the code reader.
+  uint64_t places[8] = {1,
+                        1 << 8,
+                        1 << 16,
+                        1 << 24,
+                        uint64_t{1} << 32,
+                        uint64_t{1} << 40,
+                        uint64_t{1} << 48,
+                        uint64_t{1} << 56};
   DecoderState numbers;
   uint16_t prefixes[kTableSize]{};  // the plain tables, for the plain walk
   uint8_t suffixes[kTableSize]{};   // only its low 8 bits ever reach the screen
@@ -311,7 +322,7 @@ struct FastString {
   const unsigned tailPixels = from.meta & 7;  // of the prefix, mod 8; 0: its tail is full
   const uint32_t meta = from.meta + 1;        // one pixel longer; the first pixel stays
   if (tailPixels != 0) [[likely]]
-    return {from.tail | uint64_t{pixel} << (8 * tailPixels), meta};
+    return {from.tail | pixel * Lzw.places[tailPixels], meta};
   const uint32_t first = firstOf(from.meta);
   const bool oneColour = linksToFill(from.meta) && from.tail == first * kEveryByte;
   const uint32_t link = oneColour ? first : static_cast<uint32_t>(prefix);
@@ -451,6 +462,17 @@ template <bool kFull>
   intptr_t at = rowAddress() + (d.x - d.left), fastEnd = rowAddress() + d.fastEnd;
   int64_t nextCode = d.nextCode, codeWidth = d.codeWidth, codeMask = d.codeMask;
   int64_t previous = d.previousCode;
+  // The codes are taken from a window of the data: a word loaded at bitPosition's byte holds at
+  // least kWindowBits bits from bitPosition on, so the codes that start up to windowLimit are cut
+  // from it with a mask and a shift, and only then is it loaded again. windowLimit is never past
+  // safeLimit, so the one comparison a code also says when the data must be looked at.
+  uint64_t window = 0;
+  int64_t windowLimit = -1;  // loaded at the first code
+  auto loadWindow = [&] {
+    std::memcpy(&window, Lzw.data + (bitPosition >> 3), 8);
+    window >>= bitPosition & 7;
+    windowLimit = std::min(bitPosition + (kWindowBits - kMaxCodeWidth), safeLimit);
+  };
   auto save = [&] {
     d.bitPosition = static_cast<int>(bitPosition);
     d.x = (at - rowAddress()) + d.left;
@@ -462,6 +484,7 @@ template <bool kFull>
   auto reload = [&] {
     bitPosition = d.bitPosition;
     safeLimit = d.safeLimit;
+    windowLimit = -1;
     at = rowAddress() + (d.x - d.left);
     fastEnd = rowAddress() + d.fastEnd;
     nextCode = d.nextCode;
@@ -470,13 +493,17 @@ template <bool kFull>
     previous = d.previousCode;
   };
   for (;;) {
-    if (bitPosition > safeLimit) [[unlikely]] {
-      save();
-      needBits(static_cast<int>(codeWidth));
-      bitPosition = d.bitPosition;
-      safeLimit = d.safeLimit;
+    if (bitPosition > windowLimit) [[unlikely]] {
+      if (bitPosition > safeLimit) {
+        save();
+        needBits(static_cast<int>(codeWidth));
+        bitPosition = d.bitPosition;
+        safeLimit = d.safeLimit;
+      }
+      loadWindow();
     }
-    const int64_t code = codeAt(bitPosition, codeMask);
+    const int64_t code = static_cast<int64_t>(window) & codeMask;
+    window >>= codeWidth;
     bitPosition += codeWidth;
 
     // A code in the table is read in parts, each with a load of its own (its whole meta only for
