@@ -394,11 +394,10 @@ void syncPlainTables() {
   }
 }
 
-// copyString out of the hot loop, which it would crowd, for `code`; next code's string, not in
-// the table yet, is that of `previous` and `first`.
-[[gnu::noinline]] void copyLongString(uint8_t* out, int64_t code, bool nextCode, int64_t previous,
-                                      uint32_t first) {
-  if (nextCode) return copyString(out, extendString(stringOf(previous), previous, first));
+// copyString out of the hot loop, which it would crowd, for `code`, which is in the table: next
+// code's entry is made before its string is written. Only the two numbers cross the call, so
+// that the loop keeps its own in registers around it.
+[[gnu::noinline]] void copyLongString(uint8_t* out, int64_t code) {
   copyString(out, stringOf(code));
 }
 
@@ -516,11 +515,13 @@ template <bool kFull>
       length = lengthAt(code);
       first = firstPixelOf(code);
     } else if (code == nextCode) {
-      // Next code itself: the previous string and its own first pixel. (A code equal to next
-      // code is always below 4096.)
+      // Next code itself: the previous string and its own first pixel, made into the table
+      // at once for a long string's copy (and made again below, the same). (A code equal to
+      // next code is always below 4096.)
       const FastString before = stringOf(previous);
       first = firstOf(before.meta);
       const FastString made = extendString(before, previous, first);
+      storeEntry(nextCode, made, previous);
       tail = made.tail;
       length = lengthOf(made.meta);
     } else {
@@ -530,7 +531,7 @@ template <bool kFull>
     if (at + length < fastEnd) [[likely]] {
       uint8_t* out = reinterpret_cast<uint8_t*>(at);
       std::memcpy(out, &tail, 8);
-      if (length > 8) copyLongString(out, code, !kFull && code == nextCode, previous, first);
+      if (length > 8) copyLongString(out, code);
     } else if (const int64_t x = at - rowAddress();
                x >= d.visibleEnd - d.left && x + length < d.dropEnd &&
                static_cast<uint64_t>(code - d.clearCode) >= 2) {
