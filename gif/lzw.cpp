@@ -42,21 +42,16 @@ static_assert(std::endian::native == std::endian::little,
 constexpr int kTableSize = 4096;  // codes 0-4095
 constexpr int kStackSize = 4096;  // the plain pixel stack
 constexpr int kMaxCodeWidth = 12;
+constexpr int kWindowBits = 57;  // of a word loaded at a code's byte, those from the code on
 
 // The fast form of a string: its last ((length - 1) mod 8) + 1 pixels, the earliest in the low
-// byte, and in `meta` its length (bits 0-11), the link: the code whose string is all of this one
-// but the tail, or the pixel that part is made of when it is one colour (bits 12-23, see
-// linksToFill), and its first pixel (bits 24-31). A string
-// since a clear has at most 4091 pixels, so each field fits. Each entry also keeps the plain
-// prefix, which the plain tables take from it only when a plain walk is about to need them (see
-// syncPlainTables): the hot loop then writes one entry of one cache line a code.
-struct alignas(16) CodeEntry {
-  uint64_t tail;
-  uint32_t meta;
-  uint16_t prefix;
-};
-static_assert(sizeof(CodeEntry) == 16);
-
+// byte (its tail), and its meta: its length (bits 0-11), the link: the code whose string is all of
+// this one but the tail, or the pixel that part is made of when it is one colour (bits 12-23, see
+// linksToFill), and its first pixel (bits 24-31). A string since a clear has at most 4091
+// pixels, so each field fits. Each entry also keeps the plain prefix, which the plain tables take
+// from it only when a plain walk is about to need them (see syncPlainTables). The three are kept
+// in tables of their own, each indexed by the code as it is: the hot loop then reads a string
+// with two loads and makes an entry with three stores, no address worked out for either.
 constexpr uint32_t kLengthMask = 0xfff;
 constexpr int kBlockPrefixShift = 12;
 constexpr uint32_t kBlockPrefixMask = uint32_t{0xfff} << kBlockPrefixShift;
@@ -75,9 +70,9 @@ inline bool linksToFill(uint32_t meta) {
   return ((meta & kBlockPrefixMask) >> kBlockPrefixShift) == firstOf(meta);
 }
 constexpr uint64_t kEveryByte = 0x0101010101010101;
-// The last pixel, which is the plain suffix.
-inline uint8_t lastOf(const CodeEntry& entry) {
-  return static_cast<uint8_t>(entry.tail >> (8 * ((lengthOf(entry.meta) - 1) & 7)));
+// The last pixel of a string, which is the plain suffix.
+inline uint8_t lastOf(uint64_t tail, uint32_t meta) {
+  return static_cast<uint8_t>(tail >> (8 * ((lengthOf(meta) - 1) & 7)));
 }
 
 // The numbers of one call. They are kept apart from its tables and buffers, so that the compiler
@@ -117,7 +112,19 @@ constexpr int kGatherAhead = 4096;
 
 // Everything the decoder keeps, as one record so that it can be reset as a whole.
 struct LzwState {
-  CodeEntry codes[kTableSize]{};
+  uint64_t tails[kTableSize]{};  // the fast table
+  uint32_t metas[kTableSize]{};
+  uint16_t madePrefixes[kTableSize]{};
+  // Where the pixel after k pixels goes in a tail, as a factor: 1 << 8k. A multiplication by it
+  // leaves the shifter, which only one register can steer, to the code reader.
+  uint64_t places[8] = {1,
+                        1 << 8,
+                        1 << 16,
+                        1 << 24,
+                        uint64_t{1} << 32,
+                        uint64_t{1} << 40,
+                        uint64_t{1} << 48,
+                        uint64_t{1} << 56};
   DecoderState numbers;
   uint16_t prefixes[kTableSize]{};  // the plain tables, for the plain walk
   uint8_t suffixes[kTableSize]{};   // only its low 8 bits ever reach the screen
@@ -315,7 +322,7 @@ struct FastString {
   const unsigned tailPixels = from.meta & 7;  // of the prefix, mod 8; 0: its tail is full
   const uint32_t meta = from.meta + 1;        // one pixel longer; the first pixel stays
   if (tailPixels != 0) [[likely]]
-    return {from.tail | uint64_t{pixel} << (8 * tailPixels), meta};
+    return {from.tail | pixel * Lzw.places[tailPixels], meta};
   const uint32_t first = firstOf(from.meta);
   const bool oneColour = linksToFill(from.meta) && from.tail == first * kEveryByte;
   const uint32_t link = oneColour ? first : static_cast<uint32_t>(prefix);
@@ -323,14 +330,28 @@ struct FastString {
 }
 
 inline FastString stringOf(int64_t code) {
-  return {Lzw.codes[code].tail, Lzw.codes[code].meta};
+  return {Lzw.tails[code], Lzw.metas[code]};
+}
+
+// firstOf(stringOf(code).meta), read on its own: one load, where taking it from the meta in a
+// register would take two steps.
+inline uint32_t firstPixelOf(int64_t code) {
+  uint8_t first;
+  std::memcpy(&first, reinterpret_cast<const uint8_t*>(&Lzw.metas[code]) + kFirstShift / 8, 1);
+  return first;
+}
+
+// lengthOf(stringOf(code).meta), from the meta's low half alone.
+inline int64_t lengthAt(int64_t code) {
+  uint16_t low;
+  std::memcpy(&low, &Lzw.metas[code], 2);
+  return low & kLengthMask;
 }
 
 inline void storeEntry(int64_t at, FastString string, int64_t prefix) {
-  CodeEntry& entry = Lzw.codes[at];
-  entry.tail = string.tail;
-  entry.meta = string.meta;
-  entry.prefix = static_cast<uint16_t>(prefix);
+  Lzw.tails[at] = string.tail;
+  Lzw.metas[at] = string.meta;
+  Lzw.madePrefixes[at] = static_cast<uint16_t>(prefix);
 }
 
 // The plain tables take the entries the hot loop has made since they last did, before a plain
@@ -346,8 +367,8 @@ void syncPlainTables() {
     d.plainTablesCleared = true;
   }
   for (int code = d.firstFreeCode; code < d.fastMadeEnd; ++code) {
-    Lzw.prefixes[code] = Lzw.codes[code].prefix;
-    Lzw.suffixes[code] = lastOf(Lzw.codes[code]);
+    Lzw.prefixes[code] = Lzw.madePrefixes[code];
+    Lzw.suffixes[code] = lastOf(Lzw.tails[code], Lzw.metas[code]);
   }
   d.fastMadeEnd = 0;
 }
@@ -366,16 +387,18 @@ void syncPlainTables() {
       for (int at = 0; at < position; at += 8) std::memcpy(out + at, &fill, 8);
       return;
     }
-    const CodeEntry& entry = Lzw.codes[(meta & kBlockPrefixMask) >> kBlockPrefixShift];
-    meta = entry.meta;
+    const uint32_t link = (meta & kBlockPrefixMask) >> kBlockPrefixShift;
+    meta = Lzw.metas[link];
     position -= 8;
-    std::memcpy(out + position, &entry.tail, 8);
+    std::memcpy(out + position, &Lzw.tails[link], 8);
   }
 }
 
-// copyString out of the hot loop, which it would crowd.
-[[gnu::noinline]] void copyLongString(uint8_t* out, FastString last) {
-  copyString(out, last);
+// copyString out of the hot loop, which it would crowd, for `code`, which is in the table: next
+// code's entry is made before its string is written. Only the two numbers cross the call, so
+// that the loop keeps its own in registers around it.
+[[gnu::noinline]] void copyLongString(uint8_t* out, int64_t code) {
+  copyString(out, stringOf(code));
 }
 
 // What the code loop's helpers give back besides a code for decodeImage: go on, the rows-done
@@ -422,23 +445,36 @@ inline FastString wellFormedString(int code) {
 // code's first pixel.
 //
 // What changes on every code lives in locals here, so that it stays in registers; it goes back
-// to Lzw.numbers around the calls that read or change it there. The previous code's string is kept
-// too, as the next entry is made from it. x is counted from the image's left edge. The clear and
-// end codes' entries hold the greatest length, which no row's visible part holds, so that only
-// the dropped-part test need look for them.
+// to Lzw.numbers around the calls that read or change it there. The next entry is made from the
+// previous code's string, read again from the table. The clear and end codes' entries hold the
+// greatest length, which no row's visible part holds, so that only the dropped-part test need
+// look for them.
 //
 // Its numbers are all 64-bit, which spares the widening of each before it indexes a table.
 template <bool kFull>
 [[gnu::noinline]] int runWellFormedCodes() {
   DecoderState& d = Lzw.numbers;
-  int64_t bitPosition = d.bitPosition;
-  int64_t x = d.x - d.left, fastEnd = d.fastEnd;
+  int64_t bitPosition = d.bitPosition, safeLimit = d.safeLimit;
+  // Where the next string goes, as an address: row + x. A row with none visible lets x grow far
+  // past the frame, so this is a number, made a pointer only where the string is written.
+  auto rowAddress = [&] { return reinterpret_cast<intptr_t>(d.rowPixels); };
+  intptr_t at = rowAddress() + (d.x - d.left), fastEnd = rowAddress() + d.fastEnd;
   int64_t nextCode = d.nextCode, codeWidth = d.codeWidth, codeMask = d.codeMask;
   int64_t previous = d.previousCode;
-  FastString previousString = stringOf(previous);
+  // The codes are taken from a window of the data: a word loaded at bitPosition's byte holds at
+  // least kWindowBits bits from bitPosition on, so the codes that start up to windowLimit are cut
+  // from it with a mask and a shift, and only then is it loaded again. windowLimit is never past
+  // safeLimit, so the one comparison a code also says when the data must be looked at.
+  uint64_t window = 0;
+  int64_t windowLimit = -1;  // loaded at the first code
+  auto loadWindow = [&] {
+    std::memcpy(&window, Lzw.data + (bitPosition >> 3), 8);
+    window >>= bitPosition & 7;
+    windowLimit = std::min(bitPosition + (kWindowBits - kMaxCodeWidth), safeLimit);
+  };
   auto save = [&] {
     d.bitPosition = static_cast<int>(bitPosition);
-    d.x = x + d.left;
+    d.x = (at - rowAddress()) + d.left;
     d.nextCode = static_cast<int>(nextCode);
     d.codeWidth = static_cast<int>(codeWidth);
     d.codeMask = static_cast<int>(codeMask);
@@ -446,40 +482,58 @@ template <bool kFull>
   };
   auto reload = [&] {
     bitPosition = d.bitPosition;
-    x = d.x - d.left;
-    fastEnd = d.fastEnd;
+    safeLimit = d.safeLimit;
+    windowLimit = -1;
+    at = rowAddress() + (d.x - d.left);
+    fastEnd = rowAddress() + d.fastEnd;
     nextCode = d.nextCode;
     codeWidth = d.codeWidth;
     codeMask = d.codeMask;
     previous = d.previousCode;
-    previousString = stringOf(previous);
   };
   for (;;) {
-    if (bitPosition > d.safeLimit) [[unlikely]] {
-      save();
-      needBits(static_cast<int>(codeWidth));
-      bitPosition = d.bitPosition;
+    if (bitPosition > windowLimit) [[unlikely]] {
+      if (bitPosition > safeLimit) {
+        save();
+        needBits(static_cast<int>(codeWidth));
+        bitPosition = d.bitPosition;
+        safeLimit = d.safeLimit;
+      }
+      loadWindow();
     }
-    const int64_t code = codeAt(bitPosition, codeMask);
+    const int64_t code = static_cast<int64_t>(window) & codeMask;
+    window >>= codeWidth;
     bitPosition += codeWidth;
 
-    FastString string;
+    // A code in the table is read in parts, each with a load of its own (its whole meta only for
+    // a long string); next code's string is made whole.
+    uint64_t tail;
+    int64_t length;
+    uint32_t first;
     if (kFull || code < nextCode) [[likely]] {
-      string = stringOf(code);
+      tail = Lzw.tails[code];
+      length = lengthAt(code);
+      first = firstPixelOf(code);
     } else if (code == nextCode) {
-      // Next code itself: the previous string and its own first pixel. (A code equal to next
-      // code is always below 4096.)
-      string = extendString(previousString, previous, firstOf(previousString.meta));
+      // Next code itself: the previous string and its own first pixel, made into the table
+      // at once for a long string's copy (and made again below, the same). (A code equal to
+      // next code is always below 4096.)
+      const FastString before = stringOf(previous);
+      first = firstOf(before.meta);
+      const FastString made = extendString(before, previous, first);
+      storeEntry(nextCode, made, previous);
+      tail = made.tail;
+      length = lengthOf(made.meta);
     } else {
       save();
       return static_cast<int>(code);
     }
-    const int64_t length = lengthOf(string.meta);
-    if (x + length < fastEnd) [[likely]] {
-      uint8_t* out = d.rowPixels + x;
-      std::memcpy(out, &string.tail, 8);
-      if (length > 8) copyLongString(out, string);
-    } else if (x >= d.visibleEnd - d.left && x + length < d.dropEnd &&
+    if (at + length < fastEnd) [[likely]] {
+      uint8_t* out = reinterpret_cast<uint8_t*>(at);
+      std::memcpy(out, &tail, 8);
+      if (length > 8) copyLongString(out, code);
+    } else if (const int64_t x = at - rowAddress();
+               x >= d.visibleEnd - d.left && x + length < d.dropEnd &&
                static_cast<uint64_t>(code - d.clearCode) >= 2) {
       // Wholly dropped, and the row goes on (for ever, in a row of width 0): only counted.
     } else {
@@ -491,22 +545,23 @@ template <bool kFull>
       continue;
     }
     if constexpr (!kFull) {
-      storeEntry(nextCode, extendString(previousString, previous, firstOf(string.meta)), previous);
+      // The previous string is read again from the table rather than kept: it is at hand there,
+      // and a register is worth more to the loop.
+      storeEntry(nextCode, extendString(stringOf(previous), previous, first), previous);
       if (++nextCode > codeMask) [[unlikely]] {
         if (codeWidth < kMaxCodeWidth) {
           ++codeWidth;
           codeMask = codeMask * 2 + 1;
         } else {
-          x += length;
+          at += length;
           previous = code;
           save();
           return kTableFull;
         }
       }
     }
-    x += length;
+    at += length;
     previous = code;
-    previousString = string;
   }
 }
 
@@ -568,10 +623,9 @@ void startDecoder(const ImageDescriptor& image, ByteSource& source, const RowSin
   // tail 0, as extendString needs. The clear and end codes get the greatest length, which no
   // row's visible part holds (see runWellFormedCodes); no string is ever built on them.
   for (int code = 0; code < d.firstFreeCode; ++code) {
-    CodeEntry& root = Lzw.codes[code];
-    root.tail = static_cast<uint8_t>(code);
     const uint32_t pixel = static_cast<uint8_t>(code);
-    root.meta =
+    Lzw.tails[code] = pixel;
+    Lzw.metas[code] =
         code < d.clearCode ? pixel << kFirstShift | pixel << kBlockPrefixShift | 1 : kLengthMask;
   }
   d.safeLimit = -kMaxCodeWidth;  // no data yet
