@@ -4,6 +4,7 @@
 // and the pacing charged for what it draws.
 #include "gif/gif.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -36,8 +37,9 @@ void readChannel(void*, uint8_t* out, int count) {
   readBytesInto(kChannel, out, count);
 }
 
+// Every pixel the decoder may write was declared before it began (see showGif).
 void chargeShownPixels(int64_t pixels) {
-  ++Vga.frameVersion;
+  noteChanged(0);
   charge(pixels * kPixelCost);
 }
 
@@ -114,9 +116,14 @@ void showGif(ByteSource& source, const std::string& name) {
   if (background != 0) {
     fillBox(0, 0, 319, 199, background);
   } else {
-    ++Vga.frameVersion;
     charge(cost::kCall + 320 * 200 / cost::kFillPixels);
   }
+  // The decoder writes only the frame rows the picture covers, and spills at most seven bytes
+  // past a row (put right when the row closes, but perhaps not when the data fails halfway
+  // through it): declared now, so that the next mode set clears those rows and not all 64000
+  // bytes, and a failure at any point leaves nothing it wrote uncleared.
+  const int64_t rowsEnd = std::min<int64_t>(int64_t(image.top) + image.height, kFrameHeight);
+  noteChanged(size_t(rowsEnd) * kFrameWidth + 8);
   RowSink screen;
   screen.frame = Vga.pixels;
   screen.background = static_cast<uint8_t>(background);

@@ -73,19 +73,21 @@ void writePaletteComponent(int value) {
   noteChanged(0);
 }
 
-// The same writes with the index and component in registers: one by one, each goes through
-// memory and waits for the last.
+// The same writes as one after another: the table is 768 bytes in a row, written on from the
+// index's component and round to its start again, a plain masked copy a stretch.
 void writePaletteComponents(std::span<const uint8_t> values) {
-  int index = Vga.paletteIndex, component = Vga.paletteComponent;
-  for (uint8_t value : values) {
-    Vga.palette[index][component] = static_cast<uint8_t>(value & 63);
-    if (++component == 3) {
-      component = 0;
-      index = (index + 1) & 255;
-    }
+  constexpr size_t kTableBytes = sizeof Vga.palette;
+  uint8_t* table = &Vga.palette[0][0];
+  size_t at = size_t(Vga.paletteIndex) * 3 + size_t(Vga.paletteComponent);
+  for (size_t done = 0; done < values.size();) {
+    const size_t stretch = std::min(values.size() - done, kTableBytes - at);
+    for (size_t i = 0; i < stretch; ++i)
+      table[at + i] = static_cast<uint8_t>(values[done + i] & 63);
+    done += stretch;
+    at = (at + stretch) % kTableBytes;
   }
-  Vga.paletteIndex = index;
-  Vga.paletteComponent = component;
+  Vga.paletteIndex = static_cast<int>(at / 3);
+  Vga.paletteComponent = static_cast<int>(at % 3);
   noteChanged(0, values.size());
 }
 

@@ -300,6 +300,43 @@ TEST_F(GifTest, InterlacedImagesLandEachPassOnItsRows) {
   }
 }
 
+// A picture on background 0 leaves the next mode set only the rows it covered to clear: what
+// it drew, spills and a picture cut off halfway through a row included, is gone after it, and
+// the next picture shows on a clean screen.
+TEST_F(GifTest, TheNextModeSetClearsEverythingAPictureOnBackground0Drew) {
+  struct Case {
+    const char* what;
+    int left, top, width, height;
+    bool interlaced, cutShort;
+  } cases[] = {
+      {"low on the screen", 3, 150, 60, 30, false, false},
+      {"interlaced", 0, 10, 41, 33, true, false},
+      {"the last row, full width", 0, 199, 320, 1, false, false},
+      {"wider and taller than the screen", 100, 180, 400, 40, false, false},
+      {"cut off inside its data", 7, 120, 90, 20, false, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    GifPicture p = patternPicture(c.width, c.height, c.left, c.top);
+    p.background = 0;
+    p.interlaced = c.interlaced;
+    std::string bytes = writeGif(p);
+    if (c.cutShort) bytes.resize(bytes.size() / 2);
+    writeFile("P.GIF", bytes);
+    const int error = testing::errorRaisedBy([&] { run([] { showGifPicture("P.GIF"); }); });
+    EXPECT_EQ(error != 0, c.cutShort) << "error " << error;
+    closeAllFiles();
+    ASSERT_NE(std::count(Vga.pixels, Vga.pixels + 320 * 200, 0), 320 * 200) << "nothing drawn";
+    setScreenMode(13);
+    EXPECT_EQ(std::count(Vga.pixels, Vga.pixels + sizeof Vga.pixels, 0), sizeof Vga.pixels);
+
+    GifPicture next = patternPicture(20, 10, 5, 2);
+    next.background = 0;
+    EXPECT_EQ(show(next), -1);
+    expectScreen(imageOver(0, 5, 2, 20, 10));
+  }
+}
+
 TEST_F(GifTest, InterlacedAtTop10DrawsItsSecondPassFromRow14) {
   // Rows written in stream order; each row's colour is its place in the stream.
   GifPicture p;
