@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -41,6 +42,18 @@ void readChannel(void*, uint8_t* out, int count) {
 void chargeShownPixels(int64_t pixels) {
   noteChanged(0);
   charge(pixels * kPixelCost);
+}
+
+// The file's 8-bit colour components as the DAC's 6 bits, eight a step (a table's length is a
+// multiple of 6, and 8 bytes beyond it are there, zero, for the last step).
+void quarterEach(uint8_t* components, int count) {
+  constexpr uint64_t kLow6 = 0x3f3f3f3f3f3f3f3fu;
+  for (int i = 0; i < count; i += 8) {
+    uint64_t word;
+    std::memcpy(&word, components + i, 8);
+    word = (word >> 2) & kLow6;
+    std::memcpy(components + i, &word, 8);
+  }
 }
 
 // A file outside the subset handled here ends the whole program, its reason printed on the
@@ -84,7 +97,7 @@ void showGif(ByteSource& source, const std::string& name) {
   bool globalTable = (screenFlags & kGlobalTableFlag) != 0;
   int background = readByte(source);
   if (readByte(source) != 0) refuse(name, "Bad screen descriptor.");
-  uint8_t palette[3 * 256];
+  uint8_t palette[3 * 256 + 8] = {};
   if (globalTable) readInto(source, palette, 3 * colourCount);
 
   for (;;) {
@@ -107,7 +120,7 @@ void showGif(ByteSource& source, const std::string& name) {
   // Only now, with every check passed, does the picture screen replace the caller's.
   setScreenMode(13);
   if (globalTable) {
-    for (int i = 0; i < 3 * colourCount; ++i) palette[i] /= 4;
+    quarterEach(palette, 3 * colourCount);
     setPaletteIndex(0);
     writePaletteComponents({palette, size_t(3 * colourCount)});
   }

@@ -73,6 +73,23 @@ void writePaletteComponent(int value) {
   noteChanged(0);
 }
 
+namespace {
+
+// to[i] = from[i] & 63, eight bytes a step.
+void maskedCopy(uint8_t* to, const uint8_t* from, size_t count) {
+  constexpr uint64_t kLow6 = 0x3f3f3f3f3f3f3f3fu;
+  size_t i = 0;
+  for (; i + 8 <= count; i += 8) {
+    uint64_t word;
+    std::memcpy(&word, from + i, 8);
+    word &= kLow6;
+    std::memcpy(to + i, &word, 8);
+  }
+  for (; i < count; ++i) to[i] = static_cast<uint8_t>(from[i] & 63);
+}
+
+}  // namespace
+
 // The same writes as one after another: the table is 768 bytes in a row, written on from the
 // index's component and round to its start again, a plain masked copy a stretch.
 void writePaletteComponents(std::span<const uint8_t> values) {
@@ -81,8 +98,7 @@ void writePaletteComponents(std::span<const uint8_t> values) {
   size_t at = size_t(Vga.paletteIndex) * 3 + size_t(Vga.paletteComponent);
   for (size_t done = 0; done < values.size();) {
     const size_t stretch = std::min(values.size() - done, kTableBytes - at);
-    for (size_t i = 0; i < stretch; ++i)
-      table[at + i] = static_cast<uint8_t>(values[done + i] & 63);
+    maskedCopy(table + at, values.data() + done, stretch);
     done += stretch;
     at = (at + stretch) % kTableBytes;
   }
