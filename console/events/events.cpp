@@ -98,9 +98,12 @@ void parseUp(std::string_view args, InputEvent event, Parsing& parsing) {
   parsing.events.push_back(event);
 }
 
+// "wheel N", or "wheel shift N" for a turn with Shift held.
 void parseWheel(std::string_view args, InputEvent event, Parsing& parsing) {
   event.kind = InputEvent::Kind::wheel;
-  event.wheel = parseInt(args, event.line, "steps");
+  auto [first, rest] = splitWord(args);
+  event.shift = first == "shift";
+  event.wheel = parseInt(event.shift ? rest : args, event.line, "steps");
   if (event.wheel == 0) malformedLine(event.line, "a wheel of no steps");
   parsing.events.push_back(event);
 }

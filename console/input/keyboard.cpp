@@ -5,6 +5,7 @@
 
 #include "console/display/text.h"
 #include "console/input/codepage437.h"
+#include "console/input/mouse.h"
 #include "console/input/pagekeys.h"
 #include "console/input/watch.h"
 #include "console/pacing.h"
@@ -57,6 +58,25 @@ std::string waitForKey() {
     if (!Keyboard.buffer.empty()) return takeKey().key;
   }
 }
+
+void wheelAtLineEditor(int, int, int, int wheel) {
+  if (wheel != 0 && PageKeys.wheel) PageKeys.wheel(wheel);
+}
+
+// While the line editor runs, the wheel goes to PageKeys.wheel as it turns, in its order among
+// the keys. The driver hears it only at the editor's polls, so that what it draws never meets
+// the editor's echo.
+struct WheelHeard {
+  bool hearing = PageKeys.wheel && !Mouse.listener;
+  WheelHeard() {
+    if (hearing) Mouse.listener = wheelAtLineEditor;
+  }
+  WheelHeard(const WheelHeard&) = delete;
+  WheelHeard& operator=(const WheelHeard&) = delete;
+  ~WheelHeard() {
+    if (hearing && Mouse.listener == wheelAtLineEditor) Mouse.listener = nullptr;
+  }
+};
 
 // The answer of the line editor as a text field, or nothing when it must be asked again:
 // a comma outside double quotes, or something after the closing quote.
@@ -168,6 +188,7 @@ void sleepSeconds(float seconds) {
 std::string readConsoleLine() {
   constexpr size_t kLongestLine = 255;
   std::string line;
+  WheelHeard wheel;
   for (;;) {
     std::string key = waitForKey();
     if (PageKeys.take && PageKeys.take(key)) continue;

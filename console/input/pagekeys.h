@@ -1,6 +1,7 @@
-// The keys the line editor lets a group above it take first: the terminal's history pages back
-// with Shift+PgUp and Shift+PgDn at the interpreter's prompt too, after its programs ended. A
-// group above installs itself here, so that input/ includes nothing above it.
+// The keys the line editor lets a group above it take first, and the mouse's wheel while it
+// waits: the terminal's history pages back with Shift+PgUp and Shift+PgDn and the wheel at the
+// interpreter's prompt too, after its programs ended. A group above installs itself here, so
+// that input/ includes nothing above it.
 #pragma once
 
 #include <string_view>
@@ -10,6 +11,9 @@ namespace zavo {
 struct LineEditorKeys {
   // True when the key was taken and the line editor must not see it.
   bool (*take)(std::string_view keyText) = nullptr;
+  // The wheel's steps (up positive), as the mouse driver's listener hears them, while the line
+  // editor waits for a key and no one else listens to the driver.
+  void (*wheel)(int steps) = nullptr;
 };
 
 // The taker in use; an empty one takes nothing.

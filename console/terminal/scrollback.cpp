@@ -8,6 +8,8 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <unordered_map>
 #include <vector>
@@ -77,14 +79,21 @@ const GlyphTable& glyphsOfHeight(int height) {
 
 HistoryCell cellOfPixels(int row, int column) {
   const int height = cellHeight();
-  const auto at = [&](int x, int y) {
-    return Vga.pixels[size_t(row * height + y) * Vga.width + size_t(column) * 8 + x];
-  };
+  const uint8_t* corner = Vga.pixels + size_t(row * height) * Vga.width + size_t(column) * 8;
+  const auto at = [&](int x, int y) { return corner[size_t(y) * Vga.width + x]; };
+  // A blank cell, most of a line of text, as the font's blank without looking it up.
+  bool blank = true;
+  for (int y = 0; y < height && blank; ++y) {
+    uint64_t eight;
+    std::memcpy(&eight, corner + size_t(y) * Vga.width, sizeof eight);
+    blank = eight == 0;
+  }
+  if (blank) return {' ', 7, 0, false};
   // The console draws its characters over colour 0; a cell of one other colour is a block.
   int background = 0, foreground = -1;
   bool hasBackground = false;
-  for (int y = 0; y < height; ++y)
-    for (int x = 0; x < 8; ++x) hasBackground |= at(x, y) == 0;
+  for (int y = 0; y < height && !hasBackground; ++y)
+    hasBackground = std::memchr(corner + size_t(y) * Vga.width, 0, 8) != nullptr;
   if (!hasBackground) background = at(0, 0);
   GlyphRows rows{};
   for (int y = 0; y < height; ++y) {
@@ -163,24 +172,29 @@ void drawView() {
   ++Vga.frameVersion;
 }
 
-void page(bool back) {
-  const size_t rows = size_t(std::max(Vga.textRows, 1));
+// The view moves `lines` back into the history, or forward; forward to the bottom is the live
+// screen.
+void moveView(size_t lines, bool back) {
   if (back) {
     if (Scrollback.count == 0) return;
     if (!Scrollback.shown) {
       keepLive();
       Scrollback.shown = true;
     }
-    Scrollback.offset = std::min(Scrollback.offset + rows, Scrollback.count);
+    Scrollback.offset = std::min(Scrollback.offset + lines, Scrollback.count);
   } else {
     if (!Scrollback.shown) return;
-    Scrollback.offset = Scrollback.offset > rows ? Scrollback.offset - rows : 0;
+    Scrollback.offset = Scrollback.offset > lines ? Scrollback.offset - lines : 0;
     if (Scrollback.offset == 0) {
       leaveScrollback();
       return;
     }
   }
   drawView();
+}
+
+void page(bool back) {
+  moveView(size_t(std::max(Vga.textRows, 1)), back);
 }
 
 }  // namespace
@@ -241,6 +255,13 @@ uint64_t historyLinesPushed() {
   return Scrollback.pushed;
 }
 
+void pushScreenRow(int row) {
+  HistoryCell* line = pushHistoryLine(Vga.textColumns);
+  if (!line) return;
+  const int width = std::min(Vga.textColumns, kHistoryColumns);
+  for (int column = 0; column < width; ++column) line[column] = historyCellOfScreen(row, column);
+}
+
 HistoryCell historyCellOfScreen(int row, int column) {
   if (Vga.mode == 0) {
     const TextCell cell = Vga.pages[Vga.activePage][size_t(row) * kTextPageColumns + column];
@@ -271,6 +292,13 @@ bool takeScrollbackKey(std::string_view pcKey) {
   }
   leaveScrollback();
   return false;
+}
+
+void wheelScrollback(int steps) {
+  if (steps == 0) return;
+  const int64_t turned = std::min<int64_t>(std::abs(int64_t(steps)), kMaxScrollbackLines);
+  const size_t lines = size_t(turned) * kWheelLines;
+  moveView(lines, steps > 0);
 }
 
 bool scrollbackShown() {

@@ -72,8 +72,8 @@ TEST(EventsFile, PasteLinesHoldAnyText) {
 TEST(EventsFile, ShiftAndWheelLines) {
   const auto events = parseEvents(
       "down shift+left\nup shift+right\ndown left\nclick shift 5 6\nclick 7 8\nwheel -3\n"
-      "wheel 2\n");
-  ASSERT_EQ(events.size(), 11u);
+      "wheel 2\nwheel shift 1\n");
+  ASSERT_EQ(events.size(), 12u);
   struct Want {
     Kind kind;
     int button;
@@ -93,16 +93,19 @@ TEST(EventsFile, ShiftAndWheelLines) {
   EXPECT_EQ(events[9].kind, Kind::wheel);
   EXPECT_EQ(events[9].wheel, -3);
   EXPECT_EQ(events[10].wheel, 2);
+  EXPECT_FALSE(events[10].shift);
+  EXPECT_EQ(events[11].wheel, 1);
+  EXPECT_TRUE(events[11].shift);
 }
 
 TEST(EventsFile, MalformedLinesNameTheirNumber) {
-  const char* bad[] = {"wheel\n",      "wheel 0\n",       "wheel up\n",    "down shift+middle\n",
-                       "up shift\n",   "click shift 5\n", "click shift\n", "move 1\n",
-                       "move a b\n",   "down middle\n",   "key nope\n",    "wait -5\n",
-                       "wait\n",       "shot\n",          "jump 1 2\n",    "click 1 2 3\n",
-                       "key\n",        "poll\n",          "poll -1\n",     "poll x\n",
-                       "speed 0\n",    "paste\n",         "paste a\\q\n",  "paste \\x4\n",
-                       "paste \\xg0\n"};
+  const char* bad[] = {
+      "wheel\n",       "wheel shift\n",   "wheel 0\n",     "wheel up\n",   "down shift+middle\n",
+      "up shift\n",    "click shift 5\n", "click shift\n", "move 1\n",     "move a b\n",
+      "down middle\n", "key nope\n",      "wait -5\n",     "wait\n",       "shot\n",
+      "jump 1 2\n",    "click 1 2 3\n",   "key\n",         "poll\n",       "poll -1\n",
+      "poll x\n",      "speed 0\n",       "paste\n",       "paste a\\q\n", "paste \\x4\n",
+      "paste \\xg0\n"};
   for (const char* line : bad) {
     SCOPED_TRACE(line);
     try {

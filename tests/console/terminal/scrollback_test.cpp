@@ -1,11 +1,13 @@
 // The terminal's history: what scrolled off the top paged back to, its bound, what stays out.
 #include "console/terminal/scrollback.h"
 
+#include <iterator>
 #include <string>
 
 #include "console/display/text.h"
 #include "console/display/vga.h"
 #include "console/input/keyboard.h"
+#include "console/input/mouse.h"
 #include "console/terminal/terminal.h"
 #include "tests/support/harness.h"
 
@@ -88,6 +90,75 @@ TEST_F(ScrollbackTest, OutlivesTheProgramUntilCleared) {
   EXPECT_EQ(historyLineCount(), 0u);
   EXPECT_TRUE(takeScrollbackKey(extendedKey(kShiftPageUp)));
   EXPECT_FALSE(scrollbackShown()) << "nothing to page back to";
+}
+
+// The wheel moves the view three lines a step, back and forward, and at the bottom the live
+// screen is back. A button gives the live screen back as a key does.
+TEST_F(ScrollbackTest, TheWheelMovesTheViewThreeLinesAStep) {
+  setCursor(30, 1);
+  openTerminal();
+  terminalOutput(numbers(1, 300));
+  ASSERT_EQ(row(1), "272");
+  mouseWheel(1);
+  EXPECT_EQ(scrollbackOffset(), 3u);
+  EXPECT_EQ(row(1), "269");
+  EXPECT_EQ(row(3), "271");
+  EXPECT_EQ(row(4), "272") << "the live screen under the history";
+  mouseWheel(2);
+  EXPECT_EQ(row(1), "263");
+  mouseWheel(-1);
+  EXPECT_EQ(row(1), "266");
+  mouseWheel(-2);
+  EXPECT_FALSE(scrollbackShown()) << "down to the bottom";
+  EXPECT_EQ(row(1), "272");
+  EXPECT_EQ(row(29), "300");
+
+  mouseWheel(1000);
+  EXPECT_EQ(scrollbackOffset(), historyLineCount()) << "no further back than the oldest";
+  mouseWheel(-1);
+  EXPECT_EQ(row(27), "1");
+  mouseMoveTo(100, 100);
+  EXPECT_TRUE(scrollbackShown()) << "a move is not a button";
+  mouseSetButtons(1);
+  EXPECT_FALSE(scrollbackShown());
+  EXPECT_EQ(row(29), "300");
+  mouseSetButtons(0);
+}
+
+// Who gets the wheel: the history, unless the program asked for mouse reports (then Shift
+// keeps it for the history); on the alternate screen, nothing but the program that asked.
+TEST_F(ScrollbackTest, TheWheelPagesUnlessTheProgramTakesIt) {
+  struct Case {
+    const char* modes;  // printed after the numbers
+    bool shift;
+    bool pages;
+    bool reported;
+  } const cases[] = {
+      {"", false, true, false},
+      {"", true, true, false},
+      {"\x1b[?1000h", false, false, true},
+      {"\x1b[?1000h", true, true, false},
+      {"\x1b[?1049h", false, false, false},
+      {"\x1b[?1049h", true, false, false},
+      {"\x1b[?1049h\x1b[?1000h", false, false, true},
+  };
+  for (size_t n = 0; n < std::size(cases); ++n) {
+    SCOPED_TRACE(n);
+    const Case& c = cases[n];
+    std::string sent;
+    setCursor(30, 1);
+    openTerminal([&sent](std::string_view bytes) { sent += bytes; });
+    terminalOutput(numbers(1, 300));
+    terminalOutput(c.modes);
+    const std::string live = row(1);
+    Mouse.shift = c.shift;
+    mouseWheel(1);
+    Mouse.shift = false;
+    EXPECT_EQ(scrollbackShown(), c.pages);
+    EXPECT_EQ(row(1) != live, c.pages);
+    EXPECT_EQ(!sent.empty(), c.reported) << sent;
+    closeTerminal();
+  }
 }
 
 TEST_F(ScrollbackTest, TheBoundHoldsUnderAFloodAndKeepsTheNewest) {
