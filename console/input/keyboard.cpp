@@ -59,22 +59,28 @@ std::string waitForKey() {
   }
 }
 
-void wheelAtLineEditor(int, int, int, int wheel) {
+// The buttons the line editor's listener last heard: a move with a button held is no press.
+int HeardButtons = 0;
+
+void mouseAtLineEditor(int, int, int buttons, int wheel) {
   if (wheel != 0 && PageKeys.wheel) PageKeys.wheel(wheel);
+  if ((buttons & ~HeardButtons) != 0 && PageKeys.pressed) PageKeys.pressed();
+  HeardButtons = buttons;
 }
 
-// While the line editor runs, the wheel goes to PageKeys.wheel as it turns, in its order among
-// the keys. The driver hears it only at the editor's polls, so that what it draws never meets
-// the editor's echo.
-struct WheelHeard {
-  bool hearing = PageKeys.wheel && !Mouse.listener;
-  WheelHeard() {
-    if (hearing) Mouse.listener = wheelAtLineEditor;
+// While the line editor runs, the wheel goes to PageKeys.wheel as it turns and a press to
+// PageKeys.pressed, in their order among the keys. The driver hears them only at the editor's
+// polls, so that what they draw never meets the editor's echo.
+struct MouseHeard {
+  bool hearing = (PageKeys.wheel || PageKeys.pressed) && !Mouse.listener;
+  MouseHeard() {
+    HeardButtons = Mouse.buttons;
+    if (hearing) Mouse.listener = mouseAtLineEditor;
   }
-  WheelHeard(const WheelHeard&) = delete;
-  WheelHeard& operator=(const WheelHeard&) = delete;
-  ~WheelHeard() {
-    if (hearing && Mouse.listener == wheelAtLineEditor) Mouse.listener = nullptr;
+  MouseHeard(const MouseHeard&) = delete;
+  MouseHeard& operator=(const MouseHeard&) = delete;
+  ~MouseHeard() {
+    if (hearing && Mouse.listener == mouseAtLineEditor) Mouse.listener = nullptr;
   }
 };
 
@@ -188,7 +194,7 @@ void sleepSeconds(float seconds) {
 std::string readConsoleLine() {
   constexpr size_t kLongestLine = 255;
   std::string line;
-  WheelHeard wheel;
+  MouseHeard mouse;
   for (;;) {
     std::string key = waitForKey();
     if (PageKeys.take && PageKeys.take(key)) continue;

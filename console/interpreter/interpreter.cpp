@@ -200,6 +200,7 @@ struct HistoryKept {
     clearScrollback();
     PageKeys.take = takeScrollbackKey;
     PageKeys.wheel = wheelScrollback;
+    PageKeys.pressed = leaveScrollback;
     ScrollWatch.topRowLeaving = pushTopRow;
   }
   HistoryKept(const HistoryKept&) = delete;

@@ -271,8 +271,9 @@ TEST_F(TerminalCommand, ScrollbackPagesBackAfterTheProgramEnded) {
 }
 
 // The wheel moves the history three lines a step, at the prompt after a program ended and while
-// one runs; down to the bottom is the live screen. A program that turned on mouse reports gets
-// the wheel instead, unless Shift is held.
+// one runs; down to the bottom is the live screen, and so is a key or a press of a button (a
+// move is neither). A program that turned on mouse reports gets the wheel instead, unless Shift
+// is held.
 TEST_F(TerminalCommand, TheWheelPagesTheHistory) {
   writeScript("plain.sh", "seq 1 300\nsleep 30\n");
   writeScript("mouse.sh", "stty -echo\nprintf '\\033[?1000h'\nseq 1 300\nsleep 30\n");
@@ -281,10 +282,18 @@ TEST_F(TerminalCommand, TheWheelPagesTheHistory) {
     const char* wheel;  // events lines
     int back;           // lines the view went back
   } const cases[] = {
-      {"seq 1 300", "wheel 1\n", 3},           {"seq 1 300", "wheel 12\nwheel -2\n", 30},
-      {"seq 1 300", "wheel 4\nwheel -3\n", 3}, {"seq 1 300", "wheel 4\nwheel -9\n", 0},
-      {"seq 1 300", "wheel shift 1\n", 3},     {"seq 1 300", "wheel 2\nkey x\n", 0},
-      {"./plain.sh", "wheel 2\n", 6},          {"./mouse.sh", "wheel 1\n", 0},
+      {"seq 1 300", "wheel 1\n", 3},
+      {"seq 1 300", "wheel 12\nwheel -2\n", 30},
+      {"seq 1 300", "wheel 4\nwheel -3\n", 3},
+      {"seq 1 300", "wheel 4\nwheel -9\n", 0},
+      {"seq 1 300", "wheel shift 1\n", 3},
+      {"seq 1 300", "wheel 2\nkey x\n", 0},
+      {"seq 1 300", "wheel 2\nmove 9 9\n", 6},
+      {"seq 1 300", "wheel 2\nclick 9 9\n", 0},
+      {"seq 1 300", "wheel 2\ndown right\n", 0},
+      {"./plain.sh", "wheel 2\n", 6},
+      {"./plain.sh", "wheel 2\nclick 9 9\n", 0},
+      {"./mouse.sh", "wheel 1\n", 0},
       {"./mouse.sh", "wheel shift 1\n", 3},
   };
   const auto number = [](const testing::PngPicture& picture, int row) {
