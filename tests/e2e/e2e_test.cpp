@@ -97,7 +97,8 @@ TEST_F(ZavoCommand, HelpListsKeysEventLinesAndTheConfigFile) {
   ASSERT_EQ(std::system(command.c_str()), 0);
   const std::string help = readFile("stdout.txt");
   for (const char* part : {"F12", "Alt+Enter", "Ctrl+C", "move X Y", "key NAME", "type TEXT",
-                           "wait MS", "shot FILE", "poll N", "/nowhere/cfg/zavo/zavo.ini",
+                           "wait MS", "shot FILE", "poll N",
+                           "wheel shift N", "paste TEXT", "Shift+PgUp", "/nowhere/cfg/zavo/zavo.ini",
                            "--record", "--init", "--write-config", "3 a --transcript"}) {
     EXPECT_NE(help.find(part), std::string::npos) << part;
   }
