@@ -125,23 +125,32 @@ TEST_F(ScrollbackTest, TheWheelMovesTheViewThreeLinesAStep) {
   mouseSetButtons(0);
 }
 
-// Who gets the wheel: the history, unless the program asked for mouse reports (then Shift
-// keeps it for the history); on the alternate screen, nothing but the program that asked.
+// Who gets the wheel: the history, unless the program asked for mouse reports in any of the
+// modes (then Shift keeps it for the history); on the alternate screen, nothing but the program
+// that asked. The report is the wheel up at the pointer's cell, in the form the program chose.
 TEST_F(ScrollbackTest, TheWheelPagesUnlessTheProgramTakesIt) {
   struct Case {
     const char* modes;  // printed after the numbers
     bool shift;
     bool pages;
-    bool reported;
+    const char* report;  // what the program was sent
   } const cases[] = {
-      {"", false, true, false},
-      {"", true, true, false},
-      {"\x1b[?1000h", false, false, true},
-      {"\x1b[?1000h", true, true, false},
-      {"\x1b[?1049h", false, false, false},
-      {"\x1b[?1049h", true, false, false},
-      {"\x1b[?1049h\x1b[?1000h", false, false, true},
+      {"", false, true, ""},
+      {"", true, true, ""},
+      {"\x1b[?1000h", false, false, "\x1b[M`##"},
+      {"\x1b[?1000h", true, true, ""},
+      {"\x1b[?1002h", false, false, "\x1b[M`##"},
+      // Every move reported: the terminal hears of the pointer at its cell first.
+      {"\x1b[?1003h", false, false, "\x1b[MC##\x1b[M`##"},
+      {"\x1b[?1003h", true, true, ""},
+      {"\x1b[?1000h\x1b[?1006h", false, false, "\x1b[<64;3;3M"},
+      {"\x1b[?1000h\x1b[?1006h", true, true, ""},
+      {"\x1b[?1000h\x1b[?1000l", false, true, ""},
+      {"\x1b[?1049h", false, false, ""},
+      {"\x1b[?1049h", true, false, ""},
+      {"\x1b[?1049h\x1b[?1000h", false, false, "\x1b[M`##"},
   };
+  mouseMoveTo(2 * 8 + 4, 2 * 16 + 8);  // the cell at column 3, row 3
   for (size_t n = 0; n < std::size(cases); ++n) {
     SCOPED_TRACE(n);
     const Case& c = cases[n];
@@ -156,7 +165,7 @@ TEST_F(ScrollbackTest, TheWheelPagesUnlessTheProgramTakesIt) {
     Mouse.shift = false;
     EXPECT_EQ(scrollbackShown(), c.pages);
     EXPECT_EQ(row(1) != live, c.pages);
-    EXPECT_EQ(!sent.empty(), c.reported) << sent;
+    EXPECT_EQ(sent, c.report);
     closeTerminal();
   }
 }
