@@ -213,5 +213,43 @@ TEST_F(ScrollbackTest, KeepsColoursAndUnderlining) {
   EXPECT_FALSE(line[3].underline);
 }
 
+// A cell read back from the screen's pixels draws again as it was: every character of the font
+// in modes 12 and 13, over black, over a colour and in black over one, and the full block, which
+// reads back as a blank in its colour. A cell of two colours besides its background is no
+// character.
+TEST_F(ScrollbackTest, ACellReadBackFromThePixelsDrawsAsItWas) {
+  struct Colours {
+    int foreground, background;
+  } const colours[] = {{7, 0}, {15, 0}, {1, 0}, {14, 4}, {2, 9}, {0, 3}};
+  for (const int mode : {12, 13}) {
+    SCOPED_TRACE(mode);
+    setScreenMode(mode);
+    const int height = mode == 13 ? 8 : 16;
+    const auto cellPixels = [&](int row, int column) {
+      std::string cell;
+      for (int y = 0; y < height; ++y)
+        for (int x = 0; x < 8; ++x) cell += char(pixel(column * 8 + x, row * height + y));
+      return cell;
+    };
+    for (const Colours& c : colours) {
+      for (int code = 0; code < 256; ++code) {
+        drawTextCell(1, 1, uint8_t(code), c.foreground, c.background);
+        const HistoryCell cell = historyCellOfScreen(0, 0);
+        drawHistoryCell(1, 0, cell);
+        ASSERT_EQ(cellPixels(1, 0), cellPixels(0, 0))
+            << "code " << code << " in " << c.foreground << " on " << c.background << " read as "
+            << int(cell.character);
+      }
+    }
+    drawTextCell(1, 1, 219, 5, 0);
+    const HistoryCell block = historyCellOfScreen(0, 0);
+    EXPECT_EQ(block.character, ' ');
+    EXPECT_EQ(block.background, 5);
+    drawTextCell(1, 1, 'A', 7, 0);
+    Vga.pixels[size_t(height / 2) * Vga.width + 3] = 12;
+    EXPECT_EQ(historyCellOfScreen(0, 0).character, '?');
+  }
+}
+
 }  // namespace
 }  // namespace zavo
