@@ -2,6 +2,7 @@
 // and puts it back as a whole.
 #include "console/machine.h"
 
+#include "console/display/text.h"
 #include "console/display/vga.h"
 #include "console/dos/dosnames.h"
 #include "console/dos/files.h"
@@ -29,6 +30,7 @@ void resetMachine() {
   resetStop();
   resetScrollback();
   PageKeys = {};
+  ScrollWatch = {};
 }
 
 }  // namespace zavo

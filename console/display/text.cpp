@@ -28,6 +28,8 @@
 
 namespace zavo {
 
+TextScrollWatch ScrollWatch;
+
 namespace {
 
 // Where a wrap is pending; it counts only while the cursor still stands there.
@@ -108,6 +110,7 @@ void clearRows(int first, int last) {
 // The viewport's rows move up by one; its last row comes in blank.
 void scrollViewport() {
   const int first = Vga.viewportFirst, last = Vga.viewportLast;
+  if (first == 1 && ScrollWatch.topRowLeaving) ScrollWatch.topRowLeaving();
   if (last > first) {
     ++Vga.frameVersion;
     if (Vga.mode == 0) {

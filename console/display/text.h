@@ -24,6 +24,14 @@ void clearScreen(int kind = 0);
 void printText(std::string_view text);
 void printLine(std::string_view text);  // the text, then a line end
 
+// Who hears the screen's top row about to scroll off it, its cells still shown (the
+// interpreter's session, which keeps them in the terminal's history); nobody otherwise. A group
+// above installs itself here, so that display/ includes nothing above it.
+struct TextScrollWatch {
+  void (*topRowLeaving)() = nullptr;
+};
+extern TextScrollWatch ScrollWatch;
+
 // The line editor's Backspace: the cursor moves back one cell (to the end of the row above when
 // it stands in column 1 below the viewport's first row) and that cell is blanked. Nothing goes
 // to the transcript.

@@ -98,10 +98,18 @@ void parseUp(std::string_view args, InputEvent event, Parsing& parsing) {
   parsing.events.push_back(event);
 }
 
+// "wheel N", or "wheel shift N" for a turn with Shift held. Any other form (a word for the
+// direction, "Shift", "shift+3") names both.
 void parseWheel(std::string_view args, InputEvent event, Parsing& parsing) {
   event.kind = InputEvent::Kind::wheel;
-  event.wheel = parseInt(args, event.line, "steps");
-  if (event.wheel == 0) malformedLine(event.line, "a wheel of no steps");
+  auto [first, rest] = splitWord(args);
+  event.shift = first == "shift";
+  const std::string_view steps = event.shift ? rest : args;
+  auto [end, ec] = std::from_chars(steps.data(), steps.data() + steps.size(), event.wheel);
+  if (ec != std::errc() || end != steps.data() + steps.size() || event.wheel == 0) {
+    malformedLine(event.line, "wheel wants N or shift N, N the steps (up positive, not 0), not \"" +
+                                  std::string(args) + "\"");
+  }
   parsing.events.push_back(event);
 }
 

@@ -22,7 +22,7 @@ struct InputEvent {
   enum class Kind { move, down, up, wheel, key, paste, wait, shot, poll, clock, speed, end } kind;
   int x = 0, y = 0;    // move
   int button = 0;      // down/up: 1 left, 2 right (the button mask bit)
-  bool shift = false;  // down/up: Shift held with the button
+  bool shift = false;  // down/up/wheel: Shift held with the button or the turn
   int wheel = 0;       // wheel: steps, up positive
   std::string key;     // key: the PC key text; paste: the text pasted (UTF-8)
   int ms = 0;          // wait

@@ -87,6 +87,7 @@ void EventFeed::atPoll() {
         mouseSetButtons(Mouse.buttons & ~event.button);
         break;
       case InputEvent::Kind::wheel:
+        Mouse.shift = event.shift;
         mouseWheel(event.wheel);
         break;
       case InputEvent::Kind::key:

@@ -56,7 +56,7 @@ void recordButtons(int before, int after) {
 
 void recordWheel(int steps) {
   notePoll();
-  writeLine("wheel " + std::to_string(steps));
+  writeLine(std::string(Mouse.shift ? "wheel shift " : "wheel ") + std::to_string(steps));
 }
 
 void recordKey(std::string_view keyText) {

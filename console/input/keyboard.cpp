@@ -5,6 +5,7 @@
 
 #include "console/display/text.h"
 #include "console/input/codepage437.h"
+#include "console/input/mouse.h"
 #include "console/input/pagekeys.h"
 #include "console/input/watch.h"
 #include "console/pacing.h"
@@ -57,6 +58,31 @@ std::string waitForKey() {
     if (!Keyboard.buffer.empty()) return takeKey().key;
   }
 }
+
+// The buttons the line editor's listener last heard: a move with a button held is no press.
+int HeardButtons = 0;
+
+void mouseAtLineEditor(int, int, int buttons, int wheel) {
+  if (wheel != 0 && PageKeys.wheel) PageKeys.wheel(wheel);
+  if ((buttons & ~HeardButtons) != 0 && PageKeys.pressed) PageKeys.pressed();
+  HeardButtons = buttons;
+}
+
+// While the line editor runs, the wheel goes to PageKeys.wheel as it turns and a press to
+// PageKeys.pressed, in their order among the keys. The driver hears them only at the editor's
+// polls, so that what they draw never meets the editor's echo.
+struct MouseHeard {
+  bool hearing = (PageKeys.wheel || PageKeys.pressed) && !Mouse.listener;
+  MouseHeard() {
+    HeardButtons = Mouse.buttons;
+    if (hearing) Mouse.listener = mouseAtLineEditor;
+  }
+  MouseHeard(const MouseHeard&) = delete;
+  MouseHeard& operator=(const MouseHeard&) = delete;
+  ~MouseHeard() {
+    if (hearing && Mouse.listener == mouseAtLineEditor) Mouse.listener = nullptr;
+  }
+};
 
 // The answer of the line editor as a text field, or nothing when it must be asked again:
 // a comma outside double quotes, or something after the closing quote.
@@ -168,6 +194,7 @@ void sleepSeconds(float seconds) {
 std::string readConsoleLine() {
   constexpr size_t kLongestLine = 255;
   std::string line;
+  MouseHeard mouse;
   for (;;) {
     std::string key = waitForKey();
     if (PageKeys.take && PageKeys.take(key)) continue;

@@ -1,6 +1,8 @@
-// The keys the line editor lets a group above it take first: the terminal's history pages back
-// with Shift+PgUp and Shift+PgDn at the interpreter's prompt too, after its programs ended. A
-// group above installs itself here, so that input/ includes nothing above it.
+// The keys the line editor lets a group above it take first, and the mouse's wheel and buttons
+// while it waits: the terminal's history pages back with Shift+PgUp and Shift+PgDn and the wheel
+// at the interpreter's prompt too, after its programs ended, and a button gives the live screen
+// back there as it does while a program runs. A group above installs itself here, so
+// that input/ includes nothing above it.
 #pragma once
 
 #include <string_view>
@@ -10,6 +12,11 @@ namespace zavo {
 struct LineEditorKeys {
   // True when the key was taken and the line editor must not see it.
   bool (*take)(std::string_view keyText) = nullptr;
+  // The wheel's steps (up positive), as the mouse driver's listener hears them, while the line
+  // editor waits for a key and no one else listens to the driver.
+  void (*wheel)(int steps) = nullptr;
+  // A mouse button went down, at the same times.
+  void (*pressed)() = nullptr;
 };
 
 // The taker in use; an empty one takes nothing.

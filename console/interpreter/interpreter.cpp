@@ -186,20 +186,29 @@ struct WorkingFolderKept {
   }
 };
 
-// The terminal's history is the interpreter's: what its programs printed can be paged back to
-// at its prompt until it ends. An interpreter started inside another shares the outer one's.
+void pushTopRow() {
+  pushScreenRow(0);
+}
+
+// The terminal's history is the interpreter's: what its programs printed, and what it printed
+// itself that scrolled off the top of the screen, can be paged back to at its prompt until it
+// ends. An interpreter started inside another shares the outer one's.
 struct HistoryKept {
   bool outermost = PageKeys.take == nullptr;
   HistoryKept() {
     if (!outermost) return;
     clearScrollback();
     PageKeys.take = takeScrollbackKey;
+    PageKeys.wheel = wheelScrollback;
+    PageKeys.pressed = leaveScrollback;
+    ScrollWatch.topRowLeaving = pushTopRow;
   }
   HistoryKept(const HistoryKept&) = delete;
   HistoryKept& operator=(const HistoryKept&) = delete;
   ~HistoryKept() {
     if (!outermost) return;
-    PageKeys.take = nullptr;
+    PageKeys = {};
+    ScrollWatch.topRowLeaving = nullptr;
     clearScrollback();
   }
 };

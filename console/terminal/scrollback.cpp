@@ -8,6 +8,9 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
+#include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <unordered_map>
 #include <vector>
@@ -75,29 +78,63 @@ const GlyphTable& glyphsOfHeight(int height) {
   return height == 8 ? short8 : tall;
 }
 
+// A cell's row of 8 pixels is read as one word, each pixel a byte (the first, leftmost, in the
+// low byte): a row's work is a few operations, not 8 comparisons.
+static_assert(std::endian::native == std::endian::little);
+constexpr uint64_t kEveryByte = 0x0101010101010101ull;
+constexpr uint64_t kLowBits = 0x7f7f7f7f7f7f7f7full, kHighBits = 0x8080808080808080ull;
+
+uint64_t pixelRow(const uint8_t* pixels) {
+  uint64_t eight;
+  std::memcpy(&eight, pixels, sizeof eight);
+  return eight;
+}
+
+// The high bit of each byte that is not 0.
+uint64_t nonzeroBytes(uint64_t eight) {
+  return (((eight & kLowBits) + kLowBits) | eight) & kHighBits;
+}
+
+// The high bits of the bytes as a font row: the first pixel the leftmost bit (0x80).
+uint8_t fontRow(uint64_t highBits) {
+  return uint8_t(((highBits >> 7) * 0x8040201008040201ull) >> 56);
+}
+
 HistoryCell cellOfPixels(int row, int column) {
   const int height = cellHeight();
-  const auto at = [&](int x, int y) {
-    return Vga.pixels[size_t(row * height + y) * Vga.width + size_t(column) * 8 + x];
-  };
+  const uint8_t* corner = Vga.pixels + size_t(row * height) * Vga.width + size_t(column) * 8;
+  std::array<uint64_t, 16> pixels{};
+  bool blank = true, hasBackground = false;
+  for (int y = 0; y < height; ++y) {
+    pixels[size_t(y)] = pixelRow(corner + size_t(y) * Vga.width);
+    blank = blank && pixels[size_t(y)] == 0;
+    hasBackground = hasBackground || nonzeroBytes(pixels[size_t(y)]) != kHighBits;
+  }
+  // A blank cell, most of a line of text, as the font's blank without looking it up.
+  if (blank) return {' ', 7, 0, false};
   // The console draws its characters over colour 0; a cell of one other colour is a block.
-  int background = 0, foreground = -1;
-  bool hasBackground = false;
-  for (int y = 0; y < height; ++y)
-    for (int x = 0; x < 8; ++x) hasBackground |= at(x, y) == 0;
-  if (!hasBackground) background = at(0, 0);
+  const int background = hasBackground ? 0 : corner[0];
+  int foreground = -1;
   GlyphRows rows{};
   for (int y = 0; y < height; ++y) {
-    for (int x = 0; x < 8; ++x) {
-      const int colour = at(x, y);
-      if (colour == background) continue;
-      if (foreground >= 0 && colour != foreground) return {'?', 7, 0, false};
-      foreground = colour;
-      rows[size_t(y)] |= uint8_t(0x80 >> x);
-    }
+    const uint64_t eight = pixels[size_t(y)];
+    const uint64_t drawn = nonzeroBytes(eight ^ (uint64_t(background) * kEveryByte));
+    if (drawn == 0) continue;
+    if (foreground < 0) foreground = int(eight >> (std::countr_zero(drawn) - 7) & 0xff);
+    if ((nonzeroBytes(eight ^ (uint64_t(foreground) * kEveryByte)) & drawn) != 0)
+      return {'?', 7, 0, false};
+    rows[size_t(y)] = fontRow(drawn);
   }
   const GlyphTable& glyphs = glyphsOfHeight(height);
-  const auto found = glyphs.find(rows);
+  auto found = glyphs.find(rows);
+  if (found == glyphs.end() && foreground >= 0) {
+    // Two colours that are no character one over the other may be the other way round: black
+    // over a colour, or a character whose top-left pixel is lit over a colour.
+    for (int y = 0; y < height; ++y) rows[size_t(y)] = uint8_t(~rows[size_t(y)]);
+    found = glyphs.find(rows);
+    if (found != glyphs.end())
+      return {found->second, uint8_t(background & 15), uint8_t(foreground & 15), false};
+  }
   if (found == glyphs.end()) return {'?', uint8_t(foreground < 0 ? 7 : foreground & 15), 0, false};
   return {found->second, uint8_t(foreground < 0 ? 7 : foreground & 15), uint8_t(background & 15),
           false};
@@ -163,24 +200,29 @@ void drawView() {
   ++Vga.frameVersion;
 }
 
-void page(bool back) {
-  const size_t rows = size_t(std::max(Vga.textRows, 1));
+// The view moves `lines` back into the history, or forward; forward to the bottom is the live
+// screen.
+void moveView(size_t lines, bool back) {
   if (back) {
     if (Scrollback.count == 0) return;
     if (!Scrollback.shown) {
       keepLive();
       Scrollback.shown = true;
     }
-    Scrollback.offset = std::min(Scrollback.offset + rows, Scrollback.count);
+    Scrollback.offset = std::min(Scrollback.offset + lines, Scrollback.count);
   } else {
     if (!Scrollback.shown) return;
-    Scrollback.offset = Scrollback.offset > rows ? Scrollback.offset - rows : 0;
+    Scrollback.offset = Scrollback.offset > lines ? Scrollback.offset - lines : 0;
     if (Scrollback.offset == 0) {
       leaveScrollback();
       return;
     }
   }
   drawView();
+}
+
+void page(bool back) {
+  moveView(size_t(std::max(Vga.textRows, 1)), back);
 }
 
 }  // namespace
@@ -241,6 +283,13 @@ uint64_t historyLinesPushed() {
   return Scrollback.pushed;
 }
 
+void pushScreenRow(int row) {
+  HistoryCell* line = pushHistoryLine(Vga.textColumns);
+  if (!line) return;
+  const int width = std::min(Vga.textColumns, kHistoryColumns);
+  for (int column = 0; column < width; ++column) line[column] = historyCellOfScreen(row, column);
+}
+
 HistoryCell historyCellOfScreen(int row, int column) {
   if (Vga.mode == 0) {
     const TextCell cell = Vga.pages[Vga.activePage][size_t(row) * kTextPageColumns + column];
@@ -271,6 +320,13 @@ bool takeScrollbackKey(std::string_view pcKey) {
   }
   leaveScrollback();
   return false;
+}
+
+void wheelScrollback(int steps) {
+  if (steps == 0) return;
+  const int64_t turned = std::min<int64_t>(std::abs(int64_t(steps)), kMaxScrollbackLines);
+  const size_t lines = size_t(turned) * kWheelLines;
+  moveView(lines, steps > 0);
 }
 
 bool scrollbackShown() {

@@ -623,16 +623,22 @@ void reportMouse(VTermPos at, int buttons, int wheel) {
 
 // The mouse driver's listener while the terminal is open. A program that asked for the mouse
 // gets it, unless Shift is held (or a selection is being dragged): then it selects, as it
-// always does for a program that did not ask.
+// always does for a program that did not ask, and the wheel pages the history. A button gives
+// the live screen back first, as a key does. The alternate screen has no history of its own:
+// there the wheel does nothing.
 void mouseChanged(int x, int y, int buttons, int wheel) {
   if (!Terminal.vt) return;
   const VTermPos at = cellAt(x, y);
+  if (buttons != Terminal.reportedButtons) leaveScrollback();
   if (Terminal.mouseMode != VTERM_PROP_MOUSE_NONE && !Mouse.shift && !Terminal.selection.dragging) {
     reportMouse(at, buttons, wheel);
     return;
   }
   Terminal.reportedButtons = buttons;
-  if (wheel == 0) selectWithMouse(at, buttons);
+  if (wheel == 0)
+    selectWithMouse(at, buttons);
+  else if (!Terminal.alternate && !Terminal.selection.dragging)
+    wheelScrollback(wheel);
 }
 
 // The transcript takes the program's bytes, with the line ends of the terminal (CR LF, the CR

@@ -2,7 +2,8 @@
 # The window and the host's clipboard, on a virtual X server: a drag over a host program's
 # output copies the line to the clipboard, Shift+Insert, Ctrl+Shift+V and the middle button type
 # the clipboard at the interpreter's prompt, and the wheel and a Shift+drag reach a program that
-# turned on mouse reports as a terminal sends them (the wheel reported, the drag selecting).
+# turned on mouse reports as a terminal sends them (the wheel reported, the drag selecting); at
+# the prompt the wheel pages the history.
 #
 # Usage: clipboard_window_test.sh ZAVO SAMPLES
 # Exit status 77 (skipped) when the virtual X server or the clipboard tool are missing, outside
@@ -114,5 +115,23 @@ wait_until 10 "wheel.sh did not end on two reports" none_running
 expected=$(printf '\033[M`##\033[Ma##' | od -An -tx1)
 got=$(od -An -tx1 "$run/folder/wheel.out")
 [ "$got" = "$expected" ] || fail "the wheel reached the program as$got, not$expected"
+
+# At the prompt the wheel pages the history: up moves the top of the screen, down as far gives
+# the same screen back.
+wait_until 10 "no prompt after wheel.sh" prompt_shown
+command_line 'seq 1 100'
+wait_until 10 "seq did not print" transcript_has_line 100
+wait_until 10 "no prompt after seq" prompt_shown
+top_rows() {
+  capture_window "$work/now.png" && convert "$work/now.png" -crop 640x120+0+0 rgb:- | md5sum
+}
+wait_until 10 "the screen did not settle after seq" top_rows
+live=$(top_rows)
+top_rows_are_not() { [ "$(top_rows)" != "$1" ]; }
+top_rows_are() { [ "$(top_rows)" = "$1" ]; }
+xdotool mousemove --window "$window" 320 240 click 4 click 4
+wait_until 10 "the wheel up did not page the history at the prompt" top_rows_are_not "$live"
+xdotool click 5 click 5
+wait_until 10 "the wheel down did not give the live screen back" top_rows_are "$live"
 
 echo "clipboard window test passed"

@@ -96,9 +96,10 @@ TEST_F(ZavoCommand, HelpListsKeysEventLinesAndTheConfigFile) {
                               "' --help >stdout.txt 2>stderr.txt";
   ASSERT_EQ(std::system(command.c_str()), 0);
   const std::string help = readFile("stdout.txt");
-  for (const char* part : {"F12", "Alt+Enter", "Ctrl+C", "move X Y", "key NAME", "type TEXT",
-                           "wait MS", "shot FILE", "poll N", "/nowhere/cfg/zavo/zavo.ini",
-                           "--record", "--init", "--write-config", "3 a --transcript"}) {
+  for (const char* part :
+       {"F12", "Alt+Enter", "Ctrl+C", "move X Y", "key NAME", "type TEXT", "wait MS", "shot FILE",
+        "poll N", "wheel shift N", "paste TEXT", "Shift+PgUp", "/nowhere/cfg/zavo/zavo.ini",
+        "--record", "--init", "--write-config", "3 a --transcript"}) {
     EXPECT_NE(help.find(part), std::string::npos) << part;
   }
 }

@@ -4,9 +4,12 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
+#include <vector>
 
 #include "tests/e2e/zavo_command.h"
 
@@ -254,16 +257,107 @@ TEST_F(TerminalCommand, ScrollbackPagesBackAfterTheProgramEnded) {
     const std::string text = testing::cellText(picture, row, 1, 3);
     return std::atoi(text.c_str());
   };
-  const testing::PngPicture b = shot("b.png"), c = shot("c.png");
+  const testing::PngPicture a = shot("a.png"), b = shot("b.png"), c = shot("c.png");
   const int last = number(b, 30);
   EXPECT_GT(last, 200);
-  EXPECT_LT(last, 272);
+  // The blank line the interpreter printed before its prompt scrolled a number off too.
+  EXPECT_EQ(last, number(a, 1) - 1) << "the history ends where the live screen begins";
   for (int row = 1; row <= 30; ++row) {
     EXPECT_EQ(number(b, row), last - 30 + row) << "row " << row;
     EXPECT_EQ(number(c, row), last - 60 + row) << "row " << row;
   }
-  const testing::PngPicture a = shot("a.png"), d = shot("d.png");
+  const testing::PngPicture d = shot("d.png");
   EXPECT_EQ(testing::cellText(d, 1, 1, 3), testing::cellText(a, 1, 1, 3)) << "live again";
+}
+
+// The wheel moves the history three lines a step, at the prompt after a program ended and while
+// one runs; down to the bottom is the live screen, and so is a key or a press of a button (a
+// move is neither). A program that turned on mouse reports gets the wheel instead, unless Shift
+// is held.
+TEST_F(TerminalCommand, TheWheelPagesTheHistory) {
+  writeScript("plain.sh", "seq 1 300\nsleep 30\n");
+  writeScript("mouse.sh", "stty -echo\nprintf '\\033[?1000h'\nseq 1 300\nsleep 30\n");
+  struct Case {
+    const char* command;
+    const char* wheel;  // events lines
+    int back;           // lines the view went back
+  } const cases[] = {
+      {"seq 1 300", "wheel 1\n", 3},
+      {"seq 1 300", "wheel 12\nwheel -2\n", 30},
+      {"seq 1 300", "wheel 4\nwheel -3\n", 3},
+      {"seq 1 300", "wheel 4\nwheel -9\n", 0},
+      {"seq 1 300", "wheel shift 1\n", 3},
+      {"seq 1 300", "wheel 2\nkey x\n", 0},
+      {"seq 1 300", "wheel 2\nmove 9 9\n", 6},
+      {"seq 1 300", "wheel 2\nclick 9 9\n", 0},
+      {"seq 1 300", "wheel 2\ndown right\n", 0},
+      {"./plain.sh", "wheel 2\n", 6},
+      {"./plain.sh", "wheel 2\nclick 9 9\n", 0},
+      {"./mouse.sh", "wheel 1\n", 0},
+      {"./mouse.sh", "wheel shift 1\n", 3},
+  };
+  const auto number = [](const testing::PngPicture& picture, int row) {
+    return std::atoi(testing::cellText(picture, row, 1, 3).c_str());
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.command) + ": " + c.wheel);
+    ASSERT_EQ(zavo("--headless", std::string(kOpenPrompt) + "type " + c.command +
+                                     "\nkey enter\nwait 1500\nmove 100 100\nshot a.png\n" +
+                                     c.wheel + "shot b.png\n"),
+              2)
+        << readFile("stderr.txt");
+    const testing::PngPicture a = shot("a.png"), b = shot("b.png");
+    const int top = number(a, 1);
+    ASSERT_GT(top, 200);
+    for (int row = 1; row <= 25; ++row)
+      EXPECT_EQ(number(b, row), top - c.back + row - 1) << "row " << row;
+  }
+}
+
+// Lines the interpreter itself scrolls off (a TYPE, a DIR, its prompts) go into the history in
+// order with a program's: paged back from the top, the history and the live screen are the
+// session's output line by line.
+TEST_F(TerminalCommand, TheInterpretersOwnLinesAreInTheHistory) {
+  std::string text;
+  for (int n = 1; n <= 70; ++n) text += "line " + std::to_string(n) + "\n";
+  writeFile("work/long.txt", text);
+  std::filesystem::create_directory(dir / "work" / "many");
+  for (int n = 1; n <= 40; ++n) writeFile("work/many/file" + std::to_string(n) + ".txt", "x");
+  ASSERT_EQ(zavo("--headless --transcript transcript.txt",
+                 std::string(kOpenPrompt) +
+                     "type type long.txt\nkey enter\ntype seq 1 40\nkey enter\nwait 1500\n"
+                     "type dir many\nkey enter\nwait 500\nwheel 100\nshot p0.png\n"
+                     "key shift+pgdn\nshot p1.png\nkey shift+pgdn\nshot p2.png\n"
+                     "key shift+pgdn\nshot p3.png\nkey shift+pgdn\nshot p4.png\n"
+                     "key shift+pgdn\nshot p5.png\n"),
+            2)
+      << readFile("stderr.txt");
+  const std::string transcript = readFile("transcript.txt");
+  const size_t from = transcript.find("C:\\>type long.txt");
+  ASSERT_NE(from, std::string::npos) << transcript;
+  std::vector<std::string> lines;
+  for (size_t at = from; at <= transcript.size();) {
+    const size_t end = std::min(transcript.find('\n', at), transcript.size());
+    lines.push_back(transcript.substr(at, end - at));
+    at = end + 1;
+  }
+  ASSERT_GT(lines.size(), 150u);
+  const auto row = [](const testing::PngPicture& picture, int r) {
+    std::string t = testing::cellText(picture, r, 1, 80);
+    return t.substr(0, t.find_last_not_of(' ') + 1);
+  };
+  // The live screen holds the last 30 lines; the view starts at the oldest and goes down a
+  // screenful at a time, to the live screen.
+  const size_t kept = lines.size() - 30;
+  size_t offset = kept;
+  for (int page = 0; page <= 5; ++page) {
+    SCOPED_TRACE("page " + std::to_string(page));
+    const testing::PngPicture picture = shot("p" + std::to_string(page) + ".png");
+    for (int r = 1; r <= 29; ++r)
+      EXPECT_EQ(row(picture, r), lines[kept - offset + size_t(r) - 1]) << "row " << r;
+    offset = offset > 30 ? offset - 30 : 0;
+  }
+  EXPECT_EQ(offset, 0u) << "the last page is the live screen";
 }
 
 }  // namespace

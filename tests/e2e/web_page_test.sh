@@ -2,9 +2,10 @@
 # The web page against the native program: builds build/web/zavo.html, runs the same events
 # file headless natively and in headless Chromium, and compares the screenshots pixel for pixel
 # (after start-up, the File menu open, a Scripter drawing in mode 13, the text viewer in mode 0,
-# the Command Prompt's answer to a host program); then uses the page as a person does: a colour
-# scheme chosen and a folder made (another by a pasted line), the page reloaded, both still there, an F12 screenshot,
-# File > Exit (web_page_test.js).
+# the Command Prompt's answer to a host program, a long TYPE there and the wheel paging back
+# through what it scrolled off); then uses the page as a person does: a colour scheme chosen and
+# a folder made (another by a pasted line), the page reloaded, both still there, an F12
+# screenshot, File > Exit (web_page_test.js).
 #
 # Usage: web_page_test.sh ZAVO SOURCE
 # Exit status 77 (skipped) when emscripten, node or Chromium is missing outside CI.
@@ -65,6 +66,12 @@ type ls
 key enter
 wait 500
 shot prompt.png
+type type NOTES.TXT
+key enter
+wait 500
+shot typed.png
+wheel 2
+shot wheel.png
 type exit
 key enter
 wait 500
@@ -85,7 +92,7 @@ node "$here/web_page_test.js" run "$page" "$work/events.txt" "$work/page"
   fail "the page ended with status $(cat "$work/page/exit-status"), natively $native_status"
 
 raw() { convert "$1" -depth 8 rgb:-; }
-for shot in desktop file-menu scripter viewer prompt; do
+for shot in desktop file-menu scripter viewer prompt typed wheel; do
   [ -s "$work/page/$shot.png" ] || fail "the page gave no $shot.png"
   size_native=$(convert "$work/native/$shot.png" -format '%wx%h' info:)
   size_page=$(convert "$work/page/$shot.png" -format '%wx%h' info:)
@@ -98,6 +105,8 @@ done
   fail "the Scripter drawing is not on the 320x200 screen"
 [ "$(convert "$work/page/viewer.png" -format '%wx%h' info:)" = "640x400" ] ||
   fail "the text viewer is not on the 640x400 text screen"
+cmp -s <(raw "$work/native/typed.png") <(raw "$work/native/wheel.png") &&
+  fail "the wheel at the Command Prompt did not page back through what TYPE scrolled off"
 
 echo "--- native reference for the kept colour scheme"
 cp -r "$source/samples" "$work/kept-folder"

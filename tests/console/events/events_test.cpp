@@ -72,8 +72,8 @@ TEST(EventsFile, PasteLinesHoldAnyText) {
 TEST(EventsFile, ShiftAndWheelLines) {
   const auto events = parseEvents(
       "down shift+left\nup shift+right\ndown left\nclick shift 5 6\nclick 7 8\nwheel -3\n"
-      "wheel 2\n");
-  ASSERT_EQ(events.size(), 11u);
+      "wheel 2\nwheel shift 1\n");
+  ASSERT_EQ(events.size(), 12u);
   struct Want {
     Kind kind;
     int button;
@@ -93,16 +93,22 @@ TEST(EventsFile, ShiftAndWheelLines) {
   EXPECT_EQ(events[9].kind, Kind::wheel);
   EXPECT_EQ(events[9].wheel, -3);
   EXPECT_EQ(events[10].wheel, 2);
+  EXPECT_FALSE(events[10].shift);
+  EXPECT_EQ(events[11].wheel, 1);
+  EXPECT_TRUE(events[11].shift);
 }
 
 TEST(EventsFile, MalformedLinesNameTheirNumber) {
-  const char* bad[] = {"wheel\n",      "wheel 0\n",       "wheel up\n",    "down shift+middle\n",
-                       "up shift\n",   "click shift 5\n", "click shift\n", "move 1\n",
-                       "move a b\n",   "down middle\n",   "key nope\n",    "wait -5\n",
-                       "wait\n",       "shot\n",          "jump 1 2\n",    "click 1 2 3\n",
-                       "key\n",        "poll\n",          "poll -1\n",     "poll x\n",
-                       "speed 0\n",    "paste\n",         "paste a\\q\n",  "paste \\x4\n",
-                       "paste \\xg0\n"};
+  const char* bad[] = {"wheel\n",      "wheel shift\n",   "wheel 0\n",
+                       "wheel up\n",   "wheel shift 0\n", "wheel shift up\n",
+                       "wheel 1 2\n",  "wheel shift+1\n", "down shift+middle\n",
+                       "up shift\n",   "click shift 5\n", "click shift\n",
+                       "move 1\n",     "move a b\n",      "down middle\n",
+                       "key nope\n",   "wait -5\n",       "wait\n",
+                       "shot\n",       "jump 1 2\n",      "click 1 2 3\n",
+                       "key\n",        "poll\n",          "poll -1\n",
+                       "poll x\n",     "speed 0\n",       "paste\n",
+                       "paste a\\q\n", "paste \\x4\n",    "paste \\xg0\n"};
   for (const char* line : bad) {
     SCOPED_TRACE(line);
     try {
@@ -177,6 +183,8 @@ TEST_F(FeedTest, TheCheckBeforeTheRunNamesTheFirstBadLine) {
       {"wait 1\nspeed 5\n", "events line 2: speed only before the first event"},
       {"speed 2000000000\n", "events line 1: --speed wants a number from 1 to 1000000000"},
       {"clock 2001-02-30 00:00:00\n", "events line 1: clock wants YYYY-MM-DD HH:MM:SS"},
+      {"wheel shift -2\nwheel up\n",
+       "events line 2: wheel wants N or shift N, N the steps (up positive, not 0), not \"up\""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.events);

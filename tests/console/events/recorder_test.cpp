@@ -115,7 +115,7 @@ void hear(int, int, int buttons, int wheel) {
 TEST_F(RecorderTest, ShiftAndTheWheelReplayExactly) {
   useEvents(
       "wait 30\nmove 5 5\ndown shift+left\nmove 9 5\nup shift+left\nwait 10\ndown right\n"
-      "wheel -2\nwheel 1\nup right\nclick shift 3 4\n");
+      "wheel -2\nwheel 1\nup right\nclick shift 3 4\nwheel shift 3\nwheel -1\n");
   startOver();
   Heard.clear();
   Mouse.listener = hear;
@@ -130,9 +130,12 @@ TEST_F(RecorderTest, ShiftAndTheWheelReplayExactly) {
   EXPECT_TRUE(heardOne("1 0 shift")) << "the press with Shift";
   EXPECT_TRUE(heardOne("2 -2")) << "the wheel down, the right button held";
   EXPECT_TRUE(heardOne("2 1"));
+  EXPECT_TRUE(heardOne("0 3 shift")) << "the wheel with Shift, after a click with it";
+  EXPECT_TRUE(heardOne("0 -1")) << "and without";
   const std::string text = readFile("wheel.events");
-  for (const char* line : {"\ndown shift+left\n", "\nup shift+left\n", "\ndown right\n",
-                           "\nwheel -2\n", "\nwheel 1\n", "\nup right\n"}) {
+  for (const char* line :
+       {"\ndown shift+left\n", "\nup shift+left\n", "\ndown right\n", "\nwheel -2\n", "\nwheel 1\n",
+        "\nup right\n", "\nwheel shift 3\n", "\nwheel -1\n"}) {
     EXPECT_NE(text.find(line), std::string::npos) << line << " in\n" << text;
   }
 

@@ -1,11 +1,13 @@
 // The terminal's history: what scrolled off the top paged back to, its bound, what stays out.
 #include "console/terminal/scrollback.h"
 
+#include <iterator>
 #include <string>
 
 #include "console/display/text.h"
 #include "console/display/vga.h"
 #include "console/input/keyboard.h"
+#include "console/input/mouse.h"
 #include "console/terminal/terminal.h"
 #include "tests/support/harness.h"
 
@@ -90,6 +92,84 @@ TEST_F(ScrollbackTest, OutlivesTheProgramUntilCleared) {
   EXPECT_FALSE(scrollbackShown()) << "nothing to page back to";
 }
 
+// The wheel moves the view three lines a step, back and forward, and at the bottom the live
+// screen is back. A button gives the live screen back as a key does.
+TEST_F(ScrollbackTest, TheWheelMovesTheViewThreeLinesAStep) {
+  setCursor(30, 1);
+  openTerminal();
+  terminalOutput(numbers(1, 300));
+  ASSERT_EQ(row(1), "272");
+  mouseWheel(1);
+  EXPECT_EQ(scrollbackOffset(), 3u);
+  EXPECT_EQ(row(1), "269");
+  EXPECT_EQ(row(3), "271");
+  EXPECT_EQ(row(4), "272") << "the live screen under the history";
+  mouseWheel(2);
+  EXPECT_EQ(row(1), "263");
+  mouseWheel(-1);
+  EXPECT_EQ(row(1), "266");
+  mouseWheel(-2);
+  EXPECT_FALSE(scrollbackShown()) << "down to the bottom";
+  EXPECT_EQ(row(1), "272");
+  EXPECT_EQ(row(29), "300");
+
+  mouseWheel(1000);
+  EXPECT_EQ(scrollbackOffset(), historyLineCount()) << "no further back than the oldest";
+  mouseWheel(-1);
+  EXPECT_EQ(row(27), "1");
+  mouseMoveTo(100, 100);
+  EXPECT_TRUE(scrollbackShown()) << "a move is not a button";
+  mouseSetButtons(1);
+  EXPECT_FALSE(scrollbackShown());
+  EXPECT_EQ(row(29), "300");
+  mouseSetButtons(0);
+}
+
+// Who gets the wheel: the history, unless the program asked for mouse reports in any of the
+// modes (then Shift keeps it for the history); on the alternate screen, nothing but the program
+// that asked. The report is the wheel up at the pointer's cell, in the form the program chose.
+TEST_F(ScrollbackTest, TheWheelPagesUnlessTheProgramTakesIt) {
+  struct Case {
+    const char* modes;  // printed after the numbers
+    bool shift;
+    bool pages;
+    const char* report;  // what the program was sent
+  } const cases[] = {
+      {"", false, true, ""},
+      {"", true, true, ""},
+      {"\x1b[?1000h", false, false, "\x1b[M`##"},
+      {"\x1b[?1000h", true, true, ""},
+      {"\x1b[?1002h", false, false, "\x1b[M`##"},
+      // Every move reported: the terminal hears of the pointer at its cell first.
+      {"\x1b[?1003h", false, false, "\x1b[MC##\x1b[M`##"},
+      {"\x1b[?1003h", true, true, ""},
+      {"\x1b[?1000h\x1b[?1006h", false, false, "\x1b[<64;3;3M"},
+      {"\x1b[?1000h\x1b[?1006h", true, true, ""},
+      {"\x1b[?1000h\x1b[?1000l", false, true, ""},
+      {"\x1b[?1049h", false, false, ""},
+      {"\x1b[?1049h", true, false, ""},
+      {"\x1b[?1049h\x1b[?1000h", false, false, "\x1b[M`##"},
+  };
+  mouseMoveTo(2 * 8 + 4, 2 * 16 + 8);  // the cell at column 3, row 3
+  for (size_t n = 0; n < std::size(cases); ++n) {
+    SCOPED_TRACE(n);
+    const Case& c = cases[n];
+    std::string sent;
+    setCursor(30, 1);
+    openTerminal([&sent](std::string_view bytes) { sent += bytes; });
+    terminalOutput(numbers(1, 300));
+    terminalOutput(c.modes);
+    const std::string live = row(1);
+    Mouse.shift = c.shift;
+    mouseWheel(1);
+    Mouse.shift = false;
+    EXPECT_EQ(scrollbackShown(), c.pages);
+    EXPECT_EQ(row(1) != live, c.pages);
+    EXPECT_EQ(sent, c.report);
+    closeTerminal();
+  }
+}
+
 TEST_F(ScrollbackTest, TheBoundHoldsUnderAFloodAndKeepsTheNewest) {
   setScrollbackLines(1000);
   setCursor(30, 1);
@@ -131,6 +211,44 @@ TEST_F(ScrollbackTest, KeepsColoursAndUnderlining) {
   EXPECT_EQ(line[0].background, 1);
   EXPECT_TRUE(line[4].underline);
   EXPECT_FALSE(line[3].underline);
+}
+
+// A cell read back from the screen's pixels draws again as it was: every character of the font
+// in modes 12 and 13, over black, over a colour and in black over one, and the full block, which
+// reads back as a blank in its colour. A cell of two colours besides its background is no
+// character.
+TEST_F(ScrollbackTest, ACellReadBackFromThePixelsDrawsAsItWas) {
+  struct Colours {
+    int foreground, background;
+  } const colours[] = {{7, 0}, {15, 0}, {1, 0}, {14, 4}, {2, 9}, {0, 3}};
+  for (const int mode : {12, 13}) {
+    SCOPED_TRACE(mode);
+    setScreenMode(mode);
+    const int height = mode == 13 ? 8 : 16;
+    const auto cellPixels = [&](int row, int column) {
+      std::string cell;
+      for (int y = 0; y < height; ++y)
+        for (int x = 0; x < 8; ++x) cell += char(pixel(column * 8 + x, row * height + y));
+      return cell;
+    };
+    for (const Colours& c : colours) {
+      for (int code = 0; code < 256; ++code) {
+        drawTextCell(1, 1, uint8_t(code), c.foreground, c.background);
+        const HistoryCell cell = historyCellOfScreen(0, 0);
+        drawHistoryCell(1, 0, cell);
+        ASSERT_EQ(cellPixels(1, 0), cellPixels(0, 0))
+            << "code " << code << " in " << c.foreground << " on " << c.background << " read as "
+            << int(cell.character);
+      }
+    }
+    drawTextCell(1, 1, 219, 5, 0);
+    const HistoryCell block = historyCellOfScreen(0, 0);
+    EXPECT_EQ(block.character, ' ');
+    EXPECT_EQ(block.background, 5);
+    drawTextCell(1, 1, 'A', 7, 0);
+    Vga.pixels[size_t(height / 2) * Vga.width + 3] = 12;
+    EXPECT_EQ(historyCellOfScreen(0, 0).character, '?');
+  }
 }
 
 }  // namespace
