@@ -45,7 +45,7 @@ void LineTable::readAll(int channel, size_t expectedBytes) {
 }
 
 void LineTable::reserve(size_t capacity) {
-  std::unique_ptr<char[]> text(new char[capacity]);  // left unset: the reads fill it
+  std::unique_ptr<char[]> text = textRoom(capacity);
   if (size_ > 0) std::memcpy(text.get(), text_.get(), size_);
   text_ = std::move(text);
   capacity_ = capacity;
@@ -73,7 +73,10 @@ void LineTable::scan(size_t from, size_t to) {
     const uint64_t crBefore = (crs << 1) | uint64_t(at > 0 && text_[at - 1] == '\r');
     uint64_t ends = crs | (lfs & ~crBefore);
     if (ends == 0) continue;
-    const int found = std::popcount(ends);
+    // Counted by clearing bits: a block holds an end or two, and std::popcount is a library
+    // call on a machine baseline without the instruction.
+    int found = 0;
+    for (uint64_t e = ends; e != 0; e &= e - 1) ++found;
     if (ends_ % kLinesPerStart + found < kLinesPerStart) {
       ends_ += found;
       lastEnd_ = int64_t(at) + 63 - std::countl_zero(ends);

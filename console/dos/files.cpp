@@ -8,6 +8,7 @@
 #include "console/dos/files.h"
 
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -375,6 +376,21 @@ std::string readLine(int channel) {
   std::string line;
   appendLine(channel, line);
   return line;
+}
+
+std::unique_ptr<char[]> textRoom(size_t bytes) {
+  std::unique_ptr<char[]> room(new char[bytes]);
+#ifdef MADV_HUGEPAGE
+  // Only the whole huge pages inside the block; a failure only costs the faults.
+  constexpr uintptr_t kHugePage = uintptr_t{2} << 20;
+  if (bytes >= 2 * kHugePage) {
+    const uintptr_t first =
+        (reinterpret_cast<uintptr_t>(room.get()) + kHugePage - 1) & ~(kHugePage - 1);
+    const uintptr_t end = (reinterpret_cast<uintptr_t>(room.get()) + bytes) & ~(kHugePage - 1);
+    if (end > first) ::madvise(reinterpret_cast<void*>(first), end - first, MADV_HUGEPAGE);
+  }
+#endif
+  return room;
 }
 
 size_t readTextInto(int channel, char* out, size_t count) {

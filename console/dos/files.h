@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -38,6 +39,10 @@ void appendLine(int channel, std::string& to);
 // first, then straight from the file), stopping at a Ctrl-Z; 0 only at the end of the text. For
 // a reader that keeps the whole text and splits it itself, with no copy through the channel.
 size_t readTextInto(int channel, char* out, size_t count);
+// Room for `bytes` of a text to be read whole with readTextInto, left unset. A large one asks the
+// host for huge pages: a 200 MB text then costs a hundred page faults, not fifty thousand, which
+// is most of reading it where faults are dear.
+std::unique_ptr<char[]> textRoom(size_t bytes);
 bool atEnd(int channel);
 // The length in bytes of the file open on the channel (for input and binary, as it was opened).
 int64_t fileLength(int channel);
