@@ -56,10 +56,10 @@ capture_window() {
 
 # Whether each X,Y=RRGGBB given holds in one capture of the window.
 window_pixels_are() {
-  local spec format="" expected=""
-  for spec in "$@"; do
-    format+="%[hex:u.p{${spec%=*}}] "
-    expected+="${spec#*=} "
+  local pixel format="" expected=""
+  for pixel in "$@"; do
+    format+="%[hex:u.p{${pixel%=*}}] "
+    expected+="${pixel#*=} "
   done
   capture_window "$work/now.png" || return 1
   [ "$(convert "$work/now.png" -format "$format" info: 2>/dev/null)" = "$expected" ]

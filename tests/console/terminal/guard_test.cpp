@@ -6,6 +6,7 @@
 
 #include "console/display/text.h"
 #include "console/terminal/terminal.h"
+#include "tests/console/terminal/terminal_screen.h"
 #include "tests/support/harness.h"
 
 namespace zavo {
@@ -118,16 +119,7 @@ TEST(TerminalGuard, KeepsASequenceSplitAcrossCalls) {
   }
 }
 
-class GuardedTerminalTest : public testing::ProgramTest {
- protected:
-  void TearDown() override {
-    closeTerminal();
-    ProgramTest::TearDown();
-  }
-  static std::string text(int row, int column, int length) {
-    return testing::cellText([](int x, int y) { return pixel(x, y) != 0; }, row, column, length);
-  }
-};
+class GuardedTerminalTest : public testing::TerminalScreenTest {};
 
 // What crashed libvterm (a write past its arguments) or hung it (a repeat of nothing), as a
 // program would print it: the terminal lives on and draws what comes next.

@@ -9,22 +9,14 @@
 #include "console/input/keyboard.h"
 #include "console/input/mouse.h"
 #include "console/terminal/terminal.h"
+#include "tests/console/terminal/terminal_screen.h"
 #include "tests/support/harness.h"
 
 namespace zavo {
 namespace {
 
-using testing::ProgramTest;
-
-class ScrollbackTest : public ProgramTest {
+class ScrollbackTest : public testing::TerminalScreenTest {
  protected:
-  void TearDown() override {
-    closeTerminal();
-    ProgramTest::TearDown();
-  }
-  static std::string text(int row, int column, int length) {
-    return testing::cellText([](int x, int y) { return pixel(x, y) != 0; }, row, column, length);
-  }
   static std::string row(int r) {
     std::string t = text(r, 1, 80);
     return t.substr(0, t.find_last_not_of(' ') + 1);

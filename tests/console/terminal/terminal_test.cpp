@@ -17,24 +17,14 @@
 #include "console/input/mouse.h"
 #include "console/terminal/session.h"
 #include "console/terminal/terminal_keys.h"
+#include "tests/console/terminal/terminal_screen.h"
 #include "tests/support/harness.h"
 
 namespace zavo {
 namespace {
 
-using testing::ProgramTest;
-
-class TerminalTest : public ProgramTest {
+class TerminalTest : public testing::TerminalScreenTest {
  protected:
-  void TearDown() override {
-    closeTerminal();
-    ProgramTest::TearDown();
-  }
-
-  // The text of cells on the mode 12 screen, lit being anything but colour 0.
-  static std::string text(int row, int column, int length) {
-    return testing::cellText([](int x, int y) { return pixel(x, y) != 0; }, row, column, length);
-  }
   // The colour of the lit pixels of a cell, and of its unlit ones.
   static int foregroundAt(int row, int column) {
     for (int y = 0; y < 16; ++y)
