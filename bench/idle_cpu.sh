@@ -54,25 +54,9 @@ enter_loop() {
 measure() {
   local loop=$1 label=$2
   shift 2
-  rm -rf "$work/folder"
-  cp -r "$samples" "$work/folder"
-  (cd "$work/folder" && exec "$zavo" --scale 1 "$@" >/dev/null 2>"$work/stderr.txt") &
-  zavo_pid=$!
-  local window
-  window=$(timeout 20 xdotool search --sync --name '^ZAVO$' | head -n 1)
-  sleep 5 # the splash picture (3 s), then the desktop is drawn and the main loop runs
-  enter_loop "$window" "$loop"
-  sleep 1
-  kill -0 "$zavo_pid" 2>/dev/null || {
-    echo "idle_cpu: zavo ended early: $(cat "$work/stderr.txt")" >&2
-    exit 1
-  }
-  local cpu
-  cpu=$(cpu_for "$zavo_pid" "$seconds")
-  kill -TERM "$zavo_pid"
-  wait "$zavo_pid" || true
-  zavo_pid=""
-  echo "idle CPU, $label, $SDL_RENDER_DRIVER renderer: $cpu; $(above_floor "$cpu")"
+  enter() { enter_loop "$1" "$loop"; }
+  measure_in_window "$samples" "$seconds" enter "$@"
+  echo "idle CPU, $label, $SDL_RENDER_DRIVER renderer: $window_cpu; $(above_floor "$window_cpu")"
 }
 
 # The share of a core in cpu_for's line, and how far it is above the floor's.

@@ -20,25 +20,9 @@ enter_saver() {
 measure() {
   local loop=$1 label=$2
   shift 2
-  rm -rf "$work/folder"
-  cp -r "$samples" "$work/folder"
-  (cd "$work/folder" && exec "$zavo" --scale 1 "$@" >/dev/null 2>"$work/stderr.txt") &
-  zavo_pid=$!
-  local window
-  window=$(timeout 20 xdotool search --sync --name '^ZAVO$' | head -n 1)
-  sleep 5 # the splash picture, then the desktop
-  [ "$loop" = desktop ] || enter_saver "$window"
-  sleep 1
-  kill -0 "$zavo_pid" 2>/dev/null || {
-    echo "video_cpu: zavo ended early: $(cat "$work/stderr.txt")" >&2
-    exit 1
-  }
-  local cpu
-  cpu=$(cpu_for "$zavo_pid" "$seconds")
-  kill -TERM "$zavo_pid"
-  wait "$zavo_pid" || true
-  zavo_pid=""
-  echo "CPU, $loop, $label: $cpu"
+  enter() { [ "$loop" = desktop ] || enter_saver "$1"; }
+  measure_in_window "$samples" "$seconds" enter "$@"
+  echo "CPU, $loop, $label: $window_cpu"
 }
 
 shift $(($# < 3 ? $# : 3))

@@ -1,10 +1,11 @@
 # shellcheck shell=bash
-# Sourced by the benchmarks that run zavo in a real window (idle_cpu.sh, host_output.sh): the
+# Sourced by the benchmarks that run zavo in a real window (idle_cpu.sh, video_cpu.sh, host_output.sh, terminal_bench.sh): the
 # tools they need, a virtual X server (tools/xvfb.sh: $work, $zavo_pid and their clean-up), SDL
 # set up as on a machine without a GPU or sound card, and the CPU a process uses.
 #
 #   source "$(dirname "$0")/window_bench.sh" NAME [TOOL...]   # Xvfb and xdotool always
 #   echo "CPU, $label: $(cpu_for "$zavo_pid" 10)"
+#   measure_in_window SAMPLES SECONDS ENTER [OPTION...]; echo "$window_cpu"
 #
 # A missing tool ends the benchmark with status 1, naming it (a benchmark is not skipped).
 
@@ -41,4 +42,29 @@ cpu_for() {
     cpu = d / hz; wall = t1 - t0
     printf "%.2f%% of one core (%.2f s CPU in %.1f s)\n", 100 * cpu / wall, cpu, wall
   }'
+}
+
+# Starts zavo with the options in a fresh copy of SAMPLES, waits for its window and the desktop,
+# calls ENTER WINDOW to lead it into the loop to measure, and leaves in window_cpu what cpu_for
+# says of the SECONDS after; zavo is ended then.
+measure_in_window() {
+  local samples=$1 seconds=$2 enter=$3
+  shift 3
+  rm -rf "$work/folder"
+  cp -r "$samples" "$work/folder"
+  (cd "$work/folder" && exec "$zavo" --scale 1 "$@" >/dev/null 2>"$work/stderr.txt") &
+  zavo_pid=$!
+  local window
+  window=$(timeout 20 xdotool search --sync --name '^ZAVO$' | head -n 1)
+  sleep 5 # the splash picture (3 s), then the desktop is drawn and the main loop runs
+  "$enter" "$window"
+  sleep 1
+  kill -0 "$zavo_pid" 2>/dev/null || {
+    echo "$window_bench_name: zavo ended early: $(cat "$work/stderr.txt")" >&2
+    exit 1
+  }
+  window_cpu=$(cpu_for "$zavo_pid" "$seconds")
+  kill -TERM "$zavo_pid"
+  wait "$zavo_pid" || true
+  zavo_pid=""
 }
