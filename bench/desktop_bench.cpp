@@ -1,16 +1,18 @@
 // The full desktop redraw, colour-file reloads included, against a plain fill of the whole
 // 640x480 frame buffer, the least any redraw could cost; the ratios are printed after the runs.
-// The redraw is timed with the colour file unchanged (every reload finds the bytes it would
-// write) and with a scheme changed by hand before each redraw (its first reload rewrites the
-// file safely). The working folder is made in ZAVO_BENCH_DIR, else in the current folder, so
-// that it lies on the disk the user works on; its file system is printed with the figures.
-// The pieces of the redraw are timed too, to show where its time goes.
+// The redraw is timed with the colour file unchanged for a few seconds (every reload finds it as
+// the one before left it, holding the bytes it would write) and with a scheme changed by hand
+// before each redraw (its first reload reads the file and rewrites it safely). The working folder
+// is made in ZAVO_BENCH_DIR, else in the current folder, so that it lies on the disk the user works
+// on; its file system is printed with the figures. The pieces of the redraw are timed too, to show
+// where its time goes.
 #include <benchmark/benchmark.h>
 #include <linux/magic.h>
 #include <sys/vfs.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -18,6 +20,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <thread>
 
 #include "console/backend.h"
 #include "console/backends/headless/headless.h"
@@ -33,6 +36,16 @@
 namespace zavo {
 namespace {
 
+// When the colour file was last written by hand.
+std::chrono::steady_clock::time_point LastHandEdit;
+
+// A colour file written a moment ago may be written again without the host's file times
+// telling, so the reloads read it until it has settled; the benchmarks of an unchanged scheme
+// let it stand a few seconds first, as a user's colour file stands between changes.
+void letTheColourFileSettle() {
+  std::this_thread::sleep_until(LastHandEdit + std::chrono::milliseconds(3500));
+}
+
 // A working folder of its own with the sample colour file in it.
 struct BenchFolder {
   BenchFolder() {
@@ -43,6 +56,7 @@ struct BenchFolder {
     std::filesystem::create_directories(path);
     std::filesystem::current_path(path);
     std::ofstream("zavo.dat", std::ios::binary) << " 1 \r\n 3 \r\n";
+    LastHandEdit = std::chrono::steady_clock::now();
   }
   ~BenchFolder() {
     std::filesystem::current_path(previous);
@@ -81,6 +95,7 @@ std::string fileSystemOf(const std::filesystem::path& folder) {
 void changeSchemeByHand() {
   static int turn = 0;
   std::ofstream("zavo.dat", std::ios::binary) << (++turn % 2 ? "1 3" : "2 3");
+  LastHandEdit = std::chrono::steady_clock::now();
 }
 
 // The desktop as start-up leaves it, without the splash picture.
@@ -98,6 +113,7 @@ void startDesktop() {
 
 void BM_RedrawDesktop(benchmark::State& state) {
   startDesktop();
+  letTheColourFileSettle();
   for (auto _ : state) {
     redrawDesktop();
     benchmark::ClobberMemory();
@@ -131,6 +147,7 @@ BENCHMARK(BM_PlainFill);
 // with the reloads left out.
 void BM_ReloadColourScheme(benchmark::State& state) {
   startDesktop();
+  letTheColourFileSettle();
   for (auto _ : state) reloadColourScheme();
 }
 BENCHMARK(BM_ReloadColourScheme);

@@ -159,10 +159,12 @@ struct LargeText {
 // The floor: the file read in the viewer's pieces, its LFs counted.
 int64_t countLines(const std::string& name) {
   const int fd = ::open(name.c_str(), O_RDONLY | O_CLOEXEC);
-  std::vector<char> piece(65536);
+  // On a cache line: some machines copy a read to a place 8 or 16 bytes past one at a third of
+  // the speed, and the floor is read at its best.
+  alignas(64) static char piece[65536];
   int64_t lines = 0;
-  for (ssize_t got; (got = ::read(fd, piece.data(), piece.size())) > 0;) {
-    const char* at = piece.data();
+  for (ssize_t got; (got = ::read(fd, piece, sizeof piece)) > 0;) {
+    const char* at = piece;
     const char* end = at + got;
     while (const void* lf = std::memchr(at, '\n', size_t(end - at))) {
       ++lines;

@@ -29,11 +29,23 @@ std::string schemeText() {
 }  // namespace
 
 void reloadColourScheme() {
+  // Every window drawing reloads, and the file is nearly always as the previous reload left
+  // it: holding the written form of what it read (else that reload rewrote it, and it is
+  // another file now). Read again, it would give the same numbers; written back, the same
+  // bytes over themselves. So a file the host says is unchanged costs one question, not ten.
+  if (!channelInUse(kChannel) &&
+      unchangedSince(kColourFile, ColourFileSeen.stamp, kColourFileLinks)) {
+    ColourScheme = ColourFileSeen.scheme;
+    closeAllFiles();
+    return;
+  }
   openFile(kColourFile, FileMode::input, kChannel, kColourFileLinks);
+  const FileStamp stamp = fileStamp(kChannel);
   ColourScheme.titleColour = readNumber(kChannel);
   ColourScheme.backgroundColour = readNumber(kChannel);
   closeAllFiles();
   replaceFileContent(kColourFile, schemeText(), kColourFileLinks);
+  ColourFileSeen = {stamp, ColourScheme};
 }
 
 void saveColourScheme(void (*beforeClose)()) {

@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <string>
 
+#include "console/dos/files.h"
+
 namespace zavo {
 
 struct WindowRecord {
@@ -37,11 +39,18 @@ struct ColourSchemeRecord {
   float titleColour, backgroundColour;
 };
 
+// The colour file as the latest reload that read it found it, and the scheme it held then.
+struct ColourFileSeenRecord {
+  FileStamp stamp;
+  ColourSchemeRecord scheme;
+};
+
 struct DesktopState {
   WindowTableRecord windowTable;
   CapturedFontTables capturedFont;
   MenuStateRecord menuState;
   ColourSchemeRecord colourScheme;
+  ColourFileSeenRecord colourFileSeen;
   std::string statusText;  // the one-line message shown in the Status window
 };
 extern DesktopState Desktop;
@@ -50,6 +59,7 @@ inline WindowTableRecord& WindowTable = Desktop.windowTable;
 inline CapturedFontTables& CapturedFont = Desktop.capturedFont;
 inline MenuStateRecord& MenuState = Desktop.menuState;
 inline ColourSchemeRecord& ColourScheme = Desktop.colourScheme;
+inline ColourFileSeenRecord& ColourFileSeen = Desktop.colourFileSeen;
 inline std::string& StatusText = Desktop.statusText;
 
 // Every record of the desktop back to nothing: no windows, no font, no menu open.

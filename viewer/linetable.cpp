@@ -32,8 +32,9 @@ void LineTable::readAll(int channel, size_t expectedBytes) {
   starts_.push_back(0);
   for (;;) {
     if (size_ == capacity_) reserve(2 * capacity_);
-    const size_t got =
-        readTextInto(channel, text_.get() + size_, std::min(kPiece, capacity_ - size_));
+    // Each piece ends on the room's boundary, so that the next one starts on it.
+    const size_t end = std::min((size_ + kPiece) & ~(kTextRoomAlignment - 1), capacity_);
+    const size_t got = readTextInto(channel, text_.get() + size_, end - size_);
     if (got == 0) break;
     scan(size_, size_ + got);
     size_ += got;
@@ -45,7 +46,7 @@ void LineTable::readAll(int channel, size_t expectedBytes) {
 }
 
 void LineTable::reserve(size_t capacity) {
-  std::unique_ptr<char[]> text = textRoom(capacity);
+  TextRoom text = textRoom(capacity);
   if (size_ > 0) std::memcpy(text.get(), text_.get(), size_);
   text_ = std::move(text);
   capacity_ = capacity;

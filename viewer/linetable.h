@@ -8,6 +8,8 @@
 #include <string_view>
 #include <vector>
 
+#include "console/dos/files.h"
+
 namespace zavo {
 
 // The file's text, kept once as it was read (up to a Ctrl-Z that ends it), and where every 64th
@@ -55,7 +57,7 @@ class LineTable {
   }
   size_t startOf(int64_t n) const;
 
-  std::unique_ptr<char[]> text_;
+  TextRoom text_;
   size_t size_ = 0;
   size_t capacity_ = 0;
   std::vector<size_t> starts_;  // lines 1, 65, 129, ...

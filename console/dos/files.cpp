@@ -19,6 +19,7 @@
 #include <cstring>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <system_error>
 #include <vector>
 
@@ -74,10 +75,9 @@ struct Channel {
   std::string data;  // binary: the file's bytes; input: what was read ahead and not yet taken
   size_t position = 0;
   int descriptor = -1;  // output; input while the file has more to read
-  dev_t device = 0;     // input and binary: the open file, to tell when it is opened again
-  ino_t inode = 0;
-  int64_t length = 0;  // input and binary: the file's size when it was opened
-  int64_t unread = 0;  // input: bytes of that size not read yet
+  FileStamp stamp;      // input and binary: the open file, to tell when it is opened again
+  int64_t length = 0;   // input and binary: the file's size when it was opened
+  int64_t unread = 0;   // input: bytes of that size not read yet
 };
 
 std::array<std::unique_ptr<Channel>, kChannels + 1> Channels;
@@ -94,6 +94,18 @@ Channel& channelIn(int channel, FileMode mode) {
   return c;
 }
 
+int64_t nanoseconds(const timespec& t) {
+  return int64_t{t.tv_sec} * 1'000'000'000 + t.tv_nsec;
+}
+
+// The file times and the clock they are compared with are the host's civil clock.
+FileStamp stampOf(const struct stat& info) {
+  timespec now{};
+  ::clock_gettime(CLOCK_REALTIME, &now);
+  return {uint64_t(info.st_dev),     uint64_t(info.st_ino),     int64_t(info.st_size),
+          nanoseconds(info.st_mtim), nanoseconds(info.st_ctim), nanoseconds(now)};
+}
+
 // Refuses what is not a regular file on a descriptor opened with O_NONBLOCK (which keeps the
 // open itself from waiting for the other end of a pipe), and notes which file it is. The check
 // is made on the descriptor, so nothing can be swapped in between.
@@ -104,8 +116,7 @@ int checkRegularFile(Channel& c, int fd) {
     raiseError(kPathFileAccessError);
   }
   // O_NONBLOCK stays: reads of a regular file never wait, with it or without.
-  c.device = info.st_dev;
-  c.inode = info.st_ino;
+  c.stamp = stampOf(info);
   c.length = info.st_size;
   c.unread = info.st_size;
   return fd;
@@ -117,20 +128,25 @@ int openForReading(const fs::path& path, int flags) {
   return fd;
 }
 
-// A descriptor for reading on a name of one component in the drive's current folder, opened as
-// typed, or -1 (any other name, or one that does not open so). When a file of that exact
-// spelling is there, resolving the name would choose it (the exact spelling is looked up
-// first), so the lookup's stat is saved: a picture viewer opens a file for every picture. The
-// name errors come first, as resolving the name would raise them; a trailing separator, which
-// asks for a folder, is left to the resolving.
-int openAsTyped(std::string_view name, LinkRule links) {
+// The host name of a name of one component in the drive's current folder, as typed, or none
+// (any other name). When a file of that exact spelling is there, resolving the name would
+// choose it (the exact spelling is looked up first), so the lookup's stat is saved: a picture
+// viewer opens a file for every picture. The name errors come first, as resolving the name
+// would raise them; a trailing separator, which asks for a folder, is left to the resolving.
+std::optional<std::string> typedHostName(std::string_view name) {
   const DosName dos = splitDosName(name, false);
   if (dos.parts.size() != 1 || dos.trailingSeparator || dos.parts[0] == "." || dos.parts[0] == "..")
-    return -1;
-  const std::string typed = hostFileName(dos.drive, walkFolders(dos, 0), dos.parts[0]);
-  // A link is left to the resolving, which follows it only where the rule lets it.
+    return std::nullopt;
+  return hostFileName(dos.drive, walkFolders(dos, 0), dos.parts[0]);
+}
+
+// A descriptor for reading on the name as typed, or -1 (not such a name, or it does not open
+// so). A link is left to the resolving, which follows it only where the rule lets it.
+int openAsTyped(std::string_view name, LinkRule links) {
+  const std::optional<std::string> typed = typedHostName(name);
+  if (!typed) return -1;
   const int noLinks = links == LinkRule::anywhere ? 0 : O_NOFOLLOW;
-  return ::open(typed.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | noLinks);
+  return ::open(typed->c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | noLinks);
 }
 
 // Reads from the descriptor into `to` (appending), retrying an interrupted read.
@@ -198,7 +214,8 @@ void writeAll(Channel& c, std::string_view bytes) {
 // Whether the channel holds `file` open. An output channel asks its descriptor, so that
 // opening one costs no fstat: the colour file is rewritten at every window drawing.
 bool holds(const Channel& c, const struct stat& file) {
-  if (c.mode != FileMode::output) return c.device == file.st_dev && c.inode == file.st_ino;
+  if (c.mode != FileMode::output)
+    return c.stamp.device == uint64_t(file.st_dev) && c.stamp.inode == uint64_t(file.st_ino);
   struct stat held {};
   return ::fstat(c.descriptor, &held) == 0 && held.st_dev == file.st_dev &&
          held.st_ino == file.st_ino;
@@ -378,17 +395,23 @@ std::string readLine(int channel) {
   return line;
 }
 
-std::unique_ptr<char[]> textRoom(size_t bytes) {
-  std::unique_ptr<char[]> room(new char[bytes]);
+namespace {
+// Every room starts on a huge page, so that each whole huge page of a large one can be one; what
+// a small one leaves unused of that page is never touched, and so never given memory.
+constexpr size_t kHugePage = size_t{2} << 20;
+constexpr std::align_val_t kRoomAlignment{kHugePage};
+static_assert(kHugePage % kTextRoomAlignment == 0);
+}  // namespace
+
+void FreeTextRoom::operator()(char* room) const {
+  ::operator delete[](room, kRoomAlignment);
+}
+
+TextRoom textRoom(size_t bytes) {
+  TextRoom room(static_cast<char*>(::operator new[](bytes, kRoomAlignment)));
 #ifdef MADV_HUGEPAGE
-  // Only the whole huge pages inside the block; a failure only costs the faults.
-  constexpr uintptr_t kHugePage = uintptr_t{2} << 20;
-  if (bytes >= 2 * kHugePage) {
-    const uintptr_t first =
-        (reinterpret_cast<uintptr_t>(room.get()) + kHugePage - 1) & ~(kHugePage - 1);
-    const uintptr_t end = (reinterpret_cast<uintptr_t>(room.get()) + bytes) & ~(kHugePage - 1);
-    if (end > first) ::madvise(reinterpret_cast<void*>(first), end - first, MADV_HUGEPAGE);
-  }
+  // A failure only costs the faults.
+  if (bytes >= 2 * kHugePage) ::madvise(room.get(), bytes & ~(kHugePage - 1), MADV_HUGEPAGE);
 #endif
   return room;
 }
@@ -434,6 +457,31 @@ int64_t fileLength(int channel) {
   struct stat info {};
   if (::fstat(c.descriptor, &info) != 0) raiseHostError(errno);
   return info.st_size;
+}
+
+bool channelInUse(int channel) {
+  return channel >= 1 && channel <= kChannels && Channels[size_t(channel)];
+}
+
+FileStamp fileStamp(int channel) {
+  Channel& c = channelFor(channel);
+  if (c.mode == FileMode::output) raiseError(kBadFileMode);
+  return c.stamp;
+}
+
+bool unchangedSince(std::string_view name, const FileStamp& seen, LinkRule links) {
+  // Past the coarsest clock of file times the host keeps (two seconds), and one tick of its own.
+  constexpr int64_t kSettled = 3'000'000'000;
+  if (seen.size < 0 || std::max(seen.modified, seen.changed) > seen.taken - kSettled) return false;
+  const std::optional<std::string> typed = typedHostName(name);
+  if (!typed) return false;
+  struct stat info {};
+  const int looked =
+      links == LinkRule::anywhere ? ::stat(typed->c_str(), &info) : ::lstat(typed->c_str(), &info);
+  if (looked != 0 || !S_ISREG(info.st_mode)) return false;
+  const FileStamp now = stampOf(info);
+  return now.device == seen.device && now.inode == seen.inode && now.size == seen.size &&
+         now.modified == seen.modified && now.changed == seen.changed;
 }
 
 void readBytesInto(int channel, uint8_t* out, int count) {

@@ -39,13 +39,40 @@ void appendLine(int channel, std::string& to);
 // first, then straight from the file), stopping at a Ctrl-Z; 0 only at the end of the text. For
 // a reader that keeps the whole text and splits it itself, with no copy through the channel.
 size_t readTextInto(int channel, char* out, size_t count);
-// Room for `bytes` of a text to be read whole with readTextInto, left unset. A large one asks the
-// host for huge pages: a 200 MB text then costs a hundred page faults, not fifty thousand, which
-// is most of reading it where faults are dear.
-std::unique_ptr<char[]> textRoom(size_t bytes);
+// Room for `bytes` of a text to be read whole with readTextInto, left unset, starting on a
+// boundary of kTextRoomAlignment. A large one asks the host for huge pages: a 200 MB text then
+// costs a hundred page faults, not fifty thousand, which is most of reading it where faults are
+// dear.
+struct FreeTextRoom {
+  void operator()(char* room) const;
+};
+using TextRoom = std::unique_ptr<char[], FreeTextRoom>;
+TextRoom textRoom(size_t bytes);
+// The host copies a read into memory at a third of its speed on some machines when the place
+// is 8 or 16 bytes past a 32-byte boundary: reads into a text room land on this boundary.
+constexpr size_t kTextRoomAlignment = 64;
 bool atEnd(int channel);
 // The length in bytes of the file open on the channel (for input and binary, as it was opened).
 int64_t fileLength(int channel);
+bool channelInUse(int channel);
+
+// What the host said of the file on an input or binary channel as it was opened: which file it
+// is, its size and the times it was last written, and the host's clock at that moment.
+struct FileStamp {
+  uint64_t device = 0, inode = 0;
+  int64_t size = -1;                             // no file
+  int64_t modified = 0, changed = 0, taken = 0;  // nanoseconds since 1970
+};
+// "Bad file mode" for an output channel.
+FileStamp fileStamp(int channel);
+// Whether the DOS name still names the very file `seen` describes, and nothing has written it
+// since: a reader that kept what it read then need not read it again. The host marks a write
+// with a coarse clock (to two seconds on some file systems), so a second write soon after the
+// first may leave the same marks; only a stamp taken a few seconds after the file's last write
+// can tell, and any other doubt says no as well (a name that does not open as typed, a link the
+// rule refuses, another file in its place). The name errors are raised as opening it would.
+bool unchangedSince(std::string_view name, const FileStamp& seen,
+                    LinkRule links = LinkRule::insideDrives);
 
 // Binary channels: bytes in order; a read past the end gives 0 for every missing byte.
 std::string readBytes(int channel, int count);

@@ -14,6 +14,7 @@
 #include <csignal>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <initializer_list>
 #include <iterator>
 #include <map>
@@ -21,6 +22,7 @@
 
 #include "console/display/vga.h"
 #include "console/dos/dosnames.h"
+#include "console/dos/dosnames_internal.h"
 #include "console/dos/files.h"
 #include "console/error.h"
 #include "desktop/windows.h"
@@ -350,6 +352,69 @@ TEST_F(ColourFileTest, AReadOnlyColourFileIsRefusedAsAPlainWriteWouldBe) {
     EXPECT_FALSE(called) << "a refused save was confirmed";
     EXPECT_EQ(after, before) << "nothing changed, nothing left behind";
   }
+}
+
+// A reload that finds the file as the one before left it takes the scheme without reading the
+// file again; whatever has happened to the file since shows as a reading would show it.
+TEST_F(ColourFileTest, AReloadAfterTheFileStoodStillSeesEveryChange) {
+  namespace fs = std::filesystem;
+  constexpr int64_t kStood = 10'000'000'000;  // as if the file had stood ten seconds
+  const struct {
+    const char* name;
+    std::function<void()> change;  // nullptr: the file is not touched
+    int error;
+    float title, background;
+  } cases[] = {
+      {"left alone", nullptr, 0, 4, 5},
+      {"edited in place, as long as before", [this] { writeFile("zavo.dat", " 6 \r\n 7 \r\n"); }, 0,
+       6, 7},
+      {"replaced by another file",
+       [this] {
+         writeFile("other.dat", "8 9");
+         fs::rename(dir / "other.dat", dir / "zavo.dat");
+       },
+       0, 8, 9},
+      {"cut short", [this] { writeFile("zavo.dat", "4"); }, kInputPastEndOfFile, 4, 0},
+      {"removed", [this] { fs::remove(dir / "zavo.dat"); }, kFileNotFound, 0, 0},
+      {"made read-only", [this] { makeReadOnly(dir / "zavo.dat"); }, kPermissionDenied, 4, 5},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    emptyFolder(dir);
+    writeFile("zavo.dat", " 4 \r\n 5 \r\n");
+    ASSERT_EQ(testing::errorRaisedBy(reloadColourScheme), 0);
+    ColourFileSeen.stamp.taken += kStood;
+    if (c.change)
+      testing::changeUntilTimesMove(dir / "zavo.dat", ColourFileSeen.stamp.changed, c.change);
+    if (c.error == kPermissionDenied && ::access((dir / "zavo.dat").c_str(), W_OK) == 0) {
+      makeWritable(dir / "zavo.dat");
+      ADD_FAILURE() << "this run writes through read-only files and cannot mark one immutable";
+      continue;
+    }
+    ColourScheme = {0, 0};
+    EXPECT_EQ(testing::errorRaisedBy(reloadColourScheme), c.error);
+    closeAllFiles();  // a reload that failed while reading leaves its channel open
+    if (fs::exists(dir / "zavo.dat")) makeWritable(dir / "zavo.dat");
+    if (c.error == 0 || c.error == kPermissionDenied) {
+      EXPECT_EQ(ColourScheme.titleColour, c.title);
+      EXPECT_EQ(ColourScheme.backgroundColour, c.background);
+    }
+  }
+
+  // Not a change of the file, yet reading it would have met them.
+  emptyFolder(dir);
+  writeFile("zavo.dat", " 4 \r\n 5 \r\n");
+  fs::create_directory(dir / "SUB");
+  writeFile("SUB/zavo.dat", " 8 \r\n 9 \r\n");
+  reloadColourScheme();
+  ColourFileSeen.stamp.taken += kStood;
+  openFile("zavo.dat", FileMode::input, 1);
+  EXPECT_EQ(testing::errorRaisedBy(reloadColourScheme), kFileAlreadyOpen) << "channel 1 in use";
+  closeAllFiles();
+  changeDosFolder("SUB");
+  reloadColourScheme();
+  EXPECT_EQ(ColourScheme.titleColour, 8) << "the zavo.dat of the folder the program is in now";
+  changeDosFolder("..");
 }
 
 // A folder the user may not write to, holding a zavo.dat the user may: no replacement can be

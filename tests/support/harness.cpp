@@ -1,5 +1,6 @@
 #include "tests/support/harness.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <fstream>
@@ -32,6 +33,18 @@ int errorRaisedBy(const std::function<void()>& fn) {
     return error.number();
   }
   return 0;
+}
+
+void changeUntilTimesMove(const std::filesystem::path& file, int64_t changed,
+                          const std::function<void()>& change) {
+  for (int tries = 0; tries < 2000; ++tries) {
+    change();
+    struct stat info {};
+    if (::stat(file.c_str(), &info) != 0) return;
+    if (int64_t{info.st_ctim.tv_sec} * 1'000'000'000 + info.st_ctim.tv_nsec != changed) return;
+    ::usleep(1000);
+  }
+  ADD_FAILURE() << file << ": its change time never moved";
 }
 
 void ProgramTest::SetUp() {

@@ -49,6 +49,12 @@ std::filesystem::path sourceDir();
 // The number of the runtime error that fn raises, or 0 when it raises none.
 int errorRaisedBy(const std::function<void()>& fn);
 
+// Does `change` again until the file's change time (nanoseconds since 1970) is no longer
+// `changed`, or the file is gone: two changes within one tick of the host's file clock leave the
+// same times. Fails the test when the time never moves.
+void changeUntilTimesMove(const std::filesystem::path& file, int64_t changed,
+                          const std::function<void()>& change);
+
 }  // namespace zavo::testing
 
 namespace zavo::testing {

@@ -105,6 +105,26 @@ TEST_F(LineTableTest, PagesFromAnyLine) {
   }
 }
 
+// A line taken from the channel first leaves the rest read ahead there, so the table's first
+// piece is short and the ones after it start where the room wants them: nothing between them is
+// lost or read twice.
+TEST_F(LineTableTest, TheRestOfAChannelALineWasTakenFrom) {
+  writeFile("T.TXT", "first line\r\n" + randomText(3 * kPiece + 77, 9));
+  std::vector<std::string> expected = linesByReadLine("T.TXT");
+  expected.erase(expected.begin());
+  openFile("T.TXT", FileMode::input, kChannel);
+  EXPECT_EQ(readLine(kChannel), "first line");
+  LineTable table;
+  table.readAll(kChannel, size_t(fileLength(kChannel)));
+  closeFile(kChannel);
+  ASSERT_EQ(table.count(), int64_t(expected.size()));
+  size_t n = 0;
+  table.forEach(1, int(expected.size()), [&](std::string_view line) {
+    ASSERT_EQ(line, expected[n]) << "line " << n + 1;
+    ++n;
+  });
+}
+
 // The file is read to its end, not to the length it had when it was opened.
 TEST_F(LineTableTest, AFileThatGrewIsReadOn) {
   writeFile("T.TXT", "one\r\n");

@@ -357,6 +357,80 @@ TEST_F(FilesTest, ReadingOpensTheFileTheNameResolvesTo) {
   }
 }
 
+// The stamp of a file read on a channel, as if taken `later` after the file's last write.
+FileStamp stampOf(const char* name, LinkRule links, int64_t later) {
+  openFile(name, FileMode::input, 1, links);
+  FileStamp stamp = fileStamp(1);
+  closeFile(1);
+  stamp.taken += later;
+  return stamp;
+}
+
+// A reader that kept what it read trusts the file again only when the host says it is the very
+// file, unwritten since, and the stamp was taken long enough after its last write to tell.
+TEST_F(FilesTest, AStampTellsAFileUnchangedSinceItWasRead) {
+  constexpr int64_t kLongAfter = 10'000'000'000, kAtOnce = 0;
+  fs::create_directory(dir / "SUB");
+  const struct {
+    const char* what;
+    const char* name;
+    LinkRule links;
+    int64_t later;
+    std::function<void()> change;
+    bool unchanged;
+  } cases[] = {
+      {"untouched", "A.TXT", LinkRule::insideDrives, kLongAfter, [] {}, true},
+      {"only read", "A.TXT", LinkRule::insideDrives, kLongAfter,
+       [this] { EXPECT_EQ(readFile("A.TXT"), "12345\r\n"); }, true},
+      {"a stamp taken at once tells nothing", "A.TXT", LinkRule::insideDrives, kAtOnce, nullptr,
+       false},
+      {"written again in place, as long as before", "A.TXT", LinkRule::insideDrives, kLongAfter,
+       [this] { writeFile("A.TXT", "54321\r\n"); }, false},
+      {"grown", "A.TXT", LinkRule::insideDrives, kLongAfter,
+       [this] { writeFile("A.TXT", "12345\r\n6"); }, false},
+      {"another file put in its place", "A.TXT", LinkRule::insideDrives, kLongAfter,
+       [this] {
+         writeFile("B.TXT", "12345\r\n");
+         fs::rename(dir / "B.TXT", dir / "A.TXT");
+       },
+       false},
+      {"made read-only", "A.TXT", LinkRule::insideDrives, kLongAfter,
+       [this] { fs::permissions(dir / "A.TXT", fs::perms::owner_write, fs::perm_options::remove); },
+       false},
+      {"removed", "A.TXT", LinkRule::insideDrives, kLongAfter,
+       [this] { fs::remove(dir / "A.TXT"); }, false},
+      {"a link, left to the resolving", "L.TXT", LinkRule::insideDrives, kLongAfter, nullptr,
+       false},
+      {"a link, followed where it points", "L.TXT", LinkRule::anywhere, kLongAfter, [] {}, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove(dir / "A.TXT");
+    fs::remove(dir / "L.TXT");
+    writeFile("A.TXT", "12345\r\n");
+    fs::create_symlink("A.TXT", dir / "L.TXT");
+    const FileStamp seen = stampOf(c.name, c.links, c.later);
+    if (c.unchanged)
+      c.change();
+    else if (c.change)
+      testing::changeUntilTimesMove(dir / "A.TXT", seen.changed, c.change);
+    EXPECT_EQ(unchangedSince(c.name, seen, c.links), c.unchanged);
+  }
+  // Only the name as typed in the current folder is looked at; any other says no.
+  writeFile("A.TXT", "12345\r\n");
+  writeFile("SUB/C.TXT", "12345\r\n");
+  const FileStamp seen = stampOf("A.TXT", LinkRule::insideDrives, kLongAfter);
+  EXPECT_FALSE(unchangedSince("a.txt", seen));
+  EXPECT_FALSE(
+      unchangedSince("SUB\\C.TXT", stampOf("SUB\\C.TXT", LinkRule::insideDrives, kLongAfter)));
+  EXPECT_FALSE(unchangedSince("A.TXT", FileStamp{})) << "no stamp at all";
+  openFile("O.TXT", FileMode::output, 2);
+  EXPECT_EQ(errorOf([] { fileStamp(2); }), kBadFileMode);
+  EXPECT_TRUE(channelInUse(2));
+  closeAllFiles();
+  EXPECT_FALSE(channelInUse(2));
+}
+
 TEST_F(FilesTest, CloseAllFilesFreesEveryChannel) {
   writeFile("A.TXT", "a\r\n");
   for (int channel : {1, 2, 3, 4, 255}) openFile("A.TXT", FileMode::input, channel);
