@@ -125,7 +125,39 @@ constexpr auto kBitsSet = [] {
 
 }  // namespace
 
+namespace {
+
+// A character cell's worth of rows that all lie on the screen, eight pixels each: a masked
+// store a row, with no test between them. Returns how many pixels were set.
+int64_t plotRowsOnScreen(int x, int y, std::span<const uint8_t> masks, uint64_t ink) {
+  int64_t set = 0;
+  const int64_t width = Vga.width;  // read once: the stores below may alias anything
+  uint8_t* pixels = Vga.pixels + y * width + x;
+  for (const uint8_t mask : masks) {
+    const uint64_t lit = kMaskBytes[mask];
+    uint64_t old;
+    std::memcpy(&old, pixels, 8);
+    old = (old & ~lit) | (ink & lit);
+    std::memcpy(pixels, &old, 8);
+    set += kBitsSet[mask];
+    pixels += width;
+  }
+  return set;
+}
+
+}  // namespace
+
 void plotRowMasks(int x, int y, std::span<const uint8_t> masks, int colour) {
+  // Nearly every glyph of the desktop's texts lies wholly on the screen.
+  if (x >= 0 && x + 8 <= Vga.width && y >= 0 && int64_t{y} + int64_t(masks.size()) <= Vga.height &&
+      Vga.mode != 0) {
+    const int64_t points = plotRowsOnScreen(x, y, masks, repeatedByte(drawingColour(colour)));
+    if (points == 0) return;
+    Vga.pointsPlotted += static_cast<uint64_t>(points);
+    Vga.frameVersion += static_cast<uint64_t>(points);
+    charge(points * cost::kCall + points * cost::kPixel);
+    return;
+  }
   int64_t points = 0, landed = 0;
   uint8_t c = 0;
   for (size_t r = 0; r < masks.size(); ++r) {
