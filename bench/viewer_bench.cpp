@@ -159,8 +159,9 @@ struct LargeText {
 // The floor: the file read in the viewer's pieces, its LFs counted.
 int64_t countLines(const std::string& name) {
   const int fd = ::open(name.c_str(), O_RDONLY | O_CLOEXEC);
-  // On a cache line: some machines copy a read to a place 8 or 16 bytes past one at a third of
-  // the speed, and the floor is read at its best.
+  // On a cache line, as the file's pieces are: some machines copy a read at a third of the
+  // speed to a place 1 to 31 bytes past where the bytes sit in their page, and the floor is
+  // read at its best.
   alignas(64) static char piece[65536];
   int64_t lines = 0;
   for (ssize_t got; (got = ::read(fd, piece, sizeof piece)) > 0;) {

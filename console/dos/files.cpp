@@ -166,19 +166,35 @@ void stopReading(Channel& c) {
   c.descriptor = -1;
 }
 
+// The host copies a read at half its speed or less on some machines when the place it writes
+// lies 1 to 31 bytes past where the bytes sit in their page (its loads then wait on its own
+// stores): a small picture's read 1.5 us so, 0.9 us otherwise. So what is still to be taken
+// moves to the front of the room but for the few bytes that put the read after it where the
+// file's next byte sits, on a 64-byte boundary alike.
+void keepBeforeAlignedRead(Channel& c, size_t want) {
+  constexpr size_t kBoundary = 64;
+  const size_t kept = c.data.size() - c.position;
+  c.data.reserve(kBoundary + kept + want);  // the room moves only here
+  const uint64_t readSoFar = uint64_t(c.length - c.unread);
+  const uint64_t keptEnd = reinterpret_cast<uintptr_t>(c.data.data()) + kept;
+  const size_t lead = size_t((readSoFar - keptEnd) % kBoundary);
+  if (lead != c.position) std::memmove(c.data.data() + lead, c.data.data() + c.position, kept);
+  c.data.resize(lead + kept);
+  c.position = lead;
+}
+
 // Input and binary channels: the next piece of the file after what is still to be taken; false
 // when the file has nothing more. So a script or a picture is read as it is used, and a large
 // file costs no more memory than a piece of it. In text, a Ctrl-Z ends the file there, as DOS
 // editors meant it.
 bool readAhead(Channel& c) {
   if (c.mode == FileMode::output || c.descriptor < 0) return false;
-  c.data.erase(0, c.position);
-  c.position = 0;
-  const size_t had = c.data.size();
   // Asking one byte more than the file still holds lets a short read tell its end, saving the
   // read that would confirm it; a file that grew is read on.
   const size_t want =
       c.unread > 0 && size_t(c.unread) < kReadAhead ? size_t(c.unread) + 1 : kReadAhead;
+  keepBeforeAlignedRead(c, want);
+  const size_t had = c.data.size();
   ssize_t got = readSome(c.descriptor, c.data, want);
   if (got < 0) {
     int error = errno;

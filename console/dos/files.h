@@ -48,8 +48,9 @@ struct FreeTextRoom {
 };
 using TextRoom = std::unique_ptr<char[], FreeTextRoom>;
 TextRoom textRoom(size_t bytes);
-// The host copies a read into memory at a third of its speed on some machines when the place
-// is 8 or 16 bytes past a 32-byte boundary: reads into a text room land on this boundary.
+// The host copies a read at a third of its speed on some machines when the place it writes
+// lies 1 to 31 bytes past where the bytes sit in their page. A file is read in pieces that
+// start on such a boundary, so reads into a text room are made to land on one too.
 constexpr size_t kTextRoomAlignment = 64;
 bool atEnd(int channel);
 // The length in bytes of the file open on the channel (for input and binary, as it was opened).
