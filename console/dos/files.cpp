@@ -178,7 +178,8 @@ void keepBeforeAlignedRead(Channel& c, size_t want) {
   const uint64_t readSoFar = uint64_t(c.length - c.unread);
   const uint64_t keptEnd = reinterpret_cast<uintptr_t>(c.data.data()) + kept;
   const size_t lead = size_t((readSoFar - keptEnd) % kBoundary);
-  if (lead != c.position) std::memmove(c.data.data() + lead, c.data.data() + c.position, kept);
+  if (lead > c.position) c.data.resize(lead + kept);  // what the move writes is the string's
+  std::memmove(c.data.data() + lead, c.data.data() + c.position, kept);
   c.data.resize(lead + kept);
   c.position = lead;
 }
