@@ -495,10 +495,9 @@ bool unchangedSince(std::string_view name, const FileStamp& seen, LinkRule links
   struct stat info {};
   const int looked =
       links == LinkRule::anywhere ? ::stat(typed->c_str(), &info) : ::lstat(typed->c_str(), &info);
-  if (looked != 0 || !S_ISREG(info.st_mode)) return false;
-  const FileStamp now = stampOf(info);
-  return now.device == seen.device && now.inode == seen.inode && now.size == seen.size &&
-         now.modified == seen.modified && now.changed == seen.changed;
+  return looked == 0 && S_ISREG(info.st_mode) && uint64_t(info.st_dev) == seen.device &&
+         uint64_t(info.st_ino) == seen.inode && int64_t(info.st_size) == seen.size &&
+         nanoseconds(info.st_mtim) == seen.modified && nanoseconds(info.st_ctim) == seen.changed;
 }
 
 void readBytesInto(int channel, uint8_t* out, int count) {
