@@ -37,6 +37,10 @@ class Backend {
   // it until input comes. Sleeps until input arrives or the backend has something due (a
   // change to show), with no timer where it can; returns the seconds slept (0: not at all).
   virtual double restUntilInput() { return 0; }
+  // Real-time backends: a descriptor (the running host program's output) whose data, or whose
+  // hang-up, ends a sleep of idle() or restUntilInput() as input does; -1 for none. The
+  // backend lets go of the one before before this returns.
+  virtual void wakeOnReadable(int /*descriptor*/) {}
   // Sound: tones to play after those already queued, and how long the queue still sounds.
   virtual void queueTones(std::span<const Tone> tones) = 0;
   virtual double queuedSoundSeconds() = 0;

@@ -42,6 +42,8 @@ struct PacingState {
   bool clockLooked = false;
   int64_t quietPasses = 0;  // passes in a row that did nothing but poll
   double lastWaitEnd = -1;  // headless: the clock when the program's last wait ended
+  int64_t arrivals = 0;     // inputs the program was given, to tell a poll that brought some
+  int callersWaiting = 0;   // PollsWaitedByCaller alive
   std::array<uint32_t, kSitesKept> sites{};  // where the last polls came from, newest first
 };
 
@@ -162,8 +164,10 @@ const PacingSettings& pacing() {
 
 void resetPacing() {
   PacingSettings keep = Pace.settings;
+  const int callersWaiting = Pace.callersWaiting;  // their scopes outlive a reset
   Pace = PacingState{};
   Pace.settings = keep;
+  Pace.callersWaiting = callersWaiting;
   scheduleCheck();
 }
 
@@ -187,12 +191,32 @@ void pollInput(std::source_location site) {
   // poll, and its replay ends here too.
   endIfStopRequested();
   Backend& b = backend();
+  const int64_t arrivals = Pace.arrivals;
   b.deliverInput();
-  if (b.realTime() && Pace.quietPasses >= kQuietPassesBeforeSkip) restWhileQuiet(b);
+  if (b.realTime()) {
+    // Input this poll: the program answers in the passes to come, and the picture of its
+    // answer must not wait for the end of a rest.
+    if (Pace.arrivals != arrivals)
+      Pace.quietPasses = 0;
+    else if (Pace.quietPasses >= kQuietPassesBeforeSkip && Pace.callersWaiting == 0)
+      restWhileQuiet(b);
+  }
   Pace.inPoll = false;
   Pace.chargedAfterPoll = Pace.charged;
   Pace.waitedAfterPoll = Pace.waited;
   Pace.clockLooked = false;
+}
+
+void noteInputArrived() {
+  ++Pace.arrivals;
+}
+
+PollsWaitedByCaller::PollsWaitedByCaller() {
+  ++Pace.callersWaiting;
+}
+
+PollsWaitedByCaller::~PollsWaitedByCaller() {
+  --Pace.callersWaiting;
 }
 
 // A pass that only polls changes nothing the next pass sees but the clock, which it did not

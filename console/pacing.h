@@ -47,6 +47,20 @@ void charge(int64_t units);
 // from tells the polls of one pass of a loop apart (a mouse read, then a key poll), so that
 // passes are skipped whole.
 void pollInput(std::source_location site = std::source_location::current());
+// Input reached the program (a key, a paste, a move, a button, the wheel): the input services
+// call it as they take it. In real time the program's polls are not quiet again until it has
+// gone round its loop without anything new, so no rest comes between a click and its answer.
+void noteInputArrived();
+// While one lives, the caller makes its own wait between its polls (the terminal's loop, which
+// sleeps on the host program's output and the host's input at once): its polls never rest in
+// the backend, since a rest there would not see the program's output.
+class PollsWaitedByCaller {
+ public:
+  PollsWaitedByCaller();
+  ~PollsWaitedByCaller();
+  PollsWaitedByCaller(const PollsWaitedByCaller&) = delete;
+  PollsWaitedByCaller& operator=(const PollsWaitedByCaller&) = delete;
+};
 // Headless: when the pass of the program's loop that led to this poll did nothing but poll (no
 // charge, no wait, no look at the clock) and the program has not waited since the clock read
 // `from`, moves the clock on by whole polls, as that loop would have gone round, to the last

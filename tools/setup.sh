@@ -12,6 +12,8 @@ packages=(
   libvterm-dev less
   # tests: real-window runs and their clipboard, external encoders, sound checks
   xvfb xauth xdotool xclip x11-apps twm imagemagick netpbm sox
+  # tests and benchmarks: real X input sent and its answer timed (tools/xlatency.cpp)
+  libx11-dev libxtst-dev
   # tests: the host programs they start (a Python one-liner, process lists)
   python3 procps
   # benchmarks: the terminals the host-output bench compares with

@@ -108,7 +108,9 @@ bool returnKey(std::string_view key) {
 }
 
 bool pushKey(std::string_view key) {
-  if (!key.empty() && Watch.key) Watch.key(key);
+  if (key.empty()) return false;
+  noteInputArrived();
+  if (Watch.key) Watch.key(key);
   if (key.empty() || Keyboard.queue.empty()) return returnKey(key);
   if (Keyboard.queue.size() >= kPasteQueueSize) return false;
   Keyboard.queue.push_back({std::string(key), false});
@@ -137,6 +139,7 @@ std::string pastedKeys(std::string_view text) {
 
 bool pasteText(std::string_view text) {
   if (text.empty()) return true;
+  noteInputArrived();
   if (Watch.paste) Watch.paste(text);
   bool whole = true;
   for (char c : pastedKeys(text)) {

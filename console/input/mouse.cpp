@@ -38,6 +38,7 @@ void mouseMoveTo(int x, int y) {
   const int beforeX = Mouse.x, beforeY = Mouse.y;
   Mouse.x = std::clamp(x, 0, 639);
   Mouse.y = std::clamp(y, 0, 479);
+  if (Mouse.x != beforeX || Mouse.y != beforeY) noteInputArrived();
   // Against the driver's own position, which a reset also moves: a replay is in the same state.
   if ((Mouse.x != beforeX || Mouse.y != beforeY) && Watch.pointer) {
     Watch.pointer(Mouse.x, Mouse.y);
@@ -47,6 +48,7 @@ void mouseMoveTo(int x, int y) {
 }
 
 void mouseSetButtons(int buttons) {
+  if ((buttons & 3) != Mouse.buttons) noteInputArrived();
   if (Watch.buttons) Watch.buttons(Mouse.buttons, buttons & 3);
   const int before = Mouse.buttons;
   Mouse.buttons = buttons & 3;
@@ -54,6 +56,7 @@ void mouseSetButtons(int buttons) {
 }
 
 void mouseWheel(int steps) {
+  if (steps != 0) noteInputArrived();
   if (steps != 0 && Watch.wheel) Watch.wheel(steps);
   if (steps != 0 && Mouse.listener) Mouse.listener(Mouse.x, Mouse.y, Mouse.buttons, steps);
 }

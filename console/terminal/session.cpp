@@ -14,6 +14,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <string_view>
@@ -36,13 +37,11 @@ namespace fs = std::filesystem;
 namespace {
 
 // How long the loop sleeps at most while the program is silent: headless, the time an events
-// line may wait to be seen; in a window (which wakes for input), the time new output may wait
-// to be drawn, longer once the program has been silent for a while.
+// line may wait to be seen; in a window, which wakes for the program's output and the host's
+// input alike, the time in which a program that ended without hanging up its terminal (a
+// child of its own holds it) is seen to have ended.
 constexpr int kLookMilliseconds = 10;
-constexpr double kQuietLookSeconds = 0.05;
-constexpr double kQuietAfterSeconds = 1.0;
-// After a key, how long its echo or answer is waited for before the loop sleeps.
-constexpr int kAnswerMilliseconds = 3;
+constexpr double kSilentLookSeconds = 0.1;
 // Output taken in one go before input and the picture get their turn, so that a program that
 // never stops printing still leaves the user in control.
 constexpr size_t kOutputPerLook = 256 * 1024;
@@ -199,8 +198,10 @@ size_t readOutput(Child& child, int waitMilliseconds) {
         break;
       }
       if (got <= 0) {
-        // EIO: every holder of the program's side has closed it.
+        // EIO: every holder of the program's side has closed it. It stays readable (hung up)
+        // from now on, so the window's sleeps stop watching it.
         child.outputOpen = false;
+        backend().wakeOnReadable(-1);
         more = false;
         break;
       }
@@ -254,8 +255,10 @@ bool sendInput(Child& child, ProgramInput& pending) {
 }
 
 // Keys, mouse and events lines at each look; Ctrl+Break is the interpreter's own. A paste goes
-// in at a terminal's pace, not a typist's: its keys do not use up the look's polls.
-void takeKeys(Child& child) {
+// in at a terminal's pace, not a typist's: its keys do not use up the look's polls. True when a
+// key was taken.
+bool takeKeys(Child& child) {
+  bool took = false;
   int pasted = 0;
   for (int poll = 0; poll < kPollsPerLook; ++poll) {
     PolledKey polled = pollKeyAndOrigin();
@@ -263,6 +266,7 @@ void takeKeys(Child& child) {
       terminalPasteEnded();
       continue;
     }
+    took = true;
     if (polled.key == ctrlBreakKey()) {
       terminalPasteEnded();
       child.stop();
@@ -271,7 +275,25 @@ void takeKeys(Child& child) {
     }
     if (polled.pasted && ++pasted < kPastedKeysPerLook) --poll;
   }
+  return took;
 }
+
+// The window's sleep while the program is silent and nothing was typed: until it prints, hangs
+// up, or the host has input, at most until the next look that only a timer can bring (the end of
+// Ctrl+Break's grace, the end of a program that left a child holding its terminal).
+void restUntilOutputOrInput(const Child& child) {
+  double seconds = kSilentLookSeconds;
+  if (child.killAt > 0) seconds = std::min(seconds, std::max(0.0, child.killAt - secondsNow()));
+  backend().idle(seconds);
+}
+
+// While a program runs in a window, its output ends the window's sleeps as input does.
+struct WakeOnOutput {
+  explicit WakeOnOutput(int terminal) { backend().wakeOnReadable(terminal); }
+  ~WakeOnOutput() { backend().wakeOnReadable(-1); }
+  WakeOnOutput(const WakeOnOutput&) = delete;
+  WakeOnOutput& operator=(const WakeOnOutput&) = delete;
+};
 
 struct TerminalOpened {
   explicit TerminalOpened(ToProgram toProgram) { openTerminal(std::move(toProgram)); }
@@ -329,30 +351,24 @@ int runHostProgram(const fs::path& program, const std::vector<std::string>& argu
   LargestWaitingInput = 0;
   TerminalOpened opened([&pending](std::string_view bytes) { queueProgramInput(pending, bytes); });
   const bool realTime = backend().realTime();
-  double last = secondsNow(), active = last;
-  bool answerDue = false;
+  // The loop below is the one wait of the run while the program runs: the polls in it must not
+  // sleep on their own.
+  PollsWaitedByCaller ownWait;
+  WakeOnOutput wakeOnOutput(child.terminal);
+  double last = secondsNow();
   for (;;) {
     endIfStopRequested();
-    // A silent program: a window sleeps in the backend, which wakes for input; headless sleeps
-    // on the program's output.
-    if (realTime) {
-      if (readOutput(child, answerDue ? kAnswerMilliseconds : 0) > 0)
-        active = secondsNow();
-      else
-        backend().idle(secondsNow() - active < kQuietAfterSeconds ? kLookMilliseconds / 1000.0
-                                                                  : kQuietLookSeconds);
-    } else {
-      readOutput(child, kLookMilliseconds);
-    }
+    // Headless sleeps on the program's output; a window sleeps below, once nothing is left to
+    // do, in the backend, which wakes for the output and for input alike.
+    const size_t printed = readOutput(child, realTime ? 0 : kLookMilliseconds);
     // The run's clock follows real time while a program runs, so that an events file's waits
     // give it time to print.
     const double now = secondsNow();
     if (!realTime) waitSeconds(now - last);
     last = now;
-    takeKeys(child);
-    answerDue = sendInput(child, pending);
+    const bool typed = takeKeys(child);
+    const bool sent = sendInput(child, pending);
     LargestWaitingInput = pending.largest;
-    if (answerDue) active = now;
     backend().present();
     // The size stays the text grid's, whatever the program asks of its side.
     winsize current{};
@@ -361,6 +377,7 @@ int runHostProgram(const fs::path& program, const std::vector<std::string>& argu
       ::ioctl(child.terminal, TIOCSWINSZ, &size);
     if (child.reap(false)) break;
     child.killWhenGraceIsOver();
+    if (realTime && printed == 0 && !typed && !sent) restUntilOutputOrInput(child);
   }
   // What it printed just before its end (briefly: something it left behind may go on).
   const double drainUntil = secondsNow() + kDrainSeconds;

@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <stdexcept>
 
+#include "console/backends/sdl/sdl_waker.h"
 #include "console/backends/sdl/sdl_window.h"
 #include "console/display/screenshot.h"
 #include "console/display/vga.h"
@@ -90,6 +91,7 @@ class SdlBackend : public Backend {
   // A replay in the window gives its lines at polls that must all be made.
   int64_t quietPollsAhead() override { return hasEvents_ ? 0 : INT64_MAX; }
   double restUntilInput() override;
+  void wakeOnReadable(int descriptor) override { waker_->watch(descriptor); }
   void queueTones(std::span<const Tone> tones) override;
   double queuedSoundSeconds() override;
   void copyText(std::string_view text) override;
@@ -127,6 +129,8 @@ class SdlBackend : public Backend {
   WindowOptions options_;
   EventFeed feed_;
   bool hasEvents_;
+  uint32_t wakeEvent_ = 0;  // posted by waker_: the host program has output
+  std::unique_ptr<OutputWaker> waker_;
   SDL_Window* window_ = nullptr;
   SDL_Renderer* renderer_ = nullptr;
   SDL_Texture* picture_ = nullptr;
@@ -164,6 +168,8 @@ SdlBackend::SdlBackend(const WindowOptions& options, EventFeed feed)
     throw std::runtime_error(SDL_GetError());
   }
   tick_ = 1.0 / static_cast<double>(SDL_GetPerformanceFrequency());
+  wakeEvent_ = SDL_RegisterEvents(1);
+  waker_ = std::make_unique<OutputWaker>(wakeEvent_);
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
   // The software renderer draws into the window's own framebuffer. Left to itself, SDL backs
   // that framebuffer with a GL texture, so every present is drawn a second time, by GL, which on
@@ -227,6 +233,7 @@ SdlBackend::~SdlBackend() {
   if (arrow_) SDL_DestroyTexture(arrow_);
   SDL_DestroyRenderer(renderer_);
   SDL_DestroyWindow(window_);
+  waker_.reset();
   SDL_Quit();
 }
 
@@ -380,7 +387,7 @@ void SdlBackend::idle(double seconds) {
 }
 
 double SdlBackend::restUntilInput() {
-  if (hasEvents_ || !pending_.empty()) return 0;
+  if (hasEvents_ || !pending_.empty() || waker_->readable()) return 0;
   const double start = monotonicSeconds();
   present();
   endIfCloseRequested();
@@ -398,17 +405,20 @@ double SdlBackend::untilDue(double wait, double now) const {
 }
 
 // Sleeps on the host's event queue up to `wait` seconds; true when an event came (input wakes
-// the program early).
+// the program early) or the host program has output for it.
 bool SdlBackend::waitForEvent(double wait) {
+  if (waker_->readable()) return true;
   // The library's wait goes on through a signal, so a stop is looked for this often at least.
   wait = std::min(wait, kStopLookSeconds);
   const int ms = std::max(1, static_cast<int>(std::ceil(wait * 1000)));
   SDL_Event event;
+  waker_->arm();
   const bool woken = SDL_WaitEventTimeout(&event, ms) != 0;
+  waker_->disarm();
   lastPump_ = monotonicSeconds();  // the wait pumped the host's queue
   pollsUnlooked_ = kPollsPerClockLook;
   if (!woken) return false;
-  pending_.push_back(event);
+  if (event.type != wakeEvent_) pending_.push_back(event);
   pumpEvents();
   takeWindowEvents();
   endIfCloseRequested();
@@ -438,7 +448,8 @@ void SdlBackend::endIfCloseRequested() {
 
 void SdlBackend::pumpEvents() {
   SDL_Event event;
-  while (SDL_PollEvent(&event)) pending_.push_back(event);
+  while (SDL_PollEvent(&event))
+    if (event.type != wakeEvent_) pending_.push_back(event);
 }
 
 // The program sees the buttons only when it polls them, so a quick click (press and release
