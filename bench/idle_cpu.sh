@@ -2,13 +2,14 @@
 # Idle CPU of the window backend: zavo in its window on a virtual X server, left alone in one of
 # its waiting loops, and the CPU time it uses meanwhile (utime + stime of /proc/<pid>/stat,
 # every thread counted) as a percentage of one core. The loops: the desktop's main loop (which
-# polls the mouse without end), the screen saver (a point and a key poll a pass, without end)
-# and the text viewer waiting for a key, reached with the host's mouse and keys. The main loop and the viewer are measured at the default speed and
+# polls the mouse without end), the screen saver (a point and a key poll a pass, without end),
+# the Command Prompt waiting for a line, the same running `sleep 100` (the terminal's loop, which
+# sleeps on the program's output and the host's input) and the text viewer waiting for a key, reached with the host's mouse and keys. The main loop and the viewer are measured at the default speed and
 # with --speed max, whose pacing differs; the saver at the default speed only, since without
 # pacing it is meant to draw as fast as it can.
 #
 # Usage: idle_cpu.sh ZAVO SAMPLES [SECONDS [LOOP...]]   (default 10 s of measuring; loops:
-# desktop saver viewer, all by default)
+# desktop saver prompt sleeping viewer, all by default)
 # SDL_RENDER_DRIVER may be set to try another renderer; the default is the software one, as
 # on a machine without a GPU.
 set -euo pipefail
@@ -36,6 +37,16 @@ enter_loop() {
       sleep 0.5
       xdotool mousemove --window "$window" 20 47 click 1
       ;;
+    prompt | sleeping)
+      xdotool mousemove --window "$window" 15 8 click 1
+      sleep 0.5
+      xdotool mousemove --window "$window" 20 27 click 1
+      if [ "$2" = sleeping ]; then
+        sleep 0.5
+        xdotool type --window "$window" --delay 50 'sleep 100'
+        xdotool key --window "$window" Return
+      fi
+      ;;
     viewer)
       xdotool mousemove --window "$window" 15 8 click 1
       sleep 0.5
@@ -45,7 +56,7 @@ enter_loop() {
       xdotool key --window "$window" Return
       ;;
     *)
-      echo "idle_cpu: unknown loop $2 (desktop, saver or viewer)" >&2
+      echo "idle_cpu: unknown loop $2 (desktop, saver, prompt, sleeping or viewer)" >&2
       exit 64
       ;;
   esac
@@ -79,7 +90,7 @@ measure_floor() {
 
 shift $(($# < 3 ? $# : 3))
 loops=("$@")
-[ ${#loops[@]} -gt 0 ] || loops=(desktop saver viewer)
+[ ${#loops[@]} -gt 0 ] || loops=(desktop saver prompt sleeping viewer)
 measure_floor
 for loop in "${loops[@]}"; do
   measure "$loop" "$loop, default speed"

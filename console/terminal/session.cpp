@@ -42,6 +42,10 @@ namespace {
 // child of its own holds it) is seen to have ended.
 constexpr int kLookMilliseconds = 10;
 constexpr double kSilentLookSeconds = 0.1;
+// A window's loop that has just read output waits this long on the pseudo-terminal alone for
+// more: a program that prints a lot refills it within microseconds, and a sleep in the window's
+// event queue costs a round trip through the X server to be woken.
+constexpr int kMoreOutputMilliseconds = 2;
 // Output taken in one go before input and the picture get their turn, so that a program that
 // never stops printing still leaves the user in control.
 constexpr size_t kOutputPerLook = 256 * 1024;
@@ -356,11 +360,14 @@ int runHostProgram(const fs::path& program, const std::vector<std::string>& argu
   PollsWaitedByCaller ownWait;
   WakeOnOutput wakeOnOutput(child.terminal);
   double last = secondsNow();
+  size_t printed = 0;
   for (;;) {
     endIfStopRequested();
     // Headless sleeps on the program's output; a window sleeps below, once nothing is left to
     // do, in the backend, which wakes for the output and for input alike.
-    const size_t printed = readOutput(child, realTime ? 0 : kLookMilliseconds);
+    printed = readOutput(child, !realTime ? kLookMilliseconds
+                                : printed > 0 ? kMoreOutputMilliseconds
+                                              : 0);
     // The run's clock follows real time while a program runs, so that an events file's waits
     // give it time to print.
     const double now = secondsNow();

@@ -20,4 +20,12 @@ if(TARGET zavo_console_sdl)
   zavo_window_test(signals_window 120)
   zavo_window_test(front_window 240)
   zavo_window_test(clipboard_window 120)
+  # Real X input and its answer timed on the screen: only where the timing tool is built.
+  if(TARGET zavo-xlatency)
+    add_test(NAME e2e.live_window
+             COMMAND ${CMAKE_CURRENT_LIST_DIR}/live_window_test.sh $<TARGET_FILE:zavo>
+                     $<TARGET_FILE:zavo-xlatency> ${CMAKE_SOURCE_DIR}/samples)
+    set_tests_properties(e2e.live_window PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 240
+                                                    RUN_SERIAL TRUE)
+  endif()
 endif()
