@@ -365,7 +365,7 @@ int runHostProgram(const fs::path& program, const std::vector<std::string>& argu
     endIfStopRequested();
     // Headless sleeps on the program's output; a window sleeps below, once nothing is left to
     // do, in the backend, which wakes for the output and for input alike.
-    printed = readOutput(child, !realTime ? kLookMilliseconds
+    printed = readOutput(child, !realTime     ? kLookMilliseconds
                                 : printed > 0 ? kMoreOutputMilliseconds
                                               : 0);
     // The run's clock follows real time while a program runs, so that an events file's waits
