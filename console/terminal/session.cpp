@@ -46,6 +46,9 @@ constexpr double kSilentLookSeconds = 0.1;
 // more: a program that prints a lot refills it within microseconds, and a sleep in the window's
 // event queue costs a round trip through the X server to be woken.
 constexpr int kMoreOutputMilliseconds = 2;
+// Input the program has not taken yet (a paste into a program that reads slowly) is offered
+// again this often: the window's sleep wakes for output, not for room in the terminal.
+constexpr double kUnsentInputLookSeconds = 0.01;
 // Output taken in one go before input and the picture get their turn, so that a program that
 // never stops printing still leaves the user in control.
 constexpr size_t kOutputPerLook = 256 * 1024;
@@ -285,8 +288,8 @@ bool takeKeys(Child& child) {
 // The window's sleep while the program is silent and nothing was typed: until it prints, hangs
 // up, or the host has input, at most until the next look that only a timer can bring (the end of
 // Ctrl+Break's grace, the end of a program that left a child holding its terminal).
-void restUntilOutputOrInput(const Child& child) {
-  double seconds = kSilentLookSeconds;
+void restUntilOutputOrInput(const Child& child, bool inputWaiting) {
+  double seconds = inputWaiting ? kUnsentInputLookSeconds : kSilentLookSeconds;
   if (child.killAt > 0) seconds = std::min(seconds, std::max(0.0, child.killAt - secondsNow()));
   backend().idle(seconds);
 }
@@ -384,7 +387,8 @@ int runHostProgram(const fs::path& program, const std::vector<std::string>& argu
       ::ioctl(child.terminal, TIOCSWINSZ, &size);
     if (child.reap(false)) break;
     child.killWhenGraceIsOver();
-    if (realTime && printed == 0 && !typed && !sent) restUntilOutputOrInput(child);
+    if (realTime && printed == 0 && !typed && !sent)
+      restUntilOutputOrInput(child, !waitingProgramInput(pending).empty());
   }
   // What it printed just before its end (briefly: something it left behind may go on).
   const double drainUntil = secondsNow() + kDrainSeconds;
