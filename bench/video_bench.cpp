@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "bench/scratch_folder.h"
+#include "console/video/av/av_films.h"
 #include "console/video/video.h"
 #include "console/video/video_writer.h"
 
@@ -32,6 +33,12 @@ void drawFrame(std::vector<Rgb>& pixels, int frame) {
   for (int y = top; y < top + 16; ++y)
     for (int x = left; x < left + 16; ++x)
       pixels[static_cast<size_t>(y) * kVideoWidth + x] = Rgb{255, 255, 255};
+}
+
+// The libav writer compiled into the benchmark, as the plugin has it: the program loads the
+// plugin from beside itself, and this is not the program.
+std::unique_ptr<VideoWriter> openAvFilm(const std::string& path, std::string& problem) {
+  return std::unique_ptr<VideoWriter>(zavoAvFilmOpen(path.c_str(), &problem));
 }
 
 void writeFilm(benchmark::State& state, const std::string& name,
@@ -66,13 +73,13 @@ void BM_Gif(benchmark::State& state) {
   writeFilm(state, "film.gif", openGifVideo);
 }
 void BM_Mkv(benchmark::State& state) {
-  writeFilm(state, "film.mkv", openAvVideo);
+  writeFilm(state, "film.mkv", openAvFilm);
 }
 void BM_Mp4(benchmark::State& state) {
-  writeFilm(state, "film.mp4", openAvVideo);
+  writeFilm(state, "film.mp4", openAvFilm);
 }
 void BM_Webm(benchmark::State& state) {
-  writeFilm(state, "film.webm", openAvVideo);
+  writeFilm(state, "film.webm", openAvFilm);
 }
 
 BENCHMARK(BM_Gif)->Unit(benchmark::kMillisecond)->UseRealTime();

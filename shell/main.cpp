@@ -22,6 +22,7 @@
 #include "console/services.h"
 #include "console/stop.h"
 #include "console/transcript.h"
+#include "console/video/films.h"
 #include "console/video/video.h"
 #include "desktop/state.h"
 #include "shell/options.h"
@@ -211,6 +212,9 @@ std::optional<int> startOutputs(const Run& run) {
   if (!o.wavPath.empty() && !zavo::startWavRecording(there(o.wavPath)))
     return outputError("cannot write WAV file " + o.wavPath + reason());
   if (!o.videoPath.empty()) {
+    // A kind of film this installation cannot make at all is a command line it cannot do.
+    if (std::string why; !zavo::filmKindAvailable(o.videoPath, why))
+      return usageError("--video " + o.videoPath + ": " + why);
     if (auto problem = zavo::startVideo(there(o.videoPath)))
       return outputError("cannot write video " + o.videoPath + ": " + *problem);
   }

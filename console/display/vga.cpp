@@ -121,13 +121,35 @@ Rgb shownColour(const uint8_t* entry) {
 
 // The 8x16 cell as the text mode shows it: the low nibble of the attribute colours the glyph,
 // bits 4-6 the rest. Bit 7 asks for blinking, which a still picture leaves out.
-void renderCell(const TextCell& cell, const Rgb* lookup, Rgb* out, int stride) {
-  const Rgb fg = lookup[cell.attribute & 15];
-  const Rgb bg = lookup[(cell.attribute >> 4) & 7];
+template <typename Pixel>
+void renderCell(const TextCell& cell, const Pixel* lookup, Pixel* out, ptrdiff_t stride) {
+  const Pixel fg = lookup[cell.attribute & 15];
+  const Pixel bg = lookup[(cell.attribute >> 4) & 7];
   const uint8_t* glyph = glyph8x16(cell.character);
   for (int y = 0; y < 16; ++y, out += stride) {
     const uint8_t bits = glyph[y];
     for (int x = 0; x < 8; ++x) out[x] = (bits & (0x80 >> x)) ? fg : bg;
+  }
+}
+
+// The shown picture through the palette's colours as `Pixel`s, each row `stride` pixels after
+// the one before.
+template <typename Pixel>
+void renderShown(const Pixel (&lookup)[256], Pixel* out, ptrdiff_t stride) {
+  if (Vga.mode != 0) {
+    for (int y = 0; y < Vga.height; ++y) {
+      const uint8_t* from = &Vga.pixels[static_cast<size_t>(y) * Vga.width];
+      Pixel* row = out + y * stride;
+      for (int x = 0; x < Vga.width; ++x) row[x] = lookup[from[x]];
+    }
+    return;
+  }
+  const TextCell* page = Vga.pages[Vga.visiblePage];
+  for (int row = 0; row < kTextPageRows; ++row) {
+    for (int column = 0; column < kTextPageColumns; ++column) {
+      renderCell(page[row * kTextPageColumns + column], lookup,
+                 out + (row * 16) * stride + column * 8, stride);
+    }
   }
 }
 
@@ -145,19 +167,16 @@ void renderShownPicture(std::span<Rgb> out) {
   if (out.size() < static_cast<size_t>(Vga.width) * Vga.height) return;
   Rgb lookup[256];
   for (int n = 0; n < 256; ++n) lookup[n] = shownColour(Vga.palette[n]);
+  renderShown(lookup, out.data(), Vga.width);
+}
 
-  if (Vga.mode != 0) {
-    const size_t count = static_cast<size_t>(Vga.width) * Vga.height;
-    for (size_t i = 0; i < count; ++i) out[i] = lookup[Vga.pixels[i]];
-    return;
+void renderShownPicture32(uint8_t* out, ptrdiff_t pitch) {
+  uint32_t lookup[256];
+  for (int n = 0; n < 256; ++n) {
+    const Rgb c = shownColour(Vga.palette[n]);
+    lookup[n] = 0xFF000000u | uint32_t(c.r) << 16 | uint32_t(c.g) << 8 | c.b;
   }
-  const TextCell* page = Vga.pages[Vga.visiblePage];
-  for (int row = 0; row < kTextPageRows; ++row) {
-    for (int column = 0; column < kTextPageColumns; ++column) {
-      renderCell(page[row * kTextPageColumns + column], lookup,
-                 out.data() + (row * 16) * Vga.width + column * 8, Vga.width);
-    }
-  }
+  renderShown(lookup, reinterpret_cast<uint32_t*>(out), pitch / 4);
 }
 
 }  // namespace zavo

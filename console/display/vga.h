@@ -131,5 +131,8 @@ struct Rgb {
 Rgb shownPixel(int x, int y);
 // The whole shown picture, Vga.width x Vga.height, row by row.
 void renderShownPicture(std::span<Rgb> out);
+// The same as 32-bit pixels 0xFFRRGGBB, each row `pitch` bytes after the one before: straight
+// into a window's texture, with no picture of its own between.
+void renderShownPicture32(uint8_t* out, ptrdiff_t pitch);
 
 }  // namespace zavo

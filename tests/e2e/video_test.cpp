@@ -166,5 +166,39 @@ TEST_F(VideoCommand, AVideoThatCannotBeWrittenEndsWithStatus3) {
       << readFile("stderr.txt");
 }
 
+// libav is a plugin beside the program: a run without a libav film never maps it, and a copy of
+// the program without the plugin still makes GIF films but refuses the others as a command line
+// it cannot do (status 64, naming the plugin), before anything is written.
+TEST_F(VideoCommand, LibavIsLoadedOnlyForItsFilms) {
+  ASSERT_EQ(
+      std::system(
+          ("ldd '" + std::string(ZAVO_EXE) + "' >'" + (dir / "linked.txt").string() + "'").c_str()),
+      0);
+  const std::string linked = readFile("linked.txt");
+  ASSERT_NE(linked.find("libc.so"), std::string::npos) << linked;
+  EXPECT_EQ(linked.find("libavcodec"), std::string::npos) << linked;
+  EXPECT_EQ(linked.find("libavformat"), std::string::npos) << linked;
+
+  std::filesystem::create_directory(dir / "bare");
+  std::filesystem::copy_file(ZAVO_EXE, dir / "bare" / "zavo");
+  const std::string events = (dir / "events.txt").string();
+  writeFile("events.txt", "wait 4000\n");
+  const auto run = [&](const std::string& film) {
+    const std::string command = "'" + (dir / "bare" / "zavo").string() + "' --headless --dir '" +
+                                (dir / "work").string() + "' --events '" + events + "' --video '" +
+                                (dir / "work" / film).string() + "' >/dev/null 2>'" +
+                                (dir / "stderr.txt").string() + "' </dev/null";
+    const int status = std::system(command.c_str());
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  };
+  EXPECT_EQ(run("film.mkv"), 64);
+  EXPECT_NE(readFile("stderr.txt").find("film plugin zavo-av.so is not installed"),
+            std::string::npos)
+      << readFile("stderr.txt");
+  EXPECT_FALSE(std::filesystem::exists(dir / "work" / "film.mkv"));
+  EXPECT_EQ(run("film.gif"), 2) << readFile("stderr.txt");
+  EXPECT_FALSE(gifPictures((dir / "work" / "film.gif").string()).empty());
+}
+
 }  // namespace
 }  // namespace zavo

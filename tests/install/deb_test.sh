@@ -42,6 +42,7 @@ for f in ./usr/bin/zavo ./usr/share/zavo/samples/zavo.dat ./usr/share/man/man6/z
   ./usr/share/doc/zavo/copyright; do
   grep -q " $f\$" "$work/contents.txt" || fail "the package has no $f"
 done
+grep -q " ./usr/lib/.*zavo/zavo-av.so\$" "$work/contents.txt" || fail "the package has no film plugin"
 # The long description is wrapped text: a continuation line with more than one leading blank
 # would be shown verbatim, as a preformatted line.
 dpkg-deb -f "$deb" Description | tail -n +2 | grep -q '^  ' && fail "a verbatim line in the description"
@@ -60,12 +61,16 @@ printf 'wait 4000\nclick 15 8\nwait 500\nshot %s/menu.png\n' "$work" >"$work/eve
 status=0
 /usr/bin/zavo --headless --dir "$work/folder" --events "$work/events" 2>"$work/run.txt" || status=$?
 [ "$status" -eq 2 ] && [ -s "$work/menu.png" ] || fail "the installed zavo ran with status $status"
+status=0
+/usr/bin/zavo --headless --dir "$work/folder" --events "$work/events" --video "$work/film.mkv" \
+  2>"$work/film.txt" || status=$?
+[ "$status" -eq 2 ] && [ -s "$work/film.mkv" ] || fail "the installed zavo made no .mkv ($status)"
 
 $sudo dpkg -r zavo >"$work/dpkg-r.txt" 2>&1 || fail "dpkg -r"
 installed=0
 dpkg-query -W -f='${Status}' zavo 2>/dev/null | grep -q "install ok installed" &&
   fail "zavo is still installed"
-for f in /usr/bin/zavo /usr/share/zavo /usr/share/doc/zavo /usr/share/man/man6/zavo.6.gz \
+for f in /usr/bin/zavo /usr/lib/*/zavo /usr/share/zavo /usr/share/doc/zavo /usr/share/man/man6/zavo.6.gz \
   /usr/share/applications/zavo.desktop /usr/share/icons/hicolor/48x48/apps/zavo.png; do
   [ ! -e "$f" ] || fail "$f is left after dpkg -r"
 done

@@ -23,6 +23,9 @@ for f in bin/zavo share/zavo/samples/zavo.dat share/zavo/samples/zavo.gif \
   [ -f "$prefix/$f" ] || fail "no $f in the installed tree"
 done
 [ -x "$prefix/bin/zavo" ] || fail "bin/zavo is not a program"
+# The libav films' plugin, found from the installed program under any prefix.
+plugin=$(find "$prefix" -name zavo-av.so -path '*/lib*/zavo/*')
+[ -n "$plugin" ] || fail "no lib/zavo/zavo-av.so in the installed tree"
 zcat "$prefix/share/man/man6/zavo.6.gz" | grep -q '^\.SH EXIT STATUS' || fail "the man page has no EXIT STATUS"
 
 # No home of the test machine's user is touched: every folder the program may use is here.
@@ -43,6 +46,10 @@ status=0
   2>"$work/run.txt" || status=$?
 [ "$status" -eq 2 ] || fail "the session in the --init folder ended with $status"
 head -c 12 "$work/t1" | grep -q '^Starting...' || fail "no start-up in the transcript"
+status=0
+"$zavo" --headless --dir "$work/folder" --events "$work/events" --video "$work/film.mkv" \
+  2>"$work/film.txt" || status=$?
+[ "$status" -eq 2 ] && [ -s "$work/film.mkv" ] || fail "the installed zavo made no .mkv ($status)"
 [ -s "$work/menu.png" ] || fail "no screenshot"
 
 # First start: no zavo.dat here, nothing in XDG_DATA_HOME.

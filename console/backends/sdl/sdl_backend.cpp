@@ -136,7 +136,6 @@ class SdlBackend : public Backend {
   SDL_Texture* picture_ = nullptr;
   SDL_Texture* arrow_ = nullptr;
   int pictureWidth_ = 0, pictureHeight_ = 0;
-  std::vector<Rgb> pixels_;
 
   double tick_;  // seconds per performance-counter tick
   double lastPump_ = -1;
@@ -317,19 +316,10 @@ void SdlBackend::updatePicture() {
     pictureWidth_ = width;
     pictureHeight_ = height;
   }
-  pixels_.resize(static_cast<size_t>(width) * height);
-  renderShownPicture(pixels_);
   void* locked = nullptr;
   int pitch = 0;
   if (SDL_LockTexture(picture_, nullptr, &locked, &pitch) != 0) return;
-  for (int y = 0; y < height; ++y) {
-    auto* row =
-        reinterpret_cast<Uint32*>(static_cast<Uint8*>(locked) + static_cast<ptrdiff_t>(y) * pitch);
-    const Rgb* from = &pixels_[static_cast<size_t>(y) * width];
-    for (int x = 0; x < width; ++x) {
-      row[x] = 0xFF000000u | Uint32(from[x].r) << 16 | Uint32(from[x].g) << 8 | from[x].b;
-    }
-  }
+  renderShownPicture32(static_cast<uint8_t*>(locked), pitch);
   SDL_UnlockTexture(picture_);
 }
 

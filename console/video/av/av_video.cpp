@@ -12,9 +12,12 @@ extern "C" {
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <memory>
+#include <string_view>
 #include <vector>
 
 #include "console/sound/speaker.h"
+#include "console/video/av/av_films.h"
 #include "console/video/video.h"
 #include "console/video/video_writer.h"
 
@@ -372,18 +375,36 @@ bool AvVideo::finish(double seconds) {
   return !failed_;
 }
 
-}  // namespace
-
-std::unique_ptr<VideoWriter> openAvVideo(const std::string& path, std::string& problem) {
-  av_log_set_level(AV_LOG_ERROR);
-  for (const AvKind& kind : kAvKinds) {
-    if (!path.ends_with(kind.ending)) continue;
-    auto writer = std::make_unique<AvVideo>();
-    if (!writer->open(path, kind, problem)) return nullptr;
-    return writer;
-  }
-  problem = "libav makes films ending in .mkv, .mp4 or .webm";
+const AvKind* kindOf(std::string_view path) {
+  for (const AvKind& kind : kAvKinds)
+    if (path.ends_with(kind.ending)) return &kind;
   return nullptr;
 }
 
+}  // namespace
+
 }  // namespace zavo
+
+extern "C" bool zavoAvFilmsMade(const char* path, std::string* why) {
+  using namespace zavo;
+  av_log_set_level(AV_LOG_ERROR);
+  const AvKind* kind = kindOf(path);
+  if (!kind) {
+    *why = "libav makes films ending in .mkv, .mp4 or .webm";
+    return false;
+  }
+  if (!firstEncoder(kind->video) || !firstEncoder(kind->audio)) {
+    *why = std::string("this libav has no lossless picture or no sound encoder for ") +
+           kind->ending + " (a .mkv or .gif can be made)";
+    return false;
+  }
+  return true;
+}
+
+extern "C" zavo::VideoWriter* zavoAvFilmOpen(const char* path, std::string* problem) {
+  using namespace zavo;
+  if (!zavoAvFilmsMade(path, problem)) return nullptr;
+  auto writer = std::make_unique<AvVideo>();
+  if (!writer->open(path, *kindOf(path), *problem)) return nullptr;
+  return writer.release();
+}
