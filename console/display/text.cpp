@@ -78,25 +78,33 @@ void drawGlyphCell(const uint8_t* glyph, int height, uint8_t fg, uint8_t bg, uin
   }
 }
 
+// The byte of the cell's top left pixel in the graphics modes, and the end of its last row.
+size_t cellStart(int row, int column) {
+  return size_t((row - 1) * cellHeight()) * size_t(Vga.width) + size_t(column - 1) * 8;
+}
+
+size_t cellEnd(int row, int column) {
+  return cellStart(row, column) + size_t(cellHeight() - 1) * size_t(Vga.width) + 8;
+}
+
 // Draws one character into the cell at (row, column), the whole cell.
 void putCharacter(int row, int column, uint8_t code) {
   if (Vga.mode == 0) {
-    noteChanged(0);
+    noteWritten(0, 0);
     activeRow(row)[column - 1] = TextCell{code, textAttribute()};
     return;
   }
   const int height = cellHeight();
-  noteChanged(size_t(row * height) * size_t(Vga.width));
+  noteWritten(cellStart(row, column), cellEnd(row, column));
   const uint8_t* glyph = height == 16 ? glyph8x16(code) : glyph8x8(code);
-  drawGlyphCell(glyph, height, textForeground(), 0,
-                Vga.pixels + ((row - 1) * height) * Vga.width + (column - 1) * 8);
+  drawGlyphCell(glyph, height, textForeground(), 0, Vga.pixels + cellStart(row, column));
 }
 
 // Clears whole text rows first..last: colour 0 in the graphics modes, blanks in the current
 // colours on the active text page.
 void clearRows(int first, int last) {
   if (Vga.mode == 0) {
-    noteChanged(0);
+    noteWritten(0, 0);
     std::fill(activeRow(first), activeRow(last + 1), TextCell{' ', textAttribute()});
     charge(cost::kCall + (last - first + 1) * kTextPageColumns / cost::kFillPixels);
     return;
@@ -112,11 +120,12 @@ void scrollViewport() {
   const int first = Vga.viewportFirst, last = Vga.viewportLast;
   if (first == 1 && ScrollWatch.topRowLeaving) ScrollWatch.topRowLeaving();
   if (last > first) {
-    ++Vga.frameVersion;
     if (Vga.mode == 0) {
+      noteWritten(0, 0);
       std::copy(activeRow(first + 1), activeRow(last + 1), activeRow(first));
     } else {
       const int rowBytes = cellHeight() * Vga.width;
+      noteWritten(size_t((first - 1) * rowBytes), size_t((last - 1) * rowBytes));
       uint8_t* top = Vga.pixels + (first - 1) * rowBytes;
       std::copy(top + rowBytes, top + (last - first + 1) * rowBytes, top);
       charge((last - first) * rowBytes / cost::kFillPixels);
@@ -162,7 +171,7 @@ void drawRun(std::string_view run) {
       const uint8_t attribute = textAttribute();
       TextCell* cell = activeRow(row) + (column - 1);
       for (size_t k = 0; k < count; ++k) cell[k] = {static_cast<uint8_t>(run[k]), attribute};
-      ++Vga.frameVersion;
+      noteWritten(0, 0);
     } else {
       for (size_t k = 0; k < count; ++k)
         putCharacter(row, column + static_cast<int>(k), static_cast<uint8_t>(run[k]));
@@ -277,7 +286,11 @@ void printLine(std::string_view text) {
 
 void drawTextCell(int row, int column, uint8_t code, int foreground, int background) {
   if (row < 1 || row > Vga.textRows || column < 1 || column > Vga.textColumns) return;
-  ++Vga.frameVersion;
+  if (Vga.mode == 0) {
+    noteWritten(0, 0);
+  } else {
+    noteWritten(cellStart(row, column), cellEnd(row, column));
+  }
   const uint8_t fg = static_cast<uint8_t>(foreground & 15);
   const uint8_t bg = static_cast<uint8_t>(background & 15);
   if (Vga.mode == 0) {
@@ -287,8 +300,7 @@ void drawTextCell(int row, int column, uint8_t code, int foreground, int backgro
   }
   const int height = cellHeight();
   const uint8_t* glyph = height == 16 ? glyph8x16(code) : glyph8x8(code);
-  drawGlyphCell(glyph, height, fg, bg,
-                Vga.pixels + ((row - 1) * height) * Vga.width + (column - 1) * 8);
+  drawGlyphCell(glyph, height, fg, bg, Vga.pixels + cellStart(row, column));
 }
 
 void moveTextCells(int toRow, int toColumn, int fromRow, int fromColumn, int rows, int columns) {
@@ -299,7 +311,11 @@ void moveTextCells(int toRow, int toColumn, int fromRow, int fromColumn, int row
   if (!inside(toRow, toColumn, rows, columns) || !inside(fromRow, fromColumn, rows, columns) ||
       rows == 0 || columns == 0)
     return;
-  ++Vga.frameVersion;
+  if (Vga.mode == 0) {
+    noteWritten(0, 0);
+  } else {
+    noteWritten(cellStart(toRow, toColumn), cellEnd(toRow + rows - 1, toColumn + columns - 1));
+  }
   // Rows are copied in the order that never reads a row already overwritten.
   const bool upward = toRow <= fromRow;
   if (Vga.mode == 0) {

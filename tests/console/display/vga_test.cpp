@@ -250,7 +250,7 @@ TEST_F(VgaTest, TextClearsWhatTheFullClearsWould) {
       if (lapsed) ++Vga.frameVersion;
       c.steps();
       // Unless text alone drew, this compares full clears with full clears.
-      EXPECT_EQ(Vga.cleanFrame == Vga.frameVersion, !lapsed);
+      EXPECT_EQ(Vga.writtenFrame == Vga.frameVersion, !lapsed);
       frames[lapsed] = frame();
     }
     EXPECT_EQ(frames[0], frames[1]);
