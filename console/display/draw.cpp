@@ -156,7 +156,9 @@ void plotRowMasks(int x, int y, std::span<const uint8_t> masks, int colour) {
     const int64_t points = plotRowsOnScreen(x, y, masks, repeatedByte(drawingColour(colour)));
     if (points == 0) return;
     Vga.pointsPlotted += static_cast<uint64_t>(points);
-    noteWrittenRows(y, int64_t{y} + int64_t(masks.size()) - 1, static_cast<uint64_t>(points));
+    const size_t start = size_t(y) * size_t(Vga.width) + size_t(x);
+    noteWritten(start, start + (masks.size() - 1) * size_t(Vga.width) + 8,
+                static_cast<uint64_t>(points));
     charge(points * cost::kCall + points * cost::kPixel);
     return;
   }
