@@ -4,7 +4,6 @@
 // and the pacing charged for what it draws.
 #include "gif/gif.h"
 
-#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -38,9 +37,15 @@ void readChannel(void*, uint8_t* out, int count) {
   readBytesInto(kChannel, out, count);
 }
 
-// Every pixel the decoder may write was declared before it began (see showGif).
+// The bytes of the screen an opened row may write, declared before it writes any: every row the
+// decoder opens, those below the image's declared height too, so that the next clear reaches
+// all of them.
+void declareRow(size_t begin, size_t end) {
+  noteWritten(begin, end, 0);
+}
+
 void chargeShownPixels(int64_t pixels) {
-  noteChanged(0);
+  noteWritten(0, 0);
   charge(pixels * kPixelCost);
 }
 
@@ -131,16 +136,11 @@ void showGif(ByteSource& source, const std::string& name) {
   } else {
     charge(cost::kCall + 320 * 200 / cost::kFillPixels);
   }
-  // The decoder writes only the frame rows the picture covers, and spills at most seven bytes
-  // past a row (put right when the row closes, but perhaps not when the data fails halfway
-  // through it): declared now, so that the next mode set clears those rows and not all 64000
-  // bytes, and a failure at any point leaves nothing it wrote uncleared.
-  const int64_t rowsEnd = std::min<int64_t>(int64_t(image.top) + image.height, kFrameHeight);
-  noteChanged(size_t(rowsEnd) * kFrameWidth + 8);
   RowSink screen;
   screen.frame = Vga.pixels;
   screen.background = static_cast<uint8_t>(background);
   screen.shown = chargeShownPixels;
+  screen.opening = declareRow;
   if (decodeImage(image, source, screen) == ImageEnd::outOfData) raiseError(kIllegalFunctionCall);
 }
 

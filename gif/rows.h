@@ -8,6 +8,7 @@
 #pragma once
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 
@@ -21,6 +22,9 @@ struct RowSink {
   uint8_t background = 0;    // what the frame shows where nothing has been drawn yet
   // Told of every run of pixels a closed row has put on the frame, once they are there.
   void (*shown)(int64_t pixels) = nullptr;
+  // Told, as a row is opened and before anything goes there, of the bytes of the frame the row
+  // may write: from its pixel 0 to the end of the last spill (offsets from the frame's start).
+  void (*opening)(size_t begin, size_t end) = nullptr;
 
   // The open row: where its pixel 0 goes, how many of its pixels are on the frame, and the
   // frame's eight bytes after those, as they were when it was opened.
@@ -36,8 +40,11 @@ inline void openRow(RowSink& sink, int y, int left, int width) {
   const int end = y < kFrameHeight ? std::max(std::min(left + width, kFrameWidth), left) : left;
   sink.visible = end - left;
   // A row with none visible may lie far below the frame: it is never written.
-  sink.row = sink.frame + (sink.visible > 0 ? kFrameWidth * y + left : 0);
-  if (sink.visible > 0) std::memcpy(&sink.pastRow, sink.row + sink.visible, 8);
+  const size_t at = sink.visible > 0 ? size_t(kFrameWidth) * size_t(y) + size_t(left) : 0;
+  sink.row = sink.frame + at;
+  if (sink.visible == 0) return;
+  if (sink.opening) sink.opening(at, at + size_t(sink.visible) + 8);
+  std::memcpy(&sink.pastRow, sink.row + sink.visible, 8);
 }
 
 // The open row's first `drawn` pixels are final: the spills are put right and the visible ones

@@ -99,9 +99,10 @@ bool offsetsOnScreen(int64_t centre, double r, int64_t limit, int64_t& low, int6
   return low <= high;
 }
 
-// A drawing that set no pixel (all of it off the screen) changed nothing that is shown.
-void drawn(int64_t pixels) {
-  if (pixels > 0) ++Vga.frameVersion;
+// A drawing that set no pixel (all of it off the screen) changed nothing that is shown; one that
+// did wrote nothing outside the rows top..bottom.
+void drawn(int64_t pixels, int64_t top, int64_t bottom) {
+  if (pixels > 0) noteWrittenRows(top, bottom);
   charge(cost::kCall + pixels * cost::kPixel);
 }
 
@@ -109,9 +110,10 @@ void drawn(int64_t pixels) {
 
 void plot(float x, float y, int colour) {
   requireGraphics();
-  const bool landed = setPixel(toPixel(x), toPixel(y), drawingColour(colour));
+  const int64_t py = toPixel(y);
+  const bool landed = setPixel(toPixel(x), py, drawingColour(colour));
   if (landed) ++Vga.pointsPlotted;
-  drawn(landed ? 1 : 0);
+  drawn(landed ? 1 : 0, py, py);
 }
 
 namespace {
@@ -154,7 +156,9 @@ void plotRowMasks(int x, int y, std::span<const uint8_t> masks, int colour) {
     const int64_t points = plotRowsOnScreen(x, y, masks, repeatedByte(drawingColour(colour)));
     if (points == 0) return;
     Vga.pointsPlotted += static_cast<uint64_t>(points);
-    Vga.frameVersion += static_cast<uint64_t>(points);
+    const size_t start = size_t(y) * size_t(Vga.width) + size_t(x);
+    noteWritten(start, start + (masks.size() - 1) * size_t(Vga.width) + 8,
+                static_cast<uint64_t>(points));
     charge(points * cost::kCall + points * cost::kPixel);
     return;
   }
@@ -187,7 +191,7 @@ void plotRowMasks(int x, int y, std::span<const uint8_t> masks, int colour) {
   if (points == 0) return;
   // As many plots: a call each, a pixel each that landed.
   Vga.pointsPlotted += static_cast<uint64_t>(landed);
-  Vga.frameVersion += static_cast<uint64_t>(landed);
+  noteWrittenRows(y, int64_t{y} + int64_t(masks.size()) - 1, static_cast<uint64_t>(landed));
   charge(points * cost::kCall + landed * cost::kPixel);
 }
 
@@ -199,6 +203,7 @@ void drawLine(float x1, float y1, float x2, float y2, int colour) {
   requireGraphics();
   const uint8_t c = drawingColour(colour);
   int64_t ax = toPixel(x1), ay = toPixel(y1), bx = toPixel(x2), by = toPixel(y2);
+  const int64_t top = std::min(ay, by), bottom = std::max(ay, by);
   const bool steep = std::llabs(by - ay) > std::llabs(bx - ax);
   if (steep) std::swap(ax, ay), std::swap(bx, by);
   if (ax > bx) std::swap(ax, bx), std::swap(ay, by);
@@ -212,7 +217,7 @@ void drawLine(float x1, float y1, float x2, float y2, int colour) {
     const int64_t across = ay + direction * (n == 0 ? 0 : (2 * i * m + n) / (2 * n));
     plotted += steep ? setPixel(across, along, c) : setPixel(along, across, c);
   }
-  drawn(plotted);
+  drawn(plotted, top, bottom);
 }
 
 void drawBox(float x1, float y1, float x2, float y2, int colour) {
@@ -225,14 +230,14 @@ void drawBox(float x1, float y1, float x2, float y2, int colour) {
     plotted += fillClipped(b.left, b.top + 1, b.left, b.bottom - 1, c);
     if (b.right > b.left) plotted += fillClipped(b.right, b.top + 1, b.right, b.bottom - 1, c);
   }
-  drawn(plotted);
+  drawn(plotted, b.top, b.bottom);
 }
 
 void fillBox(float x1, float y1, float x2, float y2, int colour) {
   requireGraphics();
   const Corners b = corners(x1, y1, x2, y2);
   const int64_t filled = fillClipped(b.left, b.top, b.right, b.bottom, drawingColour(colour));
-  if (filled > 0) ++Vga.frameVersion;
+  if (filled > 0) noteWrittenRows(b.top, b.bottom);
   charge(cost::kCall + filled / cost::kFillPixels);
 }
 
@@ -254,12 +259,14 @@ void drawCircle(float x, float y, float radius, int colour) {
     if (dx != 0 && dy != 0) plotted += setPixel(cx - dx, cy - dy, c);
   };
   if (!(rx <= kFar)) {  // NaN or nowhere near the screen
-    drawn(0);
+    drawn(0, 0, 0);
     return;
   }
+  // No point lies further than ry, rounded, from the centre's row.
+  const int64_t reach = static_cast<int64_t>(ry) + 1;
   if (rx < 0.5) {
     quadrants(0, 0);
-    drawn(plotted);
+    drawn(plotted, cy, cy);
     return;
   }
   int64_t low, high;
@@ -275,7 +282,7 @@ void drawCircle(float x, float y, float radius, int colour) {
       quadrants(std::llround(rx * std::sqrt(std::max(0.0, 1.0 - t * t))), dy);
     }
   }
-  drawn(plotted);
+  drawn(plotted, cy - reach, cy + reach);
 }
 
 int readPixel(float x, float y) {
@@ -455,7 +462,7 @@ void putBlock(float x, float y, std::span<const int16_t> buffer) {
     else
       unpackNibbles(bytes, n, width, out);
   }
-  drawn(width * height);
+  drawn(width * height, top, top + height - 1);
 }
 
 }  // namespace zavo

@@ -70,7 +70,7 @@ void writePaletteComponent(int value) {
     Vga.paletteComponent = 0;
     Vga.paletteIndex = (Vga.paletteIndex + 1) & 255;
   }
-  noteChanged(0);
+  noteWritten(0, 0);
 }
 
 namespace {
@@ -104,7 +104,7 @@ void writePaletteComponents(std::span<const uint8_t> values) {
   }
   Vga.paletteIndex = static_cast<int>(at / 3);
   Vga.paletteComponent = static_cast<int>(at % 3);
-  noteChanged(0, values.size());
+  noteWritten(0, 0, values.size());
 }
 
 namespace {
@@ -138,7 +138,7 @@ struct StartPalette {
 void loadStartPalette(int /*mode*/) {
   static const StartPalette start;
   std::memcpy(Vga.palette, start.entries, sizeof Vga.palette);
-  noteChanged(0);
+  noteWritten(0, 0);
 }
 
 }  // namespace zavo

@@ -78,25 +78,35 @@ void drawGlyphCell(const uint8_t* glyph, int height, uint8_t fg, uint8_t bg, uin
   }
 }
 
+// The byte of the top left pixel of a cell `height` pixels high, in the graphics modes.
+size_t cellStart(int row, int column, int height) {
+  return size_t((row - 1) * height) * size_t(Vga.width) + size_t(column - 1) * 8;
+}
+
+// The end of the bytes of such a cell that starts at byte `start`.
+size_t cellEnd(size_t start, int height) {
+  return start + size_t(height - 1) * size_t(Vga.width) + 8;
+}
+
 // Draws one character into the cell at (row, column), the whole cell.
 void putCharacter(int row, int column, uint8_t code) {
   if (Vga.mode == 0) {
-    noteChanged(0);
+    noteWritten(0, 0);
     activeRow(row)[column - 1] = TextCell{code, textAttribute()};
     return;
   }
   const int height = cellHeight();
-  noteChanged(size_t(row * height) * size_t(Vga.width));
+  const size_t start = cellStart(row, column, height);
+  noteWritten(start, cellEnd(start, height));
   const uint8_t* glyph = height == 16 ? glyph8x16(code) : glyph8x8(code);
-  drawGlyphCell(glyph, height, textForeground(), 0,
-                Vga.pixels + ((row - 1) * height) * Vga.width + (column - 1) * 8);
+  drawGlyphCell(glyph, height, textForeground(), 0, Vga.pixels + start);
 }
 
 // Clears whole text rows first..last: colour 0 in the graphics modes, blanks in the current
 // colours on the active text page.
 void clearRows(int first, int last) {
   if (Vga.mode == 0) {
-    noteChanged(0);
+    noteWritten(0, 0);
     std::fill(activeRow(first), activeRow(last + 1), TextCell{' ', textAttribute()});
     charge(cost::kCall + (last - first + 1) * kTextPageColumns / cost::kFillPixels);
     return;
@@ -112,11 +122,12 @@ void scrollViewport() {
   const int first = Vga.viewportFirst, last = Vga.viewportLast;
   if (first == 1 && ScrollWatch.topRowLeaving) ScrollWatch.topRowLeaving();
   if (last > first) {
-    ++Vga.frameVersion;
     if (Vga.mode == 0) {
+      noteWritten(0, 0);
       std::copy(activeRow(first + 1), activeRow(last + 1), activeRow(first));
     } else {
       const int rowBytes = cellHeight() * Vga.width;
+      noteWritten(size_t((first - 1) * rowBytes), size_t((last - 1) * rowBytes));
       uint8_t* top = Vga.pixels + (first - 1) * rowBytes;
       std::copy(top + rowBytes, top + (last - first + 1) * rowBytes, top);
       charge((last - first) * rowBytes / cost::kFillPixels);
@@ -162,7 +173,7 @@ void drawRun(std::string_view run) {
       const uint8_t attribute = textAttribute();
       TextCell* cell = activeRow(row) + (column - 1);
       for (size_t k = 0; k < count; ++k) cell[k] = {static_cast<uint8_t>(run[k]), attribute};
-      ++Vga.frameVersion;
+      noteWritten(0, 0);
     } else {
       for (size_t k = 0; k < count; ++k)
         putCharacter(row, column + static_cast<int>(k), static_cast<uint8_t>(run[k]));
@@ -277,18 +288,19 @@ void printLine(std::string_view text) {
 
 void drawTextCell(int row, int column, uint8_t code, int foreground, int background) {
   if (row < 1 || row > Vga.textRows || column < 1 || column > Vga.textColumns) return;
-  ++Vga.frameVersion;
   const uint8_t fg = static_cast<uint8_t>(foreground & 15);
   const uint8_t bg = static_cast<uint8_t>(background & 15);
   if (Vga.mode == 0) {
+    noteWritten(0, 0);
     // Bit 7 of an attribute blinks: a bright background is shown as its dark one.
     activeRow(row)[column - 1] = TextCell{code, static_cast<uint8_t>(((bg & 7) << 4) | fg)};
     return;
   }
   const int height = cellHeight();
+  const size_t start = cellStart(row, column, height);
+  noteWritten(start, cellEnd(start, height));
   const uint8_t* glyph = height == 16 ? glyph8x16(code) : glyph8x8(code);
-  drawGlyphCell(glyph, height, fg, bg,
-                Vga.pixels + ((row - 1) * height) * Vga.width + (column - 1) * 8);
+  drawGlyphCell(glyph, height, fg, bg, Vga.pixels + start);
 }
 
 void moveTextCells(int toRow, int toColumn, int fromRow, int fromColumn, int rows, int columns) {
@@ -299,10 +311,10 @@ void moveTextCells(int toRow, int toColumn, int fromRow, int fromColumn, int row
   if (!inside(toRow, toColumn, rows, columns) || !inside(fromRow, fromColumn, rows, columns) ||
       rows == 0 || columns == 0)
     return;
-  ++Vga.frameVersion;
   // Rows are copied in the order that never reads a row already overwritten.
   const bool upward = toRow <= fromRow;
   if (Vga.mode == 0) {
+    noteWritten(0, 0);
     for (int i = 0; i < rows; ++i) {
       const int r = upward ? i : rows - 1 - i;
       std::memmove(activeRow(toRow + r) + toColumn - 1, activeRow(fromRow + r) + fromColumn - 1,
@@ -311,6 +323,8 @@ void moveTextCells(int toRow, int toColumn, int fromRow, int fromColumn, int row
     return;
   }
   const int height = cellHeight();
+  noteWritten(cellStart(toRow, toColumn, height),
+              cellEnd(cellStart(toRow + rows - 1, toColumn + columns - 1, height), height));
   for (int i = 0; i < rows * height; ++i) {
     const int y = upward ? i : rows * height - 1 - i;
     const uint8_t* from =

@@ -40,7 +40,6 @@ void setScreenMode(int mode, int activePage, int visiblePage) {
   checkPage(visiblePage);
   if (mode != 0) activePage = visiblePage = 0;  // the graphics modes have one page
 
-  const int previousArea = Vga.mode == 0 ? 0 : Vga.width * Vga.height;
   Vga.mode = mode;
   switch (mode) {
     case 12:
@@ -55,14 +54,12 @@ void setScreenMode(int mode, int activePage, int visiblePage) {
       break;
   }
   // A mode set clears video memory, every text page included; start-up sets modes one after
-  // another with nothing drawn between, which leaves nothing to clear. Pixels are only ever
-  // drawn inside a graphics mode's own area, so clearing the old and the new area clears them
-  // all; a picture shown again and again in mode 13 then clears 64000 bytes, not the whole
-  // 640x480.
+  // another with nothing drawn between, which leaves nothing to clear. Of the pixels it clears
+  // only those that may have been written since the last clear: a picture shown again and again
+  // in mode 13 then clears the rows it drew, not the whole 640x480.
   const bool drawnSince = !Vga.blank || Vga.frameVersion != Vga.blankFrame;
   if (drawnSince) {
-    const int newArea = mode == 0 ? 0 : Vga.width * Vga.height;
-    clearPixels(0, size_t(std::max(previousArea, newArea)));
+    clearPixels(0, kPixelBytes);
     if (!Vga.pagesBlank)
       for (auto& page : Vga.pages) blankPage(page, kBlankAttribute);
   }
@@ -80,33 +77,42 @@ void setScreenMode(int mode, int activePage, int visiblePage) {
   ++Vga.frameVersion;
   Vga.blank = true;
   Vga.blankFrame = Vga.frameVersion;
-  Vga.cleanFrom = 0;
-  Vga.cleanFrame = Vga.frameVersion;
+  Vga.writtenBegin = kPixelBytes;
+  Vga.writtenEnd = 0;
+  Vga.writtenFrame = Vga.frameVersion;
   charge(cost::kCall + static_cast<int64_t>(sizeof Vga.pixels) / cost::kFillPixels);
 }
 
 void clearPixels(size_t begin, size_t end) {
-  if (Vga.cleanFrame != Vga.frameVersion) {
+  if (Vga.writtenFrame != Vga.frameVersion) {
     std::fill(Vga.pixels + begin, Vga.pixels + end, uint8_t{0});
-  } else if (begin < Vga.cleanFrom) {
-    std::fill(Vga.pixels + begin, Vga.pixels + std::min(end, Vga.cleanFrom), uint8_t{0});
-    if (end >= Vga.cleanFrom) Vga.cleanFrom = begin;
+  } else {
+    const size_t from = std::max(begin, Vga.writtenBegin), to = std::min(end, Vga.writtenEnd);
+    if (from < to) std::fill(Vga.pixels + from, Vga.pixels + to, uint8_t{0});
+    // What is left may be written: the range loses an end the clear covered.
+    if (begin <= Vga.writtenBegin && end >= Vga.writtenEnd) {
+      Vga.writtenBegin = kPixelBytes, Vga.writtenEnd = 0;
+    } else if (begin <= Vga.writtenBegin && end > Vga.writtenBegin) {
+      Vga.writtenBegin = end;
+    } else if (end >= Vga.writtenEnd && begin < Vga.writtenEnd) {
+      Vga.writtenEnd = begin;
+    }
   }
-  noteChanged(0);
+  noteWritten(0, 0);
 }
 
 void writeVideoByte(int32_t offset, int value) {
   charge(cost::kCall + cost::kPixel);
   if (Vga.mode != 13 || offset < 0 || offset >= 320 * 200) return;
+  noteWritten(size_t(offset), size_t(offset) + 1);
   Vga.pixels[offset] = static_cast<uint8_t>(value & 255);
-  ++Vga.frameVersion;
 }
 
 void copyPage(int from, int to) {
   checkPage(from);
   checkPage(to);
   std::copy(std::begin(Vga.pages[from]), std::end(Vga.pages[from]), Vga.pages[to]);
-  ++Vga.frameVersion;
+  noteWritten(0, 0);
   charge(cost::kCall + kTextPageRows * kTextPageColumns / cost::kFillPixels);
 }
 

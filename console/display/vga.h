@@ -51,24 +51,43 @@ struct VgaState {
   bool blank;
   uint64_t blankFrame;
   bool pagesBlank;
-  // Every pixel from byte cleanFrom on is 0 while frameVersion is still cleanFrame: a change
-  // made through noteChanged keeps the two together, while any other change (frameVersion
-  // bumped alone) leaves cleanFrame behind, and then nothing is known until the next mode set.
-  // The font capture's text in the top rows is then cleared without clearing all 640x480.
-  size_t cleanFrom;
-  uint64_t cleanFrame;
+  // The bytes of pixels that may not be 0: every pixel outside writtenBegin..writtenEnd - 1 is 0
+  // while frameVersion is still writtenFrame. Each drawing widens the range by the bytes it
+  // writes as it writes them (noteWritten), each clear narrows it, and the clears fill only what
+  // lies inside it. A change made any other way (frameVersion bumped alone, as by a writer
+  // outside the display) leaves writtenFrame behind, and then nothing is known until the next
+  // mode set, which clears every pixel. The range is empty when writtenBegin >= writtenEnd.
+  size_t writtenBegin, writtenEnd;
+  uint64_t writtenFrame;
 };
 
 extern VgaState Vga;
 
-// A change to what is shown that bumps frameVersion by `versions` and changes no pixel at or
-// past byte pixelsEnd.
-inline void noteChanged(size_t pixelsEnd, uint64_t versions = 1) {
-  if (Vga.cleanFrame == Vga.frameVersion) {
-    if (pixelsEnd > Vga.cleanFrom) Vga.cleanFrom = pixelsEnd;
-    Vga.cleanFrame += versions;
+constexpr size_t kPixelBytes = sizeof VgaState::pixels;
+
+// A change to what is shown that bumps frameVersion by `versions` and writes no pixel outside
+// bytes begin..end - 1 (none when begin >= end). Called before or as the bytes are written.
+inline void noteWritten(size_t begin, size_t end, uint64_t versions = 1) {
+  if (Vga.writtenFrame == Vga.frameVersion) {
+    if (begin < end) {
+      const bool empty = Vga.writtenBegin >= Vga.writtenEnd;
+      if (empty || begin < Vga.writtenBegin) Vga.writtenBegin = begin;
+      if (empty || end > Vga.writtenEnd) Vga.writtenEnd = end;
+    }
+    Vga.writtenFrame += versions;
   }
   Vga.frameVersion += versions;
+}
+
+// noteWritten of the whole screen rows top..bottom of the current mode, held to the screen.
+inline void noteWrittenRows(int64_t top, int64_t bottom, uint64_t versions = 1) {
+  top = top < 0 ? 0 : top;
+  bottom = bottom >= Vga.height ? Vga.height - 1 : bottom;
+  if (top > bottom) {
+    noteWritten(0, 0, versions);
+    return;
+  }
+  noteWritten(size_t(top) * size_t(Vga.width), size_t(bottom + 1) * size_t(Vga.width), versions);
 }
 
 // Sets the pixels from byte begin to byte end to 0 (a change to what is shown), filling only

@@ -7,6 +7,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "console/input/codepage437.h"
 #include "console/input/keynames.h"
 
 namespace zavo {
@@ -124,10 +125,48 @@ void parseKey(std::string_view args, InputEvent event, Parsing& parsing) {
   parsing.events.push_back(event);
 }
 
+// The bytes of the UTF-8 character at text[i]: its lead and the continuation bytes after it, as
+// many as the lead asks for and there are (a byte that leads nothing stands alone).
+std::string_view utf8Character(std::string_view text, size_t i) {
+  const auto lead = static_cast<unsigned char>(text[i]);
+  const size_t wanted = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 1;
+  size_t length = 1;
+  while (length < wanted && i + length < text.size() &&
+         (static_cast<unsigned char>(text[i + length]) & 0xC0) == 0x80)
+    ++length;
+  return text.substr(i, length);
+}
+
+// Bytes as "\xHH" each, for a message.
+std::string hexBytes(std::string_view bytes) {
+  static constexpr char kHex[] = "0123456789ABCDEF";
+  std::string text;
+  for (const char c : bytes) {
+    const auto byte = static_cast<unsigned char>(c);
+    text += "\\x";
+    text += kHex[byte >> 4];
+    text += kHex[byte & 15];
+  }
+  return text;
+}
+
+// Each character one key, blanks included. The file is UTF-8, as an editor writes it: a
+// character beyond ASCII is the key of its PC character, and one the PC lacks (or bytes that
+// are no UTF-8) would be typed as nothing, so the line is refused instead.
 void parseType(std::string_view args, InputEvent event, Parsing& parsing) {
   event.kind = InputEvent::Kind::key;
-  for (char c : args) {
-    event.key = std::string(1, c);
+  for (size_t i = 0; i < args.size();) {
+    const std::string_view character = utf8Character(args, i);
+    i += character.size();
+    if (static_cast<unsigned char>(character[0]) < 0x80) {
+      event.key = std::string(character);
+    } else {
+      event.key = utf8ToCodePage437(character);
+      if (event.key.size() != 1) {
+        malformedLine(event.line, "type: the bytes " + hexBytes(character) +
+                                      " are not UTF-8 for a character of the PC's code page 437");
+      }
+    }
     parsing.events.push_back(event);
   }
 }

@@ -2,6 +2,7 @@
 // that what lies around the picture (memory after the span, the frame's pixels outside the
 // image, the bytes after the frame) can hold values of its own that the decoder must leave be.
 #include <cstdint>
+#include <random>
 #include <span>
 #include <string>
 #include <vector>
@@ -172,6 +173,73 @@ TEST(GifDecoder, RowsReachTheFrameWholeAndNothingAroundThemChanges) {
       EXPECT_EQ(changed, int64_t{right - c.left} * (bottom - c.top));
     }
   }
+}
+
+// What the sink is told a row may write, as the row opens, covers every byte the row goes on to
+// change, spills included: at each opening and at the end, every byte of the frame and of what
+// follows it that differs from before the picture lies in what was declared until then. The
+// pictures hold more rows of data than they declare, or fewer, and stand anywhere.
+struct DeclaredCheck {
+  const std::vector<uint8_t>* frame = nullptr;
+  std::vector<uint8_t> before;
+  std::vector<bool> declared;
+  size_t imageEnd = 0;     // the first byte past the rows the image declares
+  int openingsBelow = 0;   // rows opened there
+  int64_t undeclared = 0;  // changed bytes outside every declared range, counted at each check
+};
+DeclaredCheck Declared;
+
+void countUndeclared() {
+  for (size_t i = 0; i < Declared.before.size(); ++i)
+    Declared.undeclared += (*Declared.frame)[i] != Declared.before[i] && !Declared.declared[i];
+}
+
+void noteOpening(size_t begin, size_t end) {
+  Declared.openingsBelow += begin >= Declared.imageEnd;
+  countUndeclared();
+  for (size_t i = begin; i < end && i < Declared.declared.size(); ++i) Declared.declared[i] = true;
+}
+
+TEST(GifDecoder, EachRowDeclaresWhatItMayWriteBeforeWritingIt) {
+  std::mt19937 random(404);
+  auto in = [&](int low, int high) {
+    return std::uniform_int_distribution<int>(low, high)(random);
+  };
+  int openingsBelow = 0;
+  for (int n = 0; n < 150; ++n) {
+    ImageDescriptor image{in(0, 330), in(0, 205), in(1, 360), in(1, 60), in(0, 1) == 1, 8};
+    const int dataRows = in(0, 1) == 0 ? in(0, image.height) : image.height + in(1, 220);
+    SCOPED_TRACE(std::to_string(image.left) + "," + std::to_string(image.top) + " " +
+                 std::to_string(image.width) + "x" + std::to_string(image.height) + ", " +
+                 std::to_string(dataRows) + " rows of data" +
+                 (image.interlaced ? ", interlaced" : ""));
+    std::vector<uint8_t> pixels(size_t(image.width) * size_t(dataRows));
+    uint8_t colour = 0;
+    for (auto& pixel : pixels) {
+      if (random() % 5 == 0) colour = static_cast<uint8_t>(random() % 199);
+      pixel = colour;
+    }
+    std::string data = subBlocks(encodeLzw(pixels, 8));
+    if (in(0, 3) == 0) data.resize(size_t(in(1, int(data.size()))));
+    const std::span<const uint8_t> bytes(reinterpret_cast<const uint8_t*>(data.data()),
+                                         data.size());
+
+    std::vector<uint8_t> frame = guardedFrame(image);
+    Declared = DeclaredCheck{&frame,
+                             frame,
+                             std::vector<bool>(frame.size()),
+                             size_t(image.top + image.height) * kFrameWidth,
+                             0,
+                             0};
+    RowSink sink = sinkOver(frame);
+    sink.opening = noteOpening;
+    ByteSource source = spanSource(bytes);
+    decodeImage(image, source, sink);
+    countUndeclared();
+    EXPECT_EQ(Declared.undeclared, 0);
+    openingsBelow += Declared.openingsBelow;
+  }
+  EXPECT_GT(openingsBelow, 100) << "the pictures hardly drew below their declared heights";
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "console/display/vga.h"
 #include "console/error.h"
 #include "desktop/windows.h"
 #include "shell/state.h"
@@ -237,6 +238,39 @@ TEST_F(DamagedPictureTest, CostsOneErrorScreenNotTheSession) {
     EXPECT_EQ(welcomeWindow("viewed.png"), normal) << "the viewer ran and returned";
     EXPECT_EQ(StatusText, "You Viewed a File.");
   }
+}
+
+// A splash picture 40 columns wide declaring 5 rows at (10, 10), whose data go on for `dataRows`
+// rows and then run dry without an end code.
+std::string pictureRunningDry(int dataRows) {
+  GifPicture p;
+  p.left = p.top = 10;
+  p.width = 40;
+  p.height = 5;
+  p.palette.assign(256 * 3, 40);
+  std::vector<uint8_t> pixels;
+  for (int i = 0; i < 40 * dataRows; ++i) pixels.push_back(uint8_t(1 + i % 251));
+  p.useCodeStream = true;
+  p.codeStream = encodeLzw(pixels, 8, LzwOptions{true, false, true});
+  return writeGif(p);
+}
+
+// The error screen after a damaged splash picture shows its text on a clear screen, whatever
+// rows the picture drew before it failed: those below its declared height too.
+TEST_F(DamagedPictureTest, TheErrorScreenClearsTheRowsDrawnBelowThePicturesHeight) {
+  std::vector<uint8_t> screens[2];
+  for (const int rows : {5, 60}) {
+    resetProgramState();
+    writeFile("zavo.gif", pictureRunningDry(rows));
+    useEvents("");
+    EXPECT_EQ(runWholeProgram(), 2) << "the events ran out at the error screen";
+    EXPECT_NE(transcript().find("ZAVO Has Encountered An Error"), std::string::npos);
+    ASSERT_EQ(Vga.mode, 13);
+    screens[rows == 60].assign(std::begin(Vga.pixels), std::end(Vga.pixels));
+  }
+  size_t differing = 0;
+  for (size_t i = 0; i < screens[0].size(); ++i) differing += screens[0][i] != screens[1][i];
+  EXPECT_EQ(differing, 0u);
 }
 
 }  // namespace

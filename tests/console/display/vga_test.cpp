@@ -191,7 +191,7 @@ TEST_F(VgaTest, EveryDrawingIsClearedByTheNextModeSet) {
   }
 }
 
-// Text clears only what text may have drawn, while nothing else was drawn: the same steps
+// Text clears only what may have been drawn since the last clear: the same steps
 // after a change the display does not follow (frameVersion bumped alone, as a writer outside
 // it does) clear everything, and must leave the very same pixels.
 TEST_F(VgaTest, TextClearsWhatTheFullClearsWould) {
@@ -250,7 +250,7 @@ TEST_F(VgaTest, TextClearsWhatTheFullClearsWould) {
       if (lapsed) ++Vga.frameVersion;
       c.steps();
       // Unless text alone drew, this compares full clears with full clears.
-      EXPECT_EQ(Vga.cleanFrame == Vga.frameVersion, !lapsed);
+      EXPECT_EQ(Vga.writtenFrame == Vga.frameVersion, !lapsed);
       frames[lapsed] = frame();
     }
     EXPECT_EQ(frames[0], frames[1]);

@@ -50,6 +50,47 @@ TEST(EventsFile, LinesBecomeEvents) {
   EXPECT_EQ(events[13].key, extendedKey(134));
 }
 
+// A type line is UTF-8: each character beyond ASCII is one key, its PC character (code page
+// 437); bytes that are no UTF-8, or a character the PC lacks, refuse the line rather than type
+// nothing or the wrong keys.
+TEST(EventsFile, TypeGivesAKeyACharacterOfTheUtf8Text) {
+  const struct {
+    const char* line;
+    std::vector<std::string> keys;
+  } good[] = {
+      {"type A\xc3\xa9", {"A", "\x82"}},                          // e acute: 130
+      {"type \xc2\xbd \xc3\x9f", {"\xab", " ", "\xe1"}},          // one half, sharp s
+      {"type \xe2\x98\xba\xe2\x96\x88x", {"\x01", "\xdb", "x"}},  // the face 1, full block 219
+      {"type \xce\xa3\xe2\x82\xa7", {"\xe4", "\x9e"}},            // sigma, peseta
+  };
+  for (const auto& c : good) {
+    SCOPED_TRACE(c.line);
+    const auto events = parseEvents(std::string(c.line) + "\n");
+    ASSERT_EQ(events.size(), c.keys.size());
+    for (size_t i = 0; i < events.size(); ++i) {
+      EXPECT_EQ(events[i].kind, Kind::key);
+      EXPECT_EQ(events[i].key, c.keys[i]) << i;
+    }
+  }
+  const char* bad[] = {
+      "type \xe2\x82\xac",        // the euro sign: not on the PC
+      "type caf\xe9",             // a Latin-1 byte, not UTF-8
+      "type \xc3(",               // a lead byte without its continuation
+      "type \xa9",                // a continuation byte alone
+      "type \xc0\x81",            // an overlong form of 1
+      "type ab\xf0\x9f\x98\x80",  // a character beyond the PC's
+  };
+  for (const char* line : bad) {
+    SCOPED_TRACE(line);
+    try {
+      parseEvents(std::string("# fine\n") + line + "\n");
+      ADD_FAILURE() << "accepted";
+    } catch (const EventsError& error) {
+      EXPECT_NE(std::string(error.what()).find("line 2"), std::string::npos) << error.what();
+    }
+  }
+}
+
 // Any text goes on a paste line and comes back from it as it was.
 TEST(EventsFile, PasteLinesHoldAnyText) {
   const std::string texts[] = {

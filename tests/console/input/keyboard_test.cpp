@@ -31,6 +31,8 @@ TEST_F(KeyboardTest, LineEditorAnswers) {
       {"key enter", ""},
       {"key up\ntype a\nkey f1\nkey enter", "a"},  // extended keys are not text
       {"type say \"hi\" there\nkey enter", "say \"hi\" there"},
+      // UTF-8 in the events file: a key a character, which one Backspace takes back.
+      {"type caf\xc3\xa9\nkey backspace\ntype \xc3\xa8!\nkey enter", "caf\x8a!"},
   };
   for (const FieldCase& c : cases) {
     SCOPED_TRACE(c.typed);
