@@ -189,6 +189,7 @@ SdlBackend::SdlBackend(const WindowOptions& options, EventFeed feed)
                              SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
   if (!window_) throw std::runtime_error(SDL_GetError());
   SDL_SetWindowMinimumSize(window_, 320, 240);
+  placeWindow(window_, opening.x, opening.y);
   if (opening.fullscreen) enterFullScreen(window_, full_);
   // No vsync: pacing decides when to present, and a present must never block the program.
   renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED);
