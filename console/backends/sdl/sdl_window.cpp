@@ -61,7 +61,9 @@ XWindow xWindowOf(SDL_Window* window) {
   return x;
 }
 
-int ignoreError(Display*, XErrorEvent*) { return 0; }
+int ignoreError(Display*, XErrorEvent*) {
+  return 0;
+}
 
 // A window named by another client (the manager's check window) may be gone by the time it is
 // asked about; Xlib's own answer to that error would end the program.
@@ -152,7 +154,9 @@ SDL_Rect clientArea(const XWindow& x) {
   return {origin.x, origin.y, attributes.width, attributes.height};
 }
 
-bool sameOrigin(const SDL_Point& a, const SDL_Point& b) { return a.x == b.x && a.y == b.y; }
+bool sameOrigin(const SDL_Point& a, const SDL_Point& b) {
+  return a.x == b.x && a.y == b.y;
+}
 
 // Asks to be at `request`, then waits until the manager has moved the window (or not).
 SDL_Point moveAndSettle(const XWindow& x, SDL_Point request) {
@@ -216,8 +220,8 @@ void uncoverDisplay(const XWindow& x, const SDL_Rect& windowed) {
     XSetWMNormalHints(x.display, x.window, hints);
     XFree(hints);
   }
-  XMoveResizeWindow(x.display, x.window, windowed.x, windowed.y,
-                    static_cast<unsigned>(windowed.w), static_cast<unsigned>(windowed.h));
+  XMoveResizeWindow(x.display, x.window, windowed.x, windowed.y, static_cast<unsigned>(windowed.w),
+                    static_cast<unsigned>(windowed.h));
   XMapRaised(x.display, x.window);
   XSync(x.display, False);
   placeX(x, {windowed.x, windowed.y});
@@ -230,12 +234,18 @@ void uncoverDisplay(const XWindow& x, const SDL_Rect& windowed) {
 struct XWindow {
   void* display = nullptr;
 };
-XWindow xWindowOf(SDL_Window*) { return {}; }
-bool managerDoesFullScreen(const XWindow&) { return true; }
+XWindow xWindowOf(SDL_Window*) {
+  return {};
+}
+bool managerDoesFullScreen(const XWindow&) {
+  return true;
+}
 void placeX(const XWindow&, SDL_Point) {}
 void coverDisplay(const XWindow&, const SDL_Rect&) {}
 void uncoverDisplay(const XWindow&, const SDL_Rect&) {}
-SDL_Rect clientArea(const XWindow&) { return {}; }
+SDL_Rect clientArea(const XWindow&) {
+  return {};
+}
 
 #endif
 
