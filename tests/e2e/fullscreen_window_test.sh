@@ -5,7 +5,8 @@
 # 4:3, centred, filling the height, with black bars: the screen as the X server shows it,
 # cropped to the picture's box and brought back to 640x480, is F12's picture pixel for pixel,
 # with the arrow where the host's pointer is. Back in a window, the window has its size and
-# place again. A window moved, ended and started three times comes back where it was left.
+# place again. Paused in full screen, the word "Paused" is over the picture but not in F12's.
+# A window moved, ended and started three times comes back where it was left.
 #
 # Usage: fullscreen_window_test.sh ZAVO SAMPLES
 # Exit status 77 (skipped) when the virtual X server, a manager or the capture tools are
@@ -71,16 +72,18 @@ screen_pointer_at() {
   screen_pixels_are "$1,$2=000000" "$(($1 + 1)),$(($2 + 3))=FFFFFF"
 }
 
-# Black bars both sides, and between them F12's picture, the arrow at 400,300 left out of both.
+# Black bars both sides, and between them F12's picture, the arrow at 400,300 left out of both
+# (and the optional rectangle, where the pause's word is).
 screen_matches_shot() {
-  local bar arrow='rectangle 400,300 410,318'
+  local bar masks=(-draw 'rectangle 400,300 410,318')
+  [ -z "${2:-}" ] || masks+=(-draw "rectangle $2")
   capture_screen || return 1
   for bar in "${bars[@]}"; do
     [ "$(convert "$work/root.png" -crop "$bar" +repage -format '%k %[hex:u.p{0,0}]' info:)" = \
       "1 000000" ] || return 1
   done
-  convert "$work/screen.png" -fill black -draw "$arrow" "$work/screen_masked.png"
-  convert "$1" -fill black -draw "$arrow" "$work/shot.png"
+  convert "$work/screen.png" -fill black "${masks[@]}" "$work/screen_masked.png"
+  convert "$1" -fill black "${masks[@]}" "$work/shot.png"
   [ "$(compare -metric AE "$work/screen_masked.png" "$work/shot.png" null: 2>&1)" = "0" ]
 }
 
@@ -116,6 +119,22 @@ manager_round() { # none|twm|openbox
   xdotool key alt+Return
   wait_until 10 "$run: Alt+Enter did not cover the screen ($(geometry))" geometry_is "$screen"
   full_screen_shows "$run" 2
+  # Paused in full screen: the word over the picture (112x48 on the screen, at its centre), F12
+  # the picture without it and still paused; a key resumes and takes the word away.
+  xdotool key Pause
+  wait_until 10 "$run: Pause did not say paused" window_title_is "ZAVO - paused"
+  xdotool key F12
+  wait_for_file "$work/$run/shots/zavo0003.png" 10
+  wait_until 10 "$run: F12 while paused did not keep the pause" eval \
+    '[[ "$(xdotool getwindowname "$window")" == "ZAVO - paused, saved "*/zavo0003.png ]]'
+  wait_until 10 "$run: the paused screen is not F12's picture round the word" \
+    screen_matches_shot "$work/$run/shots/zavo0003.png" "294,228 346,252"
+  ! screen_matches_shot "$work/$run/shots/zavo0003.png" ||
+    fail "$run: no word over the paused picture in full screen"
+  xdotool key space
+  wait_until 10 "$run: a key did not end the pause" window_title_is "ZAVO"
+  wait_until 10 "$run: the word stayed after the pause" \
+    screen_matches_shot "$work/$run/shots/zavo0003.png"
   end_zavo
 
   # The place: moved (where the manager's frame lets it land), kept, found again three times,
