@@ -53,7 +53,8 @@ xvfb_start() {
 
 # A manager is ready once it has put its mark on the root window, which it does after taking
 # the screen's windows over: the EWMH check window (openbox), or twm's colour property. A
-# manager that ends at once (twm without its fonts) or never marks the root fails the script.
+# manager that ends at once (twm without its fonts) skips the test outside CI and fails it
+# under CI (with tools/require.sh sourced); one that never marks the root fails it.
 wm_start() {
   local name=$1 mark
   case "$name" in
@@ -65,8 +66,13 @@ wm_start() {
   wm_pid=$!
   for _ in $(seq 100); do
     xprop -root "$mark" 2>/dev/null | grep -q "^$mark(" && return 0
-    kill -0 "$wm_pid" 2>/dev/null ||
-      xvfb_fail "$name ended at once: $(grep -v warning "$work/$name.log" | tail -n 3)"
+    if ! kill -0 "$wm_pid" 2>/dev/null; then
+      local why
+      why="$name ended at once: $(grep -v warning "$work/$name.log" | tail -n 3)"
+      # What it lacks (twm's fonts) is tools/setup.sh's to install, as a missing tool is.
+      if declare -F skip_or_fail >/dev/null; then skip_or_fail "$why"; fi
+      xvfb_fail "$why"
+    fi
     sleep 0.1
   done
   xvfb_fail "$name did not take the screen"
