@@ -126,12 +126,36 @@ bool managerDoesFullScreen(const XWindow& x) {
   return std::find(supported.begin(), supported.end(), state) != supported.end();
 }
 
-bool framed(const XWindow& x) {
+::Window parentOf(const XWindow& x, ::Window of) {
   ::Window root = 0, parent = 0, *children = nullptr;
   unsigned int count = 0;
-  if (!XQueryTree(x.display, x.window, &root, &parent, &children, &count)) return false;
+  if (!XQueryTree(x.display, of, &root, &parent, &children, &count)) return 0;
   if (children) XFree(children);
-  return parent != x.root;
+  return parent;
+}
+
+bool framed(const XWindow& x) {
+  const ::Window parent = parentOf(x, x.window);
+  return parent != 0 && parent != x.root;
+}
+
+// How far the client area lies inside the outer corner of the manager's frame (the window
+// below the root that holds it); nothing when it has no frame.
+SDL_Point frameOffset(const XWindow& x) {
+  ::Window frame = x.window;
+  for (::Window parent = parentOf(x, frame); parent != 0 && parent != x.root;
+       parent = parentOf(x, frame)) {
+    frame = parent;
+  }
+  if (frame == x.window) return {0, 0};
+  XWindowAttributes attributes{};
+  XGetWindowAttributes(x.display, frame, &attributes);
+  int frameX = 0, frameY = 0, clientX = 0, clientY = 0;
+  ::Window child = 0;
+  XTranslateCoordinates(x.display, frame, x.root, 0, 0, &frameX, &frameY, &child);
+  XTranslateCoordinates(x.display, x.window, x.root, 0, 0, &clientX, &clientY, &child);
+  return {clientX - (frameX - attributes.border_width),
+          clientY - (frameY - attributes.border_width)};
 }
 
 bool viewable(const XWindow& x) {
@@ -175,13 +199,17 @@ void placeX(const XWindow& x, SDL_Point wanted) {
   if (managerRuns(x)) {
     waitUntil(kManagerMs, [&] { return framed(x) && viewable(x); });
   }
-  SDL_Point request = wanted;
   SDL_Point now = originOf(x);
-  // The first move shows the frame's offset, the next takes it off; one more for a manager
-  // that settles in two steps.
-  for (int round = 0; round < 3 && !sameOrigin(now, wanted); ++round) {
+  if (sameOrigin(now, wanted)) return;
+  // Most managers put the frame's corner where the window asks to be: asked so, the client
+  // lands at once. One that places the client itself is put right by the next round, from
+  // where the window landed; one more for a manager that settles in two steps.
+  const SDL_Point offset = frameOffset(x);
+  SDL_Point request{wanted.x - offset.x, wanted.y - offset.y};
+  for (int round = 0; round < 3; ++round) {
     if (round > 0) request = {request.x + wanted.x - now.x, request.y + wanted.y - now.y};
     now = moveAndSettle(x, request);
+    if (sameOrigin(now, wanted)) return;
   }
 }
 
