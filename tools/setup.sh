@@ -5,19 +5,20 @@ set -euo pipefail
 
 packages=(
   # build
-  g++ cmake ninja-build pkg-config libsdl2-dev libpng-dev libcli11-dev
+  g++ cmake ninja-build pkg-config libsdl2-dev libx11-dev libpng-dev libcli11-dev
   libgtest-dev libgmock-dev libbenchmark-dev libgif-dev libstb-dev
   libavformat-dev libavcodec-dev libavutil-dev libswscale-dev libswresample-dev ffmpeg
   # host programs on a terminal: its emulation, and a pager the tests page with
   libvterm-dev less
   # tests: real-window runs and their clipboard, external encoders, sound checks
-  xvfb xauth xdotool xclip x11-apps twm imagemagick netpbm sox
+  xvfb xauth xdotool xclip x11-apps x11-utils twm xfonts-75dpi xfonts-100dpi openbox imagemagick
+  netpbm sox
   # tests and benchmarks: real X input sent and its answer timed (tools/xlatency.cpp)
-  libx11-dev libxtst-dev
+  libxtst-dev
   # tests: the host programs they start (a Python one-liner, process lists)
   python3 procps
   # benchmarks: the terminals the host-output bench compares with
-  stterm tmux
+  stterm tmux vim
   # the format check of the sources
   clang-format
   # packaging: the .deb checked by its own tools

@@ -4,6 +4,7 @@
 #
 #   source tools/xvfb.sh
 #   xvfb_start [WxHxD]    # sets work, exports DISPLAY; returns 1 when no display came up
+#   wm_start twm|openbox  # a window manager on it, once it manages the screen; wm_stop ends it
 #
 # A script may define fail() before calling xvfb_start; without one, a message goes to
 # standard error and the script ends with status 1.
@@ -13,9 +14,11 @@ work=$(mktemp -d)
 export XDG_STATE_HOME="$work/state"
 xvfb_pid=""
 zavo_pid=""
+wm_pid=""
 
 xvfb_cleanup() {
   if [ -n "$zavo_pid" ]; then kill -KILL "$zavo_pid" 2>/dev/null || true; fi
+  if [ -n "$wm_pid" ]; then kill "$wm_pid" 2>/dev/null || true; fi
   if [ -n "$xvfb_pid" ]; then kill "$xvfb_pid" 2>/dev/null || true; fi
   wait 2>/dev/null || true
   rm -rf "$work"
@@ -46,4 +49,39 @@ xvfb_start() {
   done
   [ -s "$work/display" ] || xvfb_fail "Xvfb gave no display"
   export DISPLAY=":$(head -n 1 "$work/display")"
+}
+
+# A manager is ready once it has put its mark on the root window, which it does after taking
+# the screen's windows over: the EWMH check window (openbox), or twm's colour property. A
+# manager that ends at once (twm without its fonts) skips the test outside CI and fails it
+# under CI (with tools/require.sh sourced); one that never marks the root fails it.
+wm_start() {
+  local name=$1 mark
+  case "$name" in
+    openbox) mark=_NET_SUPPORTING_WM_CHECK ;;
+    twm) mark=_MIT_PRIORITY_COLORS ;;
+    *) xvfb_fail "no such window manager: $name" ;;
+  esac
+  "$name" >"$work/$name.log" 2>&1 &
+  wm_pid=$!
+  for _ in $(seq 100); do
+    xprop -root "$mark" 2>/dev/null | grep -q "^$mark(" && return 0
+    if ! kill -0 "$wm_pid" 2>/dev/null; then
+      local why
+      why="$name ended at once: $(grep -v warning "$work/$name.log" | tail -n 3)"
+      # What it lacks (twm's fonts) is tools/setup.sh's to install, as a missing tool is.
+      if declare -F skip_or_fail >/dev/null; then skip_or_fail "$why"; fi
+      xvfb_fail "$why"
+    fi
+    sleep 0.1
+  done
+  xvfb_fail "$name did not take the screen"
+}
+
+wm_stop() {
+  if [ -n "$wm_pid" ]; then kill "$wm_pid" 2>/dev/null || true; fi
+  if [ -n "$wm_pid" ]; then wait "$wm_pid" 2>/dev/null || true; fi
+  wm_pid=""
+  # The next manager, or none, starts on a screen without the last one's marks.
+  xprop -root -remove _NET_SUPPORTING_WM_CHECK 2>/dev/null || true
 }

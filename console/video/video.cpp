@@ -20,6 +20,10 @@ struct VideoState {
   std::vector<Rgb> scaled;  // and at the film's
   std::vector<Rgb> last;    // the last picture handed to the writer
   double soundEnds = 0;     // when the tones queued so far stop sounding
+  // The clock's time at the film's start: a clip starts at its own second 0 (the session's
+  // film starts with the run, at the clock's own 0).
+  double origin = 0;
+  std::string path;
   // What the last picture was made from: the same again needs no new one.
   uint64_t frameVersion = 0;
   bool pointerShown = false;
@@ -27,17 +31,45 @@ struct VideoState {
   int mode = -1;
 };
 
-VideoState Video;
+VideoState Films[2];
+
+VideoState& filmState(Film film) {
+  return Films[film == Film::Clip ? 1 : 0];
+}
 
 // As the window shows it: the whole screen stretched to 4:3, each film pixel the screen pixel
 // it falls on.
-void scalePicture(int width, int height) {
-  Video.scaled.resize(static_cast<size_t>(kVideoWidth) * kVideoHeight);
+void scalePicture(VideoState& video, int width, int height) {
+  video.scaled.resize(static_cast<size_t>(kVideoWidth) * kVideoHeight);
   for (int y = 0; y < kVideoHeight; ++y) {
-    const Rgb* row = &Video.shown[static_cast<size_t>(y * height / kVideoHeight) * width];
-    Rgb* out = &Video.scaled[static_cast<size_t>(y) * kVideoWidth];
+    const Rgb* row = &video.shown[static_cast<size_t>(y * height / kVideoHeight) * width];
+    Rgb* out = &video.scaled[static_cast<size_t>(y) * kVideoWidth];
     for (int x = 0; x < kVideoWidth; ++x) out[x] = row[x * width / kVideoWidth];
   }
+}
+
+void presentTo(VideoState& video, bool keep) {
+  if (!video.writer) return;
+  const bool pointer = mousePointerShown();
+  if (!keep && !video.last.empty() && Vga.frameVersion == video.frameVersion &&
+      Vga.mode == video.mode && pointer == video.pointerShown &&
+      (!pointer || (Mouse.x == video.pointerX && Mouse.y == video.pointerY)))
+    return;
+  video.frameVersion = Vga.frameVersion;
+  video.mode = Vga.mode;
+  video.pointerShown = pointer;
+  video.pointerX = Mouse.x;
+  video.pointerY = Mouse.y;
+  const int width = Vga.width, height = Vga.height;
+  video.shown.resize(static_cast<size_t>(width) * height);
+  renderShownPicture(video.shown);
+  scalePicture(video, width, height);
+  const bool same =
+      video.scaled.size() == video.last.size() &&
+      std::memcmp(video.scaled.data(), video.last.data(), video.scaled.size() * sizeof(Rgb)) == 0;
+  if (same && !keep) return;
+  video.last = video.scaled;
+  video.writer->picture(video.last, clockSeconds() - video.origin, keep);
 }
 
 struct WriterKind {
@@ -54,64 +86,54 @@ constexpr WriterKind kWriters[] = {
 
 }  // namespace
 
-std::optional<std::string> startVideo(const std::string& path) {
-  finishVideo();
+std::optional<std::string> startVideo(const std::string& path, Film film) {
+  finishVideo(film);
+  VideoState& video = filmState(film);
   for (const WriterKind& kind : kWriters) {
     if (!path.ends_with(kind.ending)) continue;
     std::string problem;
-    Video = VideoState{};
-    Video.writer = kind.open(path, problem);
-    if (!Video.writer) return problem;
-    videoPresent(false);
+    video = VideoState{};
+    if (film == Film::Clip) video.origin = clockSeconds();
+    video.writer = kind.open(path, problem);
+    if (!video.writer) return problem;
+    video.path = path;
+    presentTo(video, false);
     return std::nullopt;
   }
   return "a video file ends in .gif, .mkv, .mp4 or .webm";
 }
 
-bool videoRunning() {
-  return Video.writer != nullptr;
+bool videoRunning(Film film) {
+  return filmState(film).writer != nullptr;
+}
+
+std::string videoFile(Film film) {
+  return filmState(film).path;
 }
 
 void videoPresent(bool keep) {
-  if (!Video.writer) return;
-  const bool pointer = mousePointerShown();
-  if (!keep && !Video.last.empty() && Vga.frameVersion == Video.frameVersion &&
-      Vga.mode == Video.mode && pointer == Video.pointerShown &&
-      (!pointer || (Mouse.x == Video.pointerX && Mouse.y == Video.pointerY)))
-    return;
-  Video.frameVersion = Vga.frameVersion;
-  Video.mode = Vga.mode;
-  Video.pointerShown = pointer;
-  Video.pointerX = Mouse.x;
-  Video.pointerY = Mouse.y;
-  const int width = Vga.width, height = Vga.height;
-  Video.shown.resize(static_cast<size_t>(width) * height);
-  renderShownPicture(Video.shown);
-  scalePicture(width, height);
-  const bool same =
-      Video.scaled.size() == Video.last.size() &&
-      std::memcmp(Video.scaled.data(), Video.last.data(), Video.scaled.size() * sizeof(Rgb)) == 0;
-  if (same && !keep) return;
-  Video.last = Video.scaled;
-  Video.writer->picture(Video.last, clockSeconds(), keep);
+  for (VideoState& video : Films) presentTo(video, keep);
 }
 
 void videoTones(std::span<const Tone> tones) {
-  if (!Video.writer) return;
-  double at = std::max(Video.soundEnds, clockSeconds());
-  for (const Tone& tone : tones) {
-    if (tone.seconds <= 0) continue;
-    Video.writer->tone(tone.frequency, at, tone.seconds);
-    at += tone.seconds;
+  for (VideoState& video : Films) {
+    if (!video.writer) continue;
+    double at = std::max(video.soundEnds, clockSeconds() - video.origin);
+    for (const Tone& tone : tones) {
+      if (tone.seconds <= 0) continue;
+      video.writer->tone(tone.frequency, at, tone.seconds);
+      at += tone.seconds;
+    }
+    video.soundEnds = at;
   }
-  Video.soundEnds = at;
 }
 
-bool finishVideo() {
-  if (!Video.writer) return true;
-  videoPresent(false);
-  const bool fine = Video.writer->finish(std::max(clockSeconds(), Video.soundEnds));
-  Video = VideoState{};
+bool finishVideo(Film film) {
+  VideoState& video = filmState(film);
+  if (!video.writer) return true;
+  presentTo(video, false);
+  const bool fine = video.writer->finish(std::max(clockSeconds() - video.origin, video.soundEnds));
+  video = VideoState{};
   return fine;
 }
 

@@ -18,16 +18,22 @@ namespace zavo {
 constexpr int kVideoWidth = 640;
 constexpr int kVideoHeight = 480;
 
+// Two films may run at once, each on its own: the session's, asked for on the command line and
+// ended with the run, and a clip the user starts and stops in the window while it runs.
+enum class Film { Session, Clip };
+
 // Starts a film into `path`, its kind by its ending (.gif, .mkv, .mp4, .webm). The reason
 // when it cannot be started (an ending with no writer, a file that cannot be made).
-std::optional<std::string> startVideo(const std::string& path);
-bool videoRunning();
-// The backends at every present: the picture shown now, if it differs from the last; `keep`
-// when a screenshot is taken of it, which then is a frame of the film of its own.
+std::optional<std::string> startVideo(const std::string& path, Film film = Film::Session);
+bool videoRunning(Film film = Film::Session);
+// The file the film running is written to; empty when none runs.
+std::string videoFile(Film film = Film::Session);
+// The backends at every present: the picture shown now, if it differs from the last, to every
+// film running; `keep` when a screenshot is taken of it, which then is a frame of its own.
 void videoPresent(bool keep = false);
 // The backends as they queue tones: they sound after those queued before.
 void videoTones(std::span<const Tone> tones);
 // Ends the film at the clock's time now; false when it was not written whole (a full disk).
-bool finishVideo();
+bool finishVideo(Film film = Film::Session);
 
 }  // namespace zavo

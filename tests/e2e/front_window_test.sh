@@ -1,10 +1,9 @@
 #!/usr/bin/env bash
-# The window as a person keeps it open all day, on a 1600x1200 virtual display: full screen
-# (under twm and with no window manager) shows the whole desktop, captured from the screen and
-# brought back to 640x480 equal pixel for pixel to F12's picture, and Alt+Enter brings the
-# window back to its size and place; F12 into --screenshot-dir at --screenshot-scale; the mute
-# key's word in the title; Pause stops the machine's clock; the window's size kept across a
-# restart.
+# The window as a person keeps it open all day, on a 1600x1200 virtual display under twm: F12
+# into --screenshot-dir at --screenshot-scale; the mute key's word in the title; Alt+F12's clips
+# beside --video's film; Pause stops the machine's clock, with its word over the picture; the
+# window's size kept across a restart. (Full screen and the window's place
+# under each kind of manager: fullscreen_window_test.sh.)
 #
 # Usage: front_window_test.sh ZAVO SAMPLES
 # Exit status 77 (skipped) when the virtual X server, twm or the capture tools are missing,
@@ -16,27 +15,13 @@ zavo=$(realpath "$1")
 samples=$(realpath "$2")
 
 source "$(dirname "$0")/../../tools/require.sh"
-require_tools Xvfb xwd convert compare xdotool xwininfo twm
+require_tools Xvfb xwd convert compare identify xdotool xwininfo xprop twm
 
 source "$(dirname "$0")/../../tools/xvfb.sh"
 source "$(dirname "$0")/window_checks.sh"
 
-wm_pid=""
-stop_wm() {
-  if [ -n "$wm_pid" ]; then kill "$wm_pid" 2>/dev/null || true; fi
-  wait "$wm_pid" 2>/dev/null || true
-  wm_pid=""
-}
-
 xvfb_start 1600x1200x24
 export SDL_VIDEODRIVER=x11 SDL_RENDER_DRIVER=software SDL_AUDIODRIVER=dummy
-
-# The window's place and size on the screen, "X,Y WIDTHxHEIGHT".
-geometry() {
-  xwininfo -id "$window" | awk '/Absolute upper-left X/ {x=$4} /Absolute upper-left Y/ {y=$4}
-    /Width:/ {w=$2} /Height:/ {h=$2} END {print x "," y " " w "x" h}'
-}
-geometry_is() { [ "$(geometry)" = "$1" ]; }
 
 start_zavo() { # RUN ARGS...
   local run=$1
@@ -45,7 +30,8 @@ start_zavo() { # RUN ARGS...
   [ -d "$work/$run/folder" ] || cp -r "$samples" "$work/$run/folder"
   (cd "$work/$run" && exec "$zavo" --dir folder "$@" >stdout.txt 2>stderr.txt) &
   zavo_pid=$!
-  wait_for_window '^ZAVO$' 20
+  wait_for_window '^ZAVO' 20
+  wait_until_managed 10
   xdotool windowfocus --sync "$window" 2>/dev/null || true
 }
 end_zavo() {
@@ -56,39 +42,7 @@ end_zavo() {
 
 desktop=(630,3=AAAAAA 600,300=00AAAA)
 
-# The screen's picture, the pointer's corner masked (it is drawn over the picture, not in it),
-# brought back to 640x480, against the picture F12 saved.
-screen_matches_shot() {
-  xwd -root -silent | convert xwd:- -sample 640x480 -fill black -draw 'rectangle 0,0 13,21' \
-    "$work/screen.png" || return 1
-  convert "$1" -fill black -draw 'rectangle 0,0 13,21' "$work/shot.png"
-  [ "$(compare -metric AE "$work/screen.png" "$work/shot.png" null: 2>&1)" = "0" ]
-}
-
-full_screen_round() { # RUN (twm running or not)
-  local run=$1 before
-  start_zavo "$run" --scale 1 --screenshot-dir shots
-  mkdir -p "$work/$run/shots"
-  wait_for_pixels 30 "$run: no desktop after the splash picture" "${desktop[@]}" 300,110=0000AA
-  before=$(geometry)
-  xdotool key alt+Return
-  wait_until 10 "$run: Alt+Enter did not cover the screen" geometry_is "0,0 1600x1200"
-  # 5,5 on the screen is 2,2 of the desktop at 2.5 screen pixels to one: the arrow is then
-  # inside the masked corner.
-  xdotool mousemove 5 5
-  xdotool key F12
-  wait_for_file "$work/$run/shots/zavo0001.png" 10
-  wait_until 10 "$run: the full screen is not F12's picture, 4:3 and whole" \
-    screen_matches_shot "$work/$run/shots/zavo0001.png"
-  xdotool key alt+Return
-  wait_until 10 "$run: Alt+Enter did not bring the window back to $before" geometry_is "$before"
-  end_zavo
-}
-
-full_screen_round bare
-twm >"$work/twm.log" 2>&1 &
-wm_pid=$!
-full_screen_round twm
+wm_start twm
 
 # F12 at twice 640x480 into a folder of the user's; the mute key's word in the title.
 mkdir -p "$work/shots"
@@ -108,6 +62,49 @@ wait_until 10 "Ctrl+F12 did not say the sound is on" window_title_is "ZAVO - sou
 [ ! -e "$work/shots/zavo0002.png" ] || fail "Ctrl+F12 saved a screenshot"
 end_zavo
 
+# Alt+F12 under --video: clips of their own (numbered, in --screenshot-dir), the title saying
+# which film runs; the command line's film runs on to the end of the run, its last picture
+# the window's last.
+mkdir -p "$work/clips"
+start_zavo clip --scale 1 --video film.gif --screenshot-dir ../clips
+wait_until 10 "the title does not say the film runs" window_title_is "ZAVO - recording film.gif"
+wait_for_pixels 30 "no desktop in the clip run" "${desktop[@]}"
+for n in 1 2; do
+  xdotool key alt+F12
+  wait_until 10 "Alt+F12 did not start clip $n" window_title_is \
+    "ZAVO - recording film.gif and clip zavo000$n.gif"
+  # The File menu, a text file viewed, and back: three pictures at least.
+  xdotool mousemove --window "$window" 15 8 click 1
+  wait_for_pixels 20 "the File menu did not open" 100,150=FFFFFF
+  xdotool mousemove --window "$window" 20 107 click 1
+  wait_for_pixels 20 "no prompt for the file to view" 630,3=000000 600,300=000000
+  xdotool type --delay 60 'NOTES.TXT'
+  xdotool key Return
+  wait_for_pixels 20 "the text viewer did not open" 620,240=0000AA 600,300=0000AA
+  xdotool key Escape
+  wait_for_pixels 20 "Esc did not bring the desktop back" "${desktop[@]}"
+  xdotool key alt+F12
+  # (The folder as the start folder makes it: the name ends the same.)
+  wait_until 10 "Alt+F12 did not end clip $n" eval \
+    '[[ "$(xdotool getwindowname "$window")" == "ZAVO - clip saved "*/clips/zavo000$n.gif ]]'
+  wait_until 10 "the title does not say the film runs on" window_title_is "ZAVO - recording film.gif"
+  [ "$(identify "$work/clips/zavo000$n.gif" | wc -l)" -ge 3 ] ||
+    fail "clip $n has not the menu, the text and the desktop again"
+done
+[ ! -e "$work/clip/folder/video1.gif" ] || fail "Alt+F12 wrote into the working folder"
+# Something new after the clips, which the film must have too.
+xdotool mousemove --window "$window" 15 8 click 1
+wait_for_pixels 20 "the File menu did not open" 100,150=FFFFFF
+xdotool mousemove --window "$window" 400 400
+wait_for_pointer 400 400 10
+capture_window "$work/last.png"
+end_zavo
+convert "$work/clip/film.gif" -coalesce "$work/film%03d.png"
+last_frame=$(find "$work" -maxdepth 1 -name 'film*.png' | sort | tail -n 1)
+# (The window draws the arrow over the picture; the film has the picture alone.)
+cmp -s <(raw "$work/last.png" "" "400,400 410,418") <(raw "$last_frame" "" "400,400 410,418") ||
+  fail "the film did not run on after the clips"
+
 # Pause: a script prints the time, waits for a key and prints it again. Paused for four
 # seconds in between, the two times are at most a second apart (the clock stood still), and
 # the key that resumes is not the one the script waits for.
@@ -126,9 +123,21 @@ times() { grep -Eo '[0-9]{1,2}:[0-9]{2}:[0-9]{2}' "$work/paused/transcript.txt" 
 wait_until 20 "the script printed no time" eval '[ "$(times | wc -l)" -ge 1 ]'
 xdotool key Pause
 wait_until 10 "Pause did not say paused" window_title_is "ZAVO - paused"
+# The word over the picture, in the window only: F12 while paused saves the picture without it
+# and the machine stays paused; the window shows that picture but for the word, and all of it
+# once a key has resumed.
+shot="$work/paused/folder/zavo0001.png"
+label='292,228 347,251'
+xdotool key F12
+wait_for_file "$shot" 10
+wait_until 10 "F12 while paused did not keep the pause" window_title_is \
+  "ZAVO - paused, saved zavo0001.png"
+wait_until 10 "the paused window is not F12's picture round the word" window_shows "$shot" "$label"
+! window_shows "$shot" || fail "no word over the paused picture"
 sleep 4 # the time the machine stands still
 xdotool key space
 wait_until 10 "a key did not end the pause" window_title_is "ZAVO"
+wait_until 10 "the word stayed over the picture after the pause" window_shows "$shot"
 [ "$(times | wc -l)" -eq 1 ] || fail "the key that ended the pause reached the script"
 xdotool key space
 wait_until 20 "the script printed no second time" eval '[ "$(times | wc -l)" -ge 2 ]'
@@ -151,14 +160,5 @@ end_zavo
 # --scale says otherwise.
 start_zavo kept --scale 1
 wait_until 10 "--scale 1 did not win over the kept size" eval '[ "$(geometry | cut -d" " -f2)" = 640x480 ]'
-end_zavo
-stop_wm
-# Its place kept too (without a window manager, whose frame would move what the window reports).
-start_zavo placed --scale 1
-xdotool windowmove --sync "$window" 123 77 2>/dev/null || xdotool windowmove "$window" 123 77
-wait_until 10 "the window did not move to 123,77" eval '[ "$(geometry | cut -d" " -f1)" = 123,77 ]'
-end_zavo
-start_zavo placed
-wait_until 10 "the window's place was not kept" geometry_is "123,77 640x480"
 end_zavo
 echo "front window test passed"

@@ -20,6 +20,7 @@ if(TARGET zavo_console_sdl)
   zavo_window_test(signals_window 120)
   zavo_window_test(front_window 240)
   zavo_window_test(clipboard_window 120)
+  zavo_window_test(fullscreen_window 300)
   # Real X input and its answer timed on the screen: only where the timing tool is built.
   if(TARGET zavo-xlatency)
     add_test(NAME e2e.live_window

@@ -102,3 +102,25 @@ window_shows() {
   size=$(convert "$picture" -format '%wx%h' info:) || return 1
   cmp -s <(raw "$keep" "$size" "$rect") <(raw "$picture" "" "$rect")
 }
+
+# The window's client area on the screen, "X,Y WIDTHxHEIGHT".
+geometry() {
+  xwininfo -id "$window" | awk '/Absolute upper-left X/ {x=$4} /Absolute upper-left Y/ {y=$4}
+    /Width:/ {w=$2} /Height:/ {h=$2} END {print x "," y " " w "x" h}'
+}
+geometry_is() { [ "$(geometry)" = "$1" ]; }
+
+# A manager has taken the window once it sits in the manager's frame, not on the root itself.
+framed() {
+  local root parent
+  root=$(xwininfo -root | awk '/Window id:/ {print $4; exit}')
+  parent=$(xwininfo -tree -id "$window" | awk '/Parent window id:/ {print $4}')
+  [ -n "$parent" ] && [ "$parent" != "$root" ]
+}
+# With a manager running ($wm_pid, from tools/xvfb.sh), waits until it has framed the window;
+# a manager that has ended fails at once.
+wait_until_managed() {
+  [ -n "$wm_pid" ] || return 0
+  wait_until "$1" "the window manager did not take the window" eval \
+    'kill -0 "$wm_pid" 2>/dev/null || fail "the window manager ended"; framed'
+}

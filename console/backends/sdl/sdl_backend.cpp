@@ -14,6 +14,7 @@
 #include "console/backends/sdl/sdl_waker.h"
 #include "console/backends/sdl/sdl_window.h"
 #include "console/display/screenshot.h"
+#include "console/display/text.h"
 #include "console/display/vga.h"
 #include "console/dos/files.h"
 #include "console/error.h"
@@ -52,6 +53,10 @@ constexpr double kTitleNoteSeconds = 1.0;
 constexpr const char* kTitle = "ZAVO";
 
 constexpr const char* kPausedTitle = "ZAVO - paused";
+// The word over the picture while paused, in the 8x16 font with a margin round it, at the
+// picture's own scale (whole multiples, so that it stays sharp).
+constexpr const char* kPausedLabel = "Paused";
+constexpr int kLabelMargin = 4;
 
 // The audio libraries below the library report a missing device on standard error, line after
 // line: while the device is looked for, standard error goes nowhere, and zavo says it once.
@@ -118,9 +123,12 @@ class SdlBackend : public Backend {
   void toggleMute();
   void noteInTitle(const std::string& note);
   void restoreTitle();
+  std::string steadyTitle() const;
   void toggleVideo();
   void pauseUntilKey(bool untilFocus);
   bool pausedEvent(const SDL_Event& event, bool untilFocus);
+  void makePausedLabel();
+  void drawPausedLabel(const PictureBox& box);
   void keepPlace();
   double soundClock();
   void openAudio();
@@ -135,6 +143,9 @@ class SdlBackend : public Backend {
   SDL_Renderer* renderer_ = nullptr;
   SDL_Texture* picture_ = nullptr;
   SDL_Texture* arrow_ = nullptr;
+  SDL_Texture* pausedLabel_ = nullptr;
+  int labelWidth_ = 0, labelHeight_ = 0;
+  bool paused_ = false;  // the label over the picture, never in the frame buffer
   int pictureWidth_ = 0, pictureHeight_ = 0;
 
   double tick_;  // seconds per performance-counter tick
@@ -190,10 +201,11 @@ SdlBackend::SdlBackend(const WindowOptions& options, EventFeed feed)
   std::optional<WindowPlace> kept;
   if (!options_.placeFile.empty()) kept = readWindowPlace(options_.placeFile);
   const WindowOpening opening = windowOpening(options_, scale, kept);
-  window_ = SDL_CreateWindow(kTitle, opening.x, opening.y, opening.width, opening.height,
-                             SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+  window_ = SDL_CreateWindow(steadyTitle().c_str(), opening.x, opening.y, opening.width,
+                             opening.height, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
   if (!window_) throw std::runtime_error(SDL_GetError());
   SDL_SetWindowMinimumSize(window_, 320, 240);
+  placeWindow(window_, opening.x, opening.y);
   if (opening.fullscreen) enterFullScreen(window_, full_);
   // No vsync: pacing decides when to present, and a present must never block the program.
   renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED);
@@ -218,6 +230,7 @@ SdlBackend::SdlBackend(const WindowOptions& options, EventFeed feed)
     SDL_UpdateTexture(arrow_, nullptr, arrow.data(), kArrowWidth * 4);
     SDL_SetTextureBlendMode(arrow_, SDL_BLENDMODE_BLEND);
   }
+  makePausedLabel();
 
   SDL_ShowCursor(SDL_DISABLE);
   SDL_StartTextInput();
@@ -227,9 +240,15 @@ SdlBackend::SdlBackend(const WindowOptions& options, EventFeed feed)
 
 SdlBackend::~SdlBackend() {
   keepPlace();
+  // A clip still running when the window closes is ended whole, as the key would have.
+  if (videoRunning(Film::Clip) && !finishVideo(Film::Clip)) {
+    std::fprintf(stderr, "zavo: the clip %s was not written completely\n",
+                 videoFile(Film::Clip).c_str());
+  }
   if (audio_) SDL_CloseAudioDevice(audio_);
   if (picture_) SDL_DestroyTexture(picture_);
   if (arrow_) SDL_DestroyTexture(arrow_);
+  if (pausedLabel_) SDL_DestroyTexture(pausedLabel_);
   SDL_DestroyRenderer(renderer_);
   SDL_DestroyWindow(window_);
   waker_.reset();
@@ -299,6 +318,7 @@ void SdlBackend::draw() {
     SDL_RenderCopy(renderer_, picture_, nullptr, &to);
   }
   if (shownPointer_) drawPointer(box);
+  if (paused_) drawPausedLabel(box);
   SDL_RenderPresent(renderer_);
 }
 
@@ -597,7 +617,12 @@ void SdlBackend::takeScreenshot() {
   }
   recordShot(name.string());
   // The name in the title for a moment: the user sees that the key worked, and where it went.
-  noteInTitle("saved " + name.string());
+  // Paused, the title keeps saying so.
+  if (paused_) {
+    SDL_SetWindowTitle(window_, (std::string(kPausedTitle) + ", saved " + name.string()).c_str());
+  } else {
+    noteInTitle("saved " + name.string());
+  }
 }
 
 // The host's key, never the program's: a PC had no mute, so no program waits for this one.
@@ -614,12 +639,14 @@ void SdlBackend::noteInTitle(const std::string& note) {
 }
 
 // As the Pause key stopped a PC: nothing of the machine runs and its clock stands still until
-// the next key, which the program never sees. The window still redraws and can be closed.
-// Paused for the lost focus, the focus coming back resumes too.
+// the next key, which the program never sees. The window still redraws, with the word over the
+// picture, and can be closed. Paused for the lost focus, the focus coming back resumes too.
 void SdlBackend::pauseUntilKey(bool untilFocus) {
   const double start = monotonicSeconds();
   if (audio_) SDL_PauseAudioDevice(audio_, 1);
   SDL_SetWindowTitle(window_, kPausedTitle);
+  paused_ = true;
+  draw();
   bool resumed = false;
   while (!resumed && !closeRequested_) {
     endIfStopRequested();
@@ -633,30 +660,38 @@ void SdlBackend::pauseUntilKey(bool untilFocus) {
     resumed = pausedEvent(event, untilFocus);
     if (forceDraw_) draw();
   }
+  paused_ = false;
+  forceDraw_ = true;  // the word goes
   // The resuming key's text follows it: dropped with it.
   dropText_ = true;
   pausedSeconds_ += monotonicSeconds() - start;
-  SDL_SetWindowTitle(window_, kTitle);
   titleUntil_ = -1;
+  SDL_SetWindowTitle(window_, steadyTitle().c_str());
   if (audio_) SDL_PauseAudioDevice(audio_, 0);
   lastPump_ = monotonicSeconds();
   endIfCloseRequested();
 }
 
-// True when the event resumes.
+// True when the event resumes. Alt+Enter and F12 are the window's own and leave it paused (a
+// picture of the moment paused is what F12 is for); any other key resumes.
 bool SdlBackend::pausedEvent(const SDL_Event& event, bool untilFocus) {
   switch (event.type) {
     case SDL_QUIT:
       closeRequested_ = true;
       return false;
-    case SDL_KEYDOWN:
+    case SDL_KEYDOWN: {
+      const SDL_Keysym& key = event.key.keysym;
       if (event.key.repeat) return false;
-      if ((event.key.keysym.sym == SDLK_RETURN || event.key.keysym.sym == SDLK_KP_ENTER) &&
-          (event.key.keysym.mod & KMOD_ALT)) {
+      if ((key.sym == SDLK_RETURN || key.sym == SDLK_KP_ENTER) && (key.mod & KMOD_ALT)) {
         toggleFullscreen();
         return false;
       }
+      if (key.sym == SDLK_F12 && !(key.mod & (KMOD_ALT | KMOD_CTRL))) {
+        takeScreenshot();
+        return false;
+      }
       return true;
+    }
     case SDL_WINDOWEVENT:
       if (event.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) return untilFocus;
       if (event.window.event == SDL_WINDOWEVENT_EXPOSED ||
@@ -669,32 +704,75 @@ bool SdlBackend::pausedEvent(const SDL_Event& event, bool untilFocus) {
   }
 }
 
+// White on black, one texture made once.
+void SdlBackend::makePausedLabel() {
+  const int length = static_cast<int>(std::strlen(kPausedLabel));
+  labelWidth_ = length * 8 + 2 * kLabelMargin;
+  labelHeight_ = 16 + 2 * kLabelMargin;
+  pausedLabel_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC,
+                                   labelWidth_, labelHeight_);
+  if (!pausedLabel_) return;
+  std::vector<Uint32> pixels(static_cast<size_t>(labelWidth_) * labelHeight_, 0xFF000000u);
+  for (int c = 0; c < length; ++c) {
+    const uint8_t* glyph = glyph8x16(static_cast<uint8_t>(kPausedLabel[c]));
+    for (int row = 0; row < 16; ++row) {
+      for (int bit = 0; bit < 8; ++bit) {
+        if (!(glyph[row] & (0x80 >> bit))) continue;
+        const int x = kLabelMargin + c * 8 + bit, y = kLabelMargin + row;
+        pixels[static_cast<size_t>(y) * labelWidth_ + x] = 0xFFFFFFFFu;
+      }
+    }
+  }
+  SDL_UpdateTexture(pausedLabel_, nullptr, pixels.data(), labelWidth_ * 4);
+}
+
+// In the middle of the picture, as many output pixels to a label pixel as the picture has to
+// one of 640x480's, whole.
+void SdlBackend::drawPausedLabel(const PictureBox& box) {
+  if (!pausedLabel_) return;
+  const int times = std::max(1, std::min(box.width / 640, box.height / 480));
+  const int width = labelWidth_ * times, height = labelHeight_ * times;
+  const SDL_Rect to{box.x + (box.width - width) / 2, box.y + (box.height - height) / 2, width,
+                    height};
+  SDL_RenderCopy(renderer_, pausedLabel_, nullptr, &to);
+}
+
 void SdlBackend::restoreTitle() {
   if (titleUntil_ < 0 || monotonicSeconds() < titleUntil_) return;
   titleUntil_ = -1;
-  SDL_SetWindowTitle(window_,
-                     videoRunning() ? (std::string(kTitle) + " - recording").c_str() : kTitle);
+  SDL_SetWindowTitle(window_, steadyTitle().c_str());
 }
 
-// Alt+F12 starts a film of the session (videoN.gif, the first number free) and stops it; the
-// title says "recording" while it runs. With --video the key stops that one.
+// The title between notes says which films run: the command line's, a clip of the user's, or
+// both.
+std::string SdlBackend::steadyTitle() const {
+  const bool session = videoRunning(Film::Session), clip = videoRunning(Film::Clip);
+  std::string title = kTitle;
+  if (session || clip) title += " - recording ";
+  if (session) title += std::filesystem::path(videoFile(Film::Session)).filename().string();
+  if (session && clip) title += " and ";
+  if (clip) title += "clip " + std::filesystem::path(videoFile(Film::Clip)).filename().string();
+  return title;
+}
+
+// Alt+F12 starts a clip (zavoNNNN.gif, numbered as the screenshots are and where they go) and
+// stops it. The film of --video runs on from the run's start to its end either way.
 void SdlBackend::toggleVideo() {
-  std::string note;
-  if (videoRunning()) {
-    note = finishVideo() ? "video saved" : "video not written completely";
-  } else {
-    std::string name;
-    for (int n = 1; n < 10000 && name.empty(); ++n) {
-      std::error_code error;
-      const std::string candidate = "video" + std::to_string(n) + ".gif";
-      if (!std::filesystem::exists(candidate, error) && !error) name = candidate;
-    }
-    const auto problem =
-        name.empty() ? std::optional<std::string>("no free name") : startVideo(name);
-    note = problem ? "no video: " + *problem : "recording " + name;
+  if (videoRunning(Film::Clip)) {
+    const std::string name = videoFile(Film::Clip);
+    noteInTitle(finishVideo(Film::Clip) ? "clip saved " + name
+                                        : "clip " + name + " not written completely");
+    return;
   }
-  SDL_SetWindowTitle(window_, (std::string(kTitle) + " - " + note).c_str());
-  titleUntil_ = monotonicSeconds() + kTitleNoteSeconds;
+  const std::filesystem::path name = nextScreenshotName(options_.screenshotDir, ".gif");
+  const auto problem = name.empty() ? std::optional<std::string>("no free name")
+                                    : startVideo(name.string(), Film::Clip);
+  if (problem) {
+    noteInTitle("no clip: " + *problem);
+    return;
+  }
+  titleUntil_ = -1;
+  SDL_SetWindowTitle(window_, steadyTitle().c_str());
 }
 
 // A recorded session runs on the emulated clock, and its tunes take their time on it too.

@@ -22,6 +22,7 @@
 #include "console/input/keyboard.h"
 #include "console/input/mouse.h"
 #include "console/pacing.h"
+#include "console/video/video.h"
 #include "tests/support/harness.h"
 
 namespace zavo {
@@ -244,6 +245,7 @@ class SdlWindowTest : public testing::ProgramTest {
   void TearDown() override {
     setBackend(nullptr);
     window_.reset();
+    finishVideo();  // a film a failed check left running
     ProgramTest::TearDown();
   }
   void open(EventFeed feed = {}) {
@@ -372,6 +374,45 @@ TEST_F(SdlWindowTest, F12SavesTheNextNumberedScreenshot) {
   EXPECT_FALSE(keyWaiting());
 }
 
+// Paused, F12 saves the picture and the pause goes on; the next other key resumes, and neither
+// it nor its text reaches the program.
+TEST_F(SdlWindowTest, F12WhilePausedSavesAndStaysPaused) {
+  open();
+  key(SDLK_PAUSE);
+  key(SDLK_F12);
+  key(SDLK_F12);
+  key(SDLK_SPACE);
+  text(" ");
+  key(SDLK_F1);
+  settle();
+  EXPECT_TRUE(fileExists("zavo0001.png"));
+  EXPECT_TRUE(fileExists("zavo0002.png"));
+  EXPECT_EQ(pollKey(), extendedKey(59));
+  EXPECT_FALSE(keyWaiting());
+}
+
+// Alt+F12 makes clips of its own, numbered as the screenshots are (the first free), while the
+// film of the command line runs on through them.
+TEST_F(SdlWindowTest, AltF12ClipsRunBesideTheSessionFilm) {
+  writeFile("zavo0001.gif", "an older one");
+  ASSERT_FALSE(startVideo("film.gif").has_value());
+  open();
+  key(SDLK_F12, KMOD_LALT);
+  settle();
+  EXPECT_TRUE(videoRunning(Film::Clip));
+  EXPECT_EQ(videoFile(Film::Clip), "zavo0002.gif");
+  EXPECT_TRUE(videoRunning(Film::Session));
+  key(SDLK_F12, KMOD_LALT);
+  settle();
+  EXPECT_FALSE(videoRunning(Film::Clip));
+  EXPECT_TRUE(videoRunning(Film::Session));
+  EXPECT_EQ(readFile("zavo0001.gif"), "an older one");
+  EXPECT_EQ(readFile("zavo0002.gif").substr(0, 4), "GIF8");
+  EXPECT_TRUE(finishVideo());
+  EXPECT_EQ(readFile("film.gif").substr(0, 4), "GIF8");
+  EXPECT_FALSE(keyWaiting());
+}
+
 TEST_F(SdlWindowTest, EventsFileFeedsTheWindowToo) {
   EventFeed feed(parseEvents("key x\nmove 100 200\n"));
   open(std::move(feed));
@@ -472,6 +513,8 @@ TEST(SdlScreenshotName, NextFreeInTheFolderGiven) {
   EXPECT_EQ(nextScreenshotName(folder), folder / "zavo0001.png");
   std::ofstream(folder / "zavo0001.png") << "x";
   EXPECT_EQ(nextScreenshotName(folder), folder / "zavo0002.png");
+  // Clips are numbered on their own.
+  EXPECT_EQ(nextScreenshotName(folder, ".gif"), folder / "zavo0001.gif");
   std::filesystem::remove_all(folder);
 }
 
