@@ -14,9 +14,6 @@ namespace {
 
 constexpr const char* kColourFile = "zavo.dat";
 constexpr int kChannel = 1;
-// The program's own name, not one a user typed: a zavo.dat linked to a scheme kept elsewhere is
-// read and written where the user pointed it.
-constexpr LinkRule kColourFileLinks = LinkRule::anywhere;
 
 // Byte for byte what two writeNumber calls give. The file is replaced whole (safefile.h), so a
 // kill, a full disk or a stray file beside it never costs the scheme; and a redraw that finds
@@ -33,24 +30,23 @@ void reloadColourScheme() {
   // it: holding the written form of what it read (else that reload rewrote it, and it is
   // another file now). Read again, it would give the same numbers; written back, the same
   // bytes over themselves. So a file the host says is unchanged costs one question, not ten.
-  if (!channelInUse(kChannel) &&
-      unchangedSince(kColourFile, ColourFileSeen.stamp, kColourFileLinks)) {
+  if (!channelInUse(kChannel) && unchangedSince(kColourFile, ColourFileSeen.stamp)) {
     ColourScheme = ColourFileSeen.scheme;
     closeAllFiles();
     return;
   }
-  openFile(kColourFile, FileMode::input, kChannel, kColourFileLinks);
+  openFile(kColourFile, FileMode::input, kChannel);
   const FileStamp stamp = fileStamp(kChannel);
   ColourScheme.titleColour = readNumber(kChannel);
   ColourScheme.backgroundColour = readNumber(kChannel);
   closeAllFiles();
-  replaceFileContent(kColourFile, schemeText(), kColourFileLinks);
+  replaceFileContent(kColourFile, schemeText());
   ColourFileSeen = {stamp, ColourScheme};
 }
 
 void saveColourScheme(void (*beforeClose)()) {
   // The confirmation follows the write: a save that failed confirms nothing.
-  replaceFileContent(kColourFile, schemeText(), kColourFileLinks);
+  replaceFileContent(kColourFile, schemeText());
   if (beforeClose) beforeClose();
   closeAllFiles();
 }

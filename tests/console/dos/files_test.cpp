@@ -262,10 +262,6 @@ TEST_F(FilesTest, OnlyRegularFilesAreRead) {
       {"pipe, binary", [] { openFile("pipe.txt", FileMode::binary, 1); }, kPathFileAccessError},
       {"pipe nobody reads, output", [] { openFile("PIPE.TXT", FileMode::output, 1); },
        kPathFileAccessError},
-      {"link to /dev/zero, input",
-       [] { openFile("ZERO.GIF", FileMode::input, 1, LinkRule::anywhere); }, kPathFileAccessError},
-      {"link to /dev/zero, binary",
-       [] { openFile("zero.gif", FileMode::binary, 1, LinkRule::anywhere); }, kPathFileAccessError},
       {"link to /dev/zero as typed, outside the drives",
        [] { openFile("ZERO.GIF", FileMode::input, 1); }, kPathNotFound},
       {"folder, input", [] { openFile("FOLDER.TXT", FileMode::input, 1); }, kPathFileAccessError},
@@ -358,8 +354,8 @@ TEST_F(FilesTest, ReadingOpensTheFileTheNameResolvesTo) {
 }
 
 // The stamp of a file read on a channel, as if taken `later` after the file's last write.
-FileStamp stampOf(const char* name, LinkRule links, int64_t later) {
-  openFile(name, FileMode::input, 1, links);
+FileStamp stampOf(const char* name, int64_t later) {
+  openFile(name, FileMode::input, 1);
   FileStamp stamp = fileStamp(1);
   closeFile(1);
   stamp.taken += later;
@@ -374,34 +370,30 @@ TEST_F(FilesTest, AStampTellsAFileUnchangedSinceItWasRead) {
   const struct {
     const char* what;
     const char* name;
-    LinkRule links;
     int64_t later;
     std::function<void()> change;
     bool unchanged;
   } cases[] = {
-      {"untouched", "A.TXT", LinkRule::insideDrives, kLongAfter, [] {}, true},
-      {"only read", "A.TXT", LinkRule::insideDrives, kLongAfter,
-       [this] { EXPECT_EQ(readFile("A.TXT"), "12345\r\n"); }, true},
-      {"a stamp taken at once tells nothing", "A.TXT", LinkRule::insideDrives, kAtOnce, nullptr,
-       false},
-      {"written again in place, as long as before", "A.TXT", LinkRule::insideDrives, kLongAfter,
+      {"untouched", "A.TXT", kLongAfter, [] {}, true},
+      {"only read", "A.TXT", kLongAfter, [this] { EXPECT_EQ(readFile("A.TXT"), "12345\r\n"); },
+       true},
+      {"a stamp taken at once tells nothing", "A.TXT", kAtOnce, nullptr, false},
+      {"written again in place, as long as before", "A.TXT", kLongAfter,
        [this] { writeFile("A.TXT", "54321\r\n"); }, false},
-      {"grown", "A.TXT", LinkRule::insideDrives, kLongAfter,
-       [this] { writeFile("A.TXT", "12345\r\n6"); }, false},
-      {"another file put in its place", "A.TXT", LinkRule::insideDrives, kLongAfter,
+      {"grown", "A.TXT", kLongAfter, [this] { writeFile("A.TXT", "12345\r\n6"); }, false},
+      {"another file put in its place", "A.TXT", kLongAfter,
        [this] {
          writeFile("B.TXT", "12345\r\n");
          fs::rename(dir / "B.TXT", dir / "A.TXT");
        },
        false},
-      {"made read-only", "A.TXT", LinkRule::insideDrives, kLongAfter,
+      {"made read-only", "A.TXT", kLongAfter,
        [this] { fs::permissions(dir / "A.TXT", fs::perms::owner_write, fs::perm_options::remove); },
        false},
-      {"removed", "A.TXT", LinkRule::insideDrives, kLongAfter,
-       [this] { fs::remove(dir / "A.TXT"); }, false},
-      {"a link, left to the resolving", "L.TXT", LinkRule::insideDrives, kLongAfter, nullptr,
-       false},
-      {"a link, followed where it points", "L.TXT", LinkRule::anywhere, kLongAfter, [] {}, true},
+      {"removed", "A.TXT", kLongAfter, [this] { fs::remove(dir / "A.TXT"); }, false},
+      {"a link, followed where it points", "L.TXT", kLongAfter, [] {}, true},
+      {"a link, its file written again", "L.TXT", kLongAfter,
+       [this] { writeFile("A.TXT", "54321\r\n"); }, false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -409,20 +401,20 @@ TEST_F(FilesTest, AStampTellsAFileUnchangedSinceItWasRead) {
     fs::remove(dir / "L.TXT");
     writeFile("A.TXT", "12345\r\n");
     fs::create_symlink("A.TXT", dir / "L.TXT");
-    const FileStamp seen = stampOf(c.name, c.links, c.later);
+    const FileStamp seen = stampOf(c.name, c.later);
     if (c.unchanged)
       c.change();
     else if (c.change)
       testing::changeUntilTimesMove(dir / "A.TXT", seen.changed, c.change);
-    EXPECT_EQ(unchangedSince(c.name, seen, c.links), c.unchanged);
+    EXPECT_EQ(unchangedSince(c.name, seen), c.unchanged);
   }
-  // Only the name as typed in the current folder is looked at; any other says no.
+  // Any spelling of the name that leads to the file will do; another file says no.
   writeFile("A.TXT", "12345\r\n");
   writeFile("SUB/C.TXT", "12345\r\n");
-  const FileStamp seen = stampOf("A.TXT", LinkRule::insideDrives, kLongAfter);
-  EXPECT_FALSE(unchangedSince("a.txt", seen));
-  EXPECT_FALSE(
-      unchangedSince("SUB\\C.TXT", stampOf("SUB\\C.TXT", LinkRule::insideDrives, kLongAfter)));
+  const FileStamp seen = stampOf("A.TXT", kLongAfter);
+  EXPECT_TRUE(unchangedSince("a.txt", seen));
+  EXPECT_FALSE(unchangedSince("SUB\\C.TXT", seen));
+  EXPECT_TRUE(unchangedSince("SUB\\C.TXT", stampOf("sub\\c.txt", kLongAfter)));
   EXPECT_FALSE(unchangedSince("A.TXT", FileStamp{})) << "no stamp at all";
   openFile("O.TXT", FileMode::output, 2);
   EXPECT_EQ(errorOf([] { fileStamp(2); }), kBadFileMode);
@@ -590,18 +582,19 @@ TEST_F(FilesTest, NumbersRoundTripThroughAFile) {
 // What the interpreter's TYPE and COPY need of the channels: a found file that has gone is not
 // made again, whole files in and out, and the lowest free channel.
 TEST_F(FilesTest, FoundFilesWholeReadsAndRawWrites) {
-  EXPECT_EQ(errorOf([&] { openFoundFile(dir / "gone.bin", FileMode::binary, 1); }), kFileNotFound);
+  EXPECT_EQ(errorOf([&] { openFoundFile('C', {}, "gone.bin", FileMode::binary, 1); }),
+            kFileNotFound);
   EXPECT_FALSE(fileExists("gone.bin"));
 
   writeFile("a+b.txt",
             "one\r\ntwo\x1A"
             "after");
-  openFoundFile(dir / "a+b.txt", FileMode::input, 1);
+  openFoundFile('C', {}, "a+b.txt", FileMode::input, 1);
   EXPECT_EQ(readLine(1), "one");
   EXPECT_EQ(readRest(1), "two") << "input ends at the Ctrl-Z";
   EXPECT_TRUE(atEnd(1));
   EXPECT_EQ(freeChannel(), 2);
-  openFoundFile(dir / "a+b.txt", FileMode::binary, 2);
+  openFoundFile('C', {}, "a+b.txt", FileMode::binary, 2);
   EXPECT_EQ(readRest(2),
             "one\r\ntwo\x1A"
             "after")
