@@ -2,11 +2,15 @@
 // background colour, one a line in the written number form.
 #include "desktop/colourfile.h"
 
+#include <cstdio>
+#include <filesystem>
 #include <string>
+#include <system_error>
 
 #include "console/dos/files.h"
 #include "console/dos/numbers.h"
 #include "console/dos/safefile.h"
+#include "console/error.h"
 
 namespace zavo {
 
@@ -23,9 +27,23 @@ std::string schemeText() {
          "\r\n";
 }
 
-}  // namespace
+// Says on standard error why a colour file that is a link out of the drives is refused: the
+// screen shows only "Path not found", and the user who linked it wants to know which file.
+template <typename Act>
+void refusingLinksOut(Act act) {
+  try {
+    act();
+  } catch (const RuntimeError& error) {
+    // The program's current folder is the one it reads the colour file from.
+    std::error_code ignored;
+    if (error.number() == kPathNotFound && std::filesystem::is_symlink(kColourFile, ignored))
+      std::fprintf(stderr, "zavo: %s is a link that leads out of the drives; it is not followed\n",
+                   kColourFile);
+    throw;
+  }
+}
 
-void reloadColourScheme() {
+void reloadUnguarded() {
   // Every window drawing reloads, and the file is nearly always as the previous reload left
   // it: holding the written form of what it read (else that reload rewrote it, and it is
   // another file now). Read again, it would give the same numbers; written back, the same
@@ -44,9 +62,15 @@ void reloadColourScheme() {
   ColourFileSeen = {stamp, ColourScheme};
 }
 
+}  // namespace
+
+void reloadColourScheme() {
+  refusingLinksOut(reloadUnguarded);
+}
+
 void saveColourScheme(void (*beforeClose)()) {
   // The confirmation follows the write: a save that failed confirms nothing.
-  replaceFileContent(kColourFile, schemeText());
+  refusingLinksOut([] { replaceFileContent(kColourFile, schemeText()); });
   if (beforeClose) beforeClose();
   closeAllFiles();
 }
