@@ -14,6 +14,12 @@ void noteStopSignal(int signal) {
   StopSignal = signal;
 }
 
+// A write to a pipe nobody reads any more, or past the host's limit of a file's size, then
+// fails (EPIPE, EFBIG) instead of ending the process, and its output is reported as one that
+// could not be written. A handler rather than SIG_IGN, as a handler is not handed on to the host
+// programs zavo starts, which expect the usual end by these signals.
+void noteFailedWrite(int) {}
+
 }  // namespace
 
 void catchStopSignals() {
@@ -22,12 +28,17 @@ void catchStopSignals() {
   sigemptyset(&action.sa_mask);
   // No SA_RESTART: a sleep in poll() returns at once and the loop around it looks at the flag.
   action.sa_flags = 0;
-  for (int signal : {SIGTERM, SIGINT, SIGHUP}) {
+  for (int signal : {SIGTERM, SIGINT, SIGHUP, SIGQUIT, SIGUSR1, SIGUSR2}) {
     // One ignored by whoever started zavo (nohup, a background job's interrupt) stays ignored.
     struct sigaction before {};
     if (sigaction(signal, nullptr, &before) == 0 && before.sa_handler == SIG_IGN) continue;
     sigaction(signal, &action, nullptr);
   }
+  struct sigaction failedWrite {};
+  failedWrite.sa_handler = noteFailedWrite;
+  sigemptyset(&failedWrite.sa_mask);
+  failedWrite.sa_flags = SA_RESTART;
+  for (int signal : {SIGPIPE, SIGXFSZ}) sigaction(signal, &failedWrite, nullptr);
 }
 
 int stopSignal() {
