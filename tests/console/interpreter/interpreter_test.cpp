@@ -665,6 +665,32 @@ TEST_F(InterpreterTest, WhatAProgramLeavesRunningEndsWithIt) {
   ::waitpid(mine, nullptr, 0);
 }
 
+// A chain that keeps a step ahead of every kill: each one ignores TERM and HUP, starts the
+// next and ends at once. It ends with the program all the same, none of it left running.
+TEST_F(InterpreterTest, AChainThatKeepsStartingItselfEndsWithTheProgram) {
+  writeProgram("chain.sh",
+               "#!/bin/sh\n"
+               "trap '' HUP TERM\n"
+               "[ -e chain.stop ] && exit 0\n"
+               "echo $$ >>chain.pids\n"
+               "./chain.sh &\n");
+  writeProgram(
+      "leave.sh",
+      "#!/bin/sh\n"
+      "./chain.sh &\n"
+      "until [ -s chain.pids ] && [ \"$(wc -l <chain.pids)\" -ge 20 ]; do sleep 0.01; done\n"
+      "echo left\n");
+  EXPECT_EQ(programOutput(".\\leave.sh"), "left\n");
+  const std::string pids = readFile("chain.pids");
+  ::usleep(300'000);
+  EXPECT_EQ(readFile("chain.pids").size(), pids.size()) << "the chain went on";
+  const size_t lastLine = pids.rfind('\n', pids.size() - 2);
+  const pid_t last = std::atoi(pids.c_str() + (lastLine == std::string::npos ? 0 : lastLine + 1));
+  ASSERT_GT(last, 1);
+  EXPECT_NE(::kill(last, 0), 0) << last << " is still there";
+  writeFile("chain.stop", "");  // not to outlive a failed test
+}
+
 TEST_F(InterpreterTest, ComspecRunsTheLineWithSlashC) {
   writeProgram("shell.sh", "#!/bin/sh\nfor a in \"$@\"; do printf '[%s]' \"$a\"; done\necho\n");
   ::setenv("COMSPEC", (dir / "shell.sh").c_str(), 1);
