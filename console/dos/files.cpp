@@ -260,6 +260,20 @@ size_t nextLineEnd(const Channel& c) {
   return at;
 }
 
+// Where the number field at the position ends in what was read ahead (a blank, a line end, a
+// comma), or the size of that when it goes on: one look in a table a byte.
+size_t fieldEnd(const Channel& c) {
+  static constexpr auto kEnds = [] {
+    std::array<bool, 256> ends{};
+    for (unsigned char end : {' ', '\t', '\r', '\n', ','}) ends[end] = true;
+    return ends;
+  }();
+  const auto* data = reinterpret_cast<const unsigned char*>(c.data.data());
+  size_t at = c.position;
+  while (at < c.data.size() && !kEnds[data[at]]) ++at;
+  return at;
+}
+
 // Past a line end at the position: CR LF, LF or a lone CR.
 void skipLineEnd(Channel& c) {
   if (peekByte(c) == '\r') ++c.position;
@@ -363,12 +377,18 @@ float readNumber(int channel) {
   int b;
   while ((b = peekByte(c)) >= 0 && (isBlank(b) || isLineEnd(b))) ++c.position;
   if (b < 0) raiseError(kInputPastEndOfFile);
-  std::string field;
+  // The field is taken as it is read: one of any length costs the same few bytes, and once
+  // its number has ended the rest is passed over a piece at a time.
+  NumberField field;
   while ((b = peekByte(c)) >= 0 && !isBlank(b) && !isLineEnd(b) && b != ',') {
-    field += static_cast<char>(b);
+    if (field.part == NumberField::Part::done) {
+      c.position = fieldEnd(c);
+      continue;
+    }
+    takeNumberByte(field, static_cast<char>(b));
     ++c.position;
   }
-  float value = parseNumberField(field);
+  float value = numberFieldValue(field);
   // The field's end goes with it: blanks, then one comma or one line end, so that a line read
   // next starts on the following line.
   while ((b = peekByte(c)) >= 0 && isBlank(b)) ++c.position;
@@ -394,6 +414,24 @@ void appendLine(int channel, std::string& to) {
     if (!readAhead(c)) return;
   }
   skipLineEnd(c);
+}
+
+bool appendBoundedLine(int channel, size_t longest, std::string& to) {
+  Channel& c = channelIn(channel, FileMode::input);
+  if (peekByte(c) < 0) raiseError(kInputPastEndOfFile);
+  const size_t start = to.size();
+  bool whole = true;
+  for (;;) {
+    const size_t end = nextLineEnd(c);
+    const size_t room = longest - std::min(longest, to.size() - start);
+    if (end - c.position > room) whole = false;
+    if (whole) to.append(c.data, c.position, end - c.position);
+    c.position = end;
+    if (end < c.data.size() || !readAhead(c)) break;
+  }
+  if (!whole) to.resize(start);
+  skipLineEnd(c);
+  return whole;
 }
 
 std::string readLine(int channel) {

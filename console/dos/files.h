@@ -37,6 +37,9 @@ float readNumber(int channel);
 std::string readLine(int channel);
 // readLine that appends the line to `to`, for a reader that keeps many lines in one text.
 void appendLine(int channel, std::string& to);
+// appendLine for a line of at most `longest` bytes: a longer one is passed over to its end as it
+// is read, never held, and appends nothing (false).
+bool appendBoundedLine(int channel, size_t longest, std::string& to);
 // Up to `count` bytes of the text on an input channel into `out`, in order (what was read ahead
 // first, then straight from the file), stopping at a Ctrl-Z; 0 only at the end of the text. For
 // a reader that keeps the whole text and splits it itself, with no copy through the channel.

@@ -1,7 +1,10 @@
 // File channels and numbers in text files, on a temporary working folder.
 #include "console/dos/files.h"
 
+#include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <bit>
@@ -608,6 +611,99 @@ TEST_F(FilesTest, FoundFilesWholeReadsAndRawWrites) {
   closeAllFiles();
   EXPECT_EQ(readFile("RAW.BIN"), std::string("x\0yz", 4));
   EXPECT_EQ(freeChannel(), 1);
+}
+
+// A field's value turns on what its number needs, however long the field: zeros before the
+// digits, digits past any that count (which still break a tie in the rounding), a point far
+// out.
+TEST(NumberFieldTest, ALongFieldReadsAsItsNumber) {
+  const std::string zeros(5000, '0');
+  const struct {
+    std::string field;
+    float value;
+  } cases[] = {
+      {zeros + "15", 15},
+      {"-" + zeros + "2.5" + zeros + "junk" + zeros, -2.5f},
+      {"0." + zeros + "1", 0},
+      {"1" + zeros, INFINITY},
+      {"1" + zeros + "E-5000", 1},
+      {"16777217", 16777216},  // halfway between two values: to the even one
+      {"16777217." + zeros + "1", 16777218},
+      {"16777217" + zeros + "1E-5001", 16777218},
+      {"." + zeros + "5E5001", 5},
+      {"1E" + zeros + "9", 1E9f},
+      {"1E" + zeros + "39", INFINITY},
+      {"x" + zeros, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.field.substr(0, 12) + "... (" + std::to_string(c.field.size()) + " bytes)");
+    EXPECT_EQ(parseNumberField(c.field), c.value);
+  }
+}
+
+// A number field of a gigabyte, and one and a line of 256 MB (sparse files: no disk is spent on
+// them), are read under a limit of the address space far below their size: the field's value
+// and the line's end are found as it is read, and what follows reads as ever.
+TEST_F(FilesTest, AHugeFieldOrLineIsReadInBoundedMemory) {
+  auto sparse = [&](const char* name, std::string_view head, std::string_view tail,
+                    off_t size = off_t{256} << 20) {
+    const int fd = ::open((dir / name).c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(::write(fd, head.data(), head.size()), ssize_t(head.size()));
+    ASSERT_EQ(::pwrite(fd, tail.data(), tail.size(), size), ssize_t(tail.size()));
+    ::close(fd);
+  };
+  sparse("FIELD.DAT", "", " 7 \r\n", off_t{1} << 30);
+  sparse("DIGITS.DAT", "12", "0, 5\r\n");  // a gigabyte of NULs ends the number's digits
+  sparse("LINE.TXT", "", "\r\nnext\r\n");
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    long pages = 0;
+    if (FILE* statm = std::fopen("/proc/self/statm", "r")) {
+      if (std::fscanf(statm, "%ld", &pages) != 1) pages = 0;
+      std::fclose(statm);
+    }
+    const rlimit room{rlim_t(pages) * rlim_t(::sysconf(_SC_PAGESIZE)) + (rlim_t{64} << 20),
+                      RLIM_INFINITY};
+    if (pages == 0 || ::setrlimit(RLIMIT_AS, &room) != 0) ::_exit(10);
+    try {
+      openFile("FIELD.DAT", FileMode::input, 1);
+      if (readNumber(1) != 0 || readNumber(1) != 7) ::_exit(11);
+      openFile("DIGITS.DAT", FileMode::input, 2);
+      if (readNumber(2) != 12 || readNumber(2) != 5) ::_exit(12);
+      openFile("LINE.TXT", FileMode::input, 3);
+      std::string line = "kept";
+      if (appendBoundedLine(3, 32767, line) || line != "kept") ::_exit(13);
+      if (readLine(3) != "next") ::_exit(14);
+      closeAllFiles();
+    } catch (...) {
+      ::_exit(15);  // out of memory among them
+    }
+    ::_exit(0);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+}
+
+// A bounded line reads whole up to its bound, and one byte more is passed over to its end,
+// whatever line end it has.
+TEST_F(FilesTest, ABoundedLineIsWholeOrNothing) {
+  writeFile("L.TXT", std::string(9, 'a') + "\r\n" + std::string(10, 'b') + "\n" +
+                         std::string(10, 'c') + "\rlast");
+  openFile("L.TXT", FileMode::input, 1);
+  std::string line;
+  EXPECT_TRUE(appendBoundedLine(1, 9, line));
+  EXPECT_EQ(line, std::string(9, 'a'));
+  line = "x";
+  EXPECT_FALSE(appendBoundedLine(1, 9, line));
+  EXPECT_EQ(line, "x");
+  EXPECT_FALSE(appendBoundedLine(1, 9, line));
+  EXPECT_EQ(readLine(1), "last");
+  EXPECT_EQ(errorOf([&] { appendBoundedLine(1, 9, line); }), kInputPastEndOfFile);
+  closeAllFiles();
 }
 
 }  // namespace
