@@ -409,6 +409,14 @@ bool isFolderEntry(const HostEntry& entry) {
 
 }  // namespace
 
+int typedNameRoot(const DosName& name) {
+  Drive& drive = driveFor(name.drive);
+  if (name.parts.size() != 1 || name.trailingSeparator || name.parts[0] == "." ||
+      name.parts[0] == ".." || (!name.absolute && !drive.current.empty()))
+    return -1;
+  return rootOf(drive).get();
+}
+
 HostEntry resolveDosEntry(std::string_view name, LastLink last) {
   DosName dos = splitDosName(name, false);
   if (dos.parts.empty()) return {openFolders(dos, 0).open, "."};

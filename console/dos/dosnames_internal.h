@@ -64,6 +64,12 @@ HostEntry followLinks(OpenFolder folder, std::string name);
 enum class LastLink { follow, keep };
 HostEntry resolveDosEntry(std::string_view name, LastLink last = LastLink::follow);
 
+// The descriptor of the drive's root when the name is one plain component there (the drive's
+// current folder is its root, or the name starts at it), else -1: a name opened as typed in it,
+// without following a link, is the entry the resolving would find, for one call. Owned by the
+// drive.
+int typedNameRoot(const DosName& name);
+
 // The entry of the open folder whose name equals `name` without regard to case; the exact
 // spelling wins when there are several. `link` says whether the entry is a symbolic link.
 struct FoundEntry {

@@ -337,7 +337,21 @@ void openResolved(const std::function<HostEntry()>& resolve, FileMode mode, int 
 
 }  // namespace
 
+// A descriptor for reading on a name of one component typed exactly as it is in the drive's
+// root, or -1 (any other name, or one that does not open so: a link, another spelling). A
+// picture viewer opens a file for every picture, and this is one call.
+int openAsTyped(std::string_view name) {
+  const DosName dos = splitDosName(name, false);
+  const int root = typedNameRoot(dos);
+  if (root < 0) return -1;
+  return ::openat(root, dos.parts[0].c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
+}
+
 void openFile(std::string_view name, FileMode mode, int channel) {
+  if (mode != FileMode::output && channel >= 1 && channel <= kChannels &&
+      !Channels[size_t(channel)]) {
+    if (const int fd = openAsTyped(name); fd >= 0) return openRead(fd, mode, channel);
+  }
   openResolved([&] { return resolveDosEntry(name); }, mode, channel, true);
 }
 
@@ -518,10 +532,19 @@ bool unchangedSince(std::string_view name, const FileStamp& seen) {
   // Past the coarsest clock of file times the host keeps (two seconds), and one tick of its own.
   constexpr int64_t kSettled = 3'000'000'000;
   if (seen.size < 0 || std::max(seen.modified, seen.changed) > seen.taken - kSettled) return false;
-  const HostEntry entry = resolveDosEntry(name);
   struct stat info {};
-  return ::fstatat(entry.folder.fd.get(), entry.name.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0 &&
-         S_ISREG(info.st_mode) && uint64_t(info.st_dev) == seen.device &&
+  const DosName dos = splitDosName(name, false);
+  const int root = typedNameRoot(dos);
+  // The name as typed in the drive's root is one question; a link or another spelling is
+  // resolved as opening the name would.
+  bool looked = root >= 0 &&
+                ::fstatat(root, dos.parts[0].c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0 &&
+                !S_ISLNK(info.st_mode);
+  if (!looked) {
+    const HostEntry entry = resolveDosEntry(name);
+    looked = ::fstatat(entry.folder.fd.get(), entry.name.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0;
+  }
+  return looked && S_ISREG(info.st_mode) && uint64_t(info.st_dev) == seen.device &&
          uint64_t(info.st_ino) == seen.inode && int64_t(info.st_size) == seen.size &&
          nanoseconds(info.st_mtim) == seen.modified && nanoseconds(info.st_ctim) == seen.changed;
 }
