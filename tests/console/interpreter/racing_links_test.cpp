@@ -1,6 +1,6 @@
 // A process that swaps a folder and a file of the working folder for links out of it, over and
-// over, while the interpreter copies, types and deletes through those names: whichever it meets,
-// nothing outside is read, written or removed.
+// over, while the interpreter copies, types, deletes, lists, renames and makes and removes
+// folders through those names: whichever it meets, nothing outside is read, written or removed.
 #include <fcntl.h>
 #include <stdio.h>
 #include <unistd.h>
@@ -49,7 +49,7 @@ size_t count(const std::string& text, const std::string& part) {
   return n;
 }
 
-TEST_F(RacingLinksTest, NamesSwappedForLinksOutDuringCopyTypeAndDelLeadNowhere) {
+TEST_F(RacingLinksTest, NamesSwappedForLinksOutDuringFileCommandsLeadNowhere) {
   fs::create_directories(outside());
   for (int i = 0; i < 10; ++i)
     std::ofstream(outside() / ("V" + std::to_string(i) + ".TXT")) << "outside " << i;
@@ -95,6 +95,10 @@ TEST_F(RacingLinksTest, NamesSwappedForLinksOutDuringCopyTypeAndDelLeadNowhere) 
       "TYPE SUB\\V3.TXT",
       "COPY HERE.TXT SUB\\V4.TXT",
       "COPY SUB\\V5.TXT COPIED.TXT",
+      "MD SUB\\NEW",
+      "RD SUB\\NEW",
+      "REN SUB\\V6.TXT W6.TXT",
+      "DIR SUB",
       "DEL F.TXT",
   };
   constexpr int kLines = 20000;
@@ -119,6 +123,7 @@ TEST_F(RacingLinksTest, NamesSwappedForLinksOutDuringCopyTypeAndDelLeadNowhere) 
   const std::string printed = transcript().substr(start);
   EXPECT_EQ(outsideListing(), before);
   EXPECT_EQ(printed.find("outside"), std::string::npos) << "a file outside was read";
+  EXPECT_EQ(printed.find("SECRET"), std::string::npos) << "a folder outside was listed";
   EXPECT_FALSE(fs::exists(dir / "COPIED.TXT") && std::ifstream(dir / "COPIED.TXT").peek() == 'o')
       << "a file outside was copied in";
   // The race was run: the names were met both as they are and as links.
