@@ -1,8 +1,9 @@
-// The end of a session asked for from outside: SIGTERM, SIGINT, SIGHUP, SIGQUIT, SIGUSR1 or
-// SIGUSR2 (a closed terminal, a service manager, Ctrl+C or Ctrl+\ where zavo was started). The
-// handler only notes the signal; the program's polls, its sleeps and the host program's loop see
-// the note and end the program as its own end does, so that every file it writes is closed complete
-// and no host program is left running.
+// The end of a session asked for from outside: SIGTERM, SIGINT, SIGHUP, SIGQUIT, SIGUSR1,
+// SIGUSR2 or any other signal whose default would end the process (a closed terminal, a service
+// manager, Ctrl+C or Ctrl+\ where zavo was started). The handler only notes the signal; the
+// program's polls, its sleeps and the host program's loop see the note and end the program as
+// its own end does, so that every file it writes is closed complete and no host program is left
+// running.
 #pragma once
 
 namespace zavo {

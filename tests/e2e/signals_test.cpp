@@ -49,8 +49,7 @@ class SignalCommand : public ZavoCommand {
     ASSERT_GE(pid_, 0);
     if (pid_ == 0) {
       // The signals as a shell leaves them for a command it starts, whatever ran the test.
-      for (int signal : {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGUSR1, SIGUSR2, SIGPIPE, SIGXFSZ})
-        std::signal(signal, SIG_DFL);
+      for (int signal = 1; signal <= SIGRTMAX; ++signal) std::signal(signal, SIG_DFL);
       if (::chdir(dir.c_str()) != 0) ::_exit(126);
       const int in = ::open("/dev/null", O_RDONLY);
       const int outFd = ::open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
@@ -119,7 +118,8 @@ class SignalCommand : public ZavoCommand {
 // Stopped part way by each signal, the session's recording ends with the poll the session ended
 // at and replays the very transcript the session wrote.
 TEST_F(SignalCommand, EachStopSignalEndsTheSessionWithItsFilesComplete) {
-  for (const int signal : {SIGTERM, SIGINT, SIGHUP, SIGQUIT, SIGUSR1, SIGUSR2}) {
+  for (const int signal :
+       {SIGTERM, SIGINT, SIGHUP, SIGQUIT, SIGUSR1, SIGUSR2, SIGALRM, SIGPWR, SIGRTMIN + 2}) {
     SCOPED_TRACE(strsignal(signal));
     fs::remove_all(dir / "replay");
     fs::create_directory(dir / "replay");
