@@ -69,8 +69,8 @@ struct Entry {
 };
 // The entries of an open folder that match a DOS pattern, in DOS's order; "." and ".." are
 // listed below a drive's root, as DOS lists them. Hidden host names are left out by the
-// wildcard matching. A link is listed as what it names when that is inside the mapped drives;
-// one that leads out of them, or to nothing, is left out, as it opens nothing.
+// wildcard matching. A link is listed as what it names when that is inside the mapped drives,
+// as the link itself when it leads out of them, and not at all when it names nothing.
 std::vector<Entry> entriesMatching(const OpenFolder& folder, std::string_view pattern,
                                    bool withFolders, bool belowRoot);
 // The new name that a REN or COPY pattern gives an old name: "?" keeps the old character in

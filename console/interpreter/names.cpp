@@ -92,7 +92,9 @@ bool listedBefore(const Entry& a, const Entry& b) {
 
 namespace {
 
-// What an entry of the open folder is, a link taken as what it names inside the drives.
+// What an entry of the open folder is, a link taken as what it names inside the drives. A link
+// that leads out of them is listed as the link it is (its own size and time: nothing of what lies
+// outside shows), so that REN and DEL still reach it; one that names nothing is left out.
 bool describe(const OpenFolder& folder, const std::string& name, struct stat& info) {
   if (::fstatat(folder.fd.get(), name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0) return false;
   if (!S_ISLNK(info.st_mode)) return true;
@@ -103,7 +105,7 @@ bool describe(const OpenFolder& folder, const std::string& name, struct stat& in
     return ::fstatat(entry.folder.fd.get(), entry.name.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0 &&
            !S_ISLNK(info.st_mode);
   } catch (const RuntimeError&) {
-    return false;
+    return ::fstatat(folder.fd.get(), name.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0;
   }
 }
 

@@ -513,6 +513,7 @@ TEST_F(InterpreterTest, LinksOutOfTheDrivesLeadNowhere) {
       {"DEL lnk\\*.txt", "Path not found\n"},
       {"RD lnk\\sub", "Invalid path, not directory,\nor directory not empty\n"},
       {"CD lnk", "Invalid directory\n"},
+      {"REN victim.txt moved.txt", ""},  // the link itself, as DEL takes it
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.line);
