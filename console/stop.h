@@ -1,5 +1,6 @@
-// The end of a session asked for from outside: SIGTERM, SIGINT or SIGHUP (a closed terminal, a
-// service manager, Ctrl+C where zavo was started). The handler only notes the signal; the
+// The end of a session asked for from outside: SIGTERM, SIGINT, SIGHUP, SIGQUIT, SIGUSR1,
+// SIGUSR2 or any other signal whose default would end the process (a closed terminal, a service
+// manager, Ctrl+C or Ctrl+\ where zavo was started). The handler only notes the signal; the
 // program's polls, its sleeps and the host program's loop see the note and end the program as
 // its own end does, so that every file it writes is closed complete and no host program is left
 // running.
@@ -10,8 +11,9 @@ namespace zavo {
 // The status a session ended by a signal exits with, as shells report a death by it.
 constexpr int kSignalStatusBase = 128;
 
-// Installs the handlers, for the signals not ignored already. Before the window opens, so that
-// its library leaves them alone.
+// Installs the handlers, for the signals not ignored already; SIGPIPE and SIGXFSZ are caught so
+// that the write that meets them fails instead. Before the window opens, so that its library
+// leaves them alone.
 void catchStopSignals();
 // The signal that asked for the end, or 0.
 int stopSignal();

@@ -19,6 +19,9 @@ namespace {
 
 constexpr int kScriptChannel = 2;
 constexpr int kPutvarChannel = 3;
+// The longest text the Scripter's strings hold, as in the BASIC it was written in: a longer line
+// is no command it could run, and is passed over as it is read rather than held whole.
+constexpr size_t kLongestLine = 32767;
 
 bool isWholeLine(const ScriptRun& run, std::string_view word) {
   return run.currentLine == word;
@@ -95,7 +98,8 @@ void runScripter() {
   // The count is fixed before the loop; a fraction runs as many lines as its whole part. The
   // counter is a whole number, so a huge count cannot stall it where a real stops growing.
   for (run.lineNumber = 1; static_cast<double>(run.lineNumber) <= run.lineCount; ++run.lineNumber) {
-    run.currentLine = readLine(kScriptChannel);
+    run.currentLine.clear();
+    appendBoundedLine(kScriptChannel, kLongestLine, run.currentLine);
     if (!runCommandLine(run)) break;
   }
 

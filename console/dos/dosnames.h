@@ -20,13 +20,9 @@ void resetDrives();
 // unmapped drive). A name without a drive letter is on the current drive.
 //
 // A link on the way is followed only when it leads to a place inside the folder of a mapped
-// drive; anywhere else it is "Path not found". A name the program chooses itself (the colour
-// file) may ask for its last component's link to be followed wherever the user pointed it.
-enum class LinkRule { insideDrives, anywhere };
-std::filesystem::path resolveDosName(std::string_view name,
-                                     LinkRule links = LinkRule::insideDrives);
-// "Path not found" when the host path is a link that leads outside the mapped drives.
-void checkLinkInsideDrives(const std::filesystem::path& path);
+// drive; anywhere else it is "Path not found". The folders are opened one by one from the
+// drive's root, so that a link put in the place of one meanwhile is never followed out.
+std::filesystem::path resolveDosName(std::string_view name);
 
 // DOS wildcard matching of one name against a pattern, without regard to case: the base name
 // and the extension apart, "?" one character (or none at the end of a part), "*" the rest of

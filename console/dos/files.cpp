@@ -18,6 +18,7 @@
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <system_error>
@@ -122,33 +123,6 @@ int checkRegularFile(Channel& c, int fd) {
   return fd;
 }
 
-int openForReading(const fs::path& path, int flags) {
-  int fd = ::open(path.c_str(), flags | O_CLOEXEC | O_NONBLOCK, 0666);
-  if (fd < 0) raiseHostError(errno);
-  return fd;
-}
-
-// The host name of a name of one component in the drive's current folder, as typed, or none
-// (any other name). When a file of that exact spelling is there, resolving the name would
-// choose it (the exact spelling is looked up first), so the lookup's stat is saved: a picture
-// viewer opens a file for every picture. The name errors come first, as resolving the name
-// would raise them; a trailing separator, which asks for a folder, is left to the resolving.
-std::optional<std::string> typedHostName(std::string_view name) {
-  const DosName dos = splitDosName(name, false);
-  if (dos.parts.size() != 1 || dos.trailingSeparator || dos.parts[0] == "." || dos.parts[0] == "..")
-    return std::nullopt;
-  return hostFileName(dos.drive, walkFolders(dos, 0), dos.parts[0]);
-}
-
-// A descriptor for reading on the name as typed, or -1 (not such a name, or it does not open
-// so). A link is left to the resolving, which follows it only where the rule lets it.
-int openAsTyped(std::string_view name, LinkRule links) {
-  const std::optional<std::string> typed = typedHostName(name);
-  if (!typed) return -1;
-  const int noLinks = links == LinkRule::anywhere ? 0 : O_NOFOLLOW;
-  return ::open(typed->c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | noLinks);
-}
-
 // Reads from the descriptor into `to` (appending), retrying an interrupted read.
 ssize_t readSome(int fd, std::string& to, size_t want) {
   const size_t had = to.size();
@@ -241,12 +215,12 @@ bool holds(const Channel& c, const struct stat& file) {
 // Whether a channel holds the file at `path` open. A file open on a channel may be read on
 // another, but not emptied for output or deleted, as the old BASICs refused too: so a script
 // cannot destroy itself while it runs. With no channel open there is nothing to stat for.
-bool isOpen(const fs::path& path) {
+bool isOpen(int folder, const std::string& name) {
   bool anyOpen = false;
   for (const auto& c : Channels) anyOpen = anyOpen || c;
   if (!anyOpen) return false;
   struct stat info {};
-  if (::stat(path.c_str(), &info) != 0) return false;
+  if (::fstatat(folder, name.c_str(), &info, 0) != 0) return false;
   for (const auto& c : Channels)
     if (c && holds(*c, info)) return true;
   return false;
@@ -286,6 +260,20 @@ size_t nextLineEnd(const Channel& c) {
   return at;
 }
 
+// Where the number field at the position ends in what was read ahead (a blank, a line end, a
+// comma), or the size of that when it goes on: one look in a table a byte.
+size_t fieldEnd(const Channel& c) {
+  static constexpr auto kEnds = [] {
+    std::array<bool, 256> ends{};
+    for (unsigned char end : {' ', '\t', '\r', '\n', ','}) ends[end] = true;
+    return ends;
+  }();
+  const auto* data = reinterpret_cast<const unsigned char*>(c.data.data());
+  size_t at = c.position;
+  while (at < c.data.size() && !kEnds[data[at]]) ++at;
+  return at;
+}
+
 // Past a line end at the position: CR LF, LF or a lone CR.
 void skipLineEnd(Channel& c) {
   if (peekByte(c) == '\r') ++c.position;
@@ -305,42 +293,72 @@ void openRead(int fd, FileMode mode, int channel) {
 }
 
 // A binary channel on a name creates the file, as BASIC's does; one on a file that the caller
-// found must not create it again if it has gone meanwhile.
-void openPath(const fs::path& path, FileMode mode, int channel, bool createBinary) {
-  if (channel < 1 || channel > kChannels) raiseError(kBadFileNameOrNumber);
-  if (Channels[size_t(channel)]) raiseError(kFileAlreadyOpen);
+// found must not create it again if it has gone meanwhile. The entry is opened in its folder's
+// descriptor and never through a link: one swapped in since it was resolved fails (ELOOP).
+int openEntry(const HostEntry& entry, FileMode mode, bool createBinary) {
+  const int folder = entry.folder.fd.get();
   if (mode != FileMode::output) {
-    const bool create = mode == FileMode::binary && createBinary;
-    openRead(openForReading(path, create ? O_RDONLY | O_CREAT : O_RDONLY), mode, channel);
-    return;
+    const int create = mode == FileMode::binary && createBinary ? O_CREAT : 0;
+    return ::openat(folder, entry.name.c_str(),
+                    O_RDONLY | create | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK, 0666);
   }
-  if (isOpen(path)) raiseError(kFileAlreadyOpen);
-  auto c = std::make_unique<Channel>();
-  c->mode = mode;
+  if (isOpen(folder, entry.name)) raiseError(kFileAlreadyOpen);
   // A folder refuses to be opened for writing (EISDIR), which is "Path/File access error", and
   // so does a pipe that nobody reads (ENXIO), which would otherwise wait for ever. A device may
   // be written, as DOS lets a program write to its devices.
-  c->descriptor = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NONBLOCK, 0666);
-  if (c->descriptor < 0)
-    raiseHostError(errno == ENOENT ? ENOTDIR : errno == ENXIO ? EISDIR : errno);
-  ::fcntl(c->descriptor, F_SETFL, ::fcntl(c->descriptor, F_GETFL) & ~O_NONBLOCK);
+  const int fd = ::openat(folder, entry.name.c_str(),
+                          O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK, 0666);
+  if (fd < 0 && errno == ENOENT) errno = ENOTDIR;
+  if (fd < 0 && errno == ENXIO) errno = EISDIR;
+  return fd;
+}
+
+// How often a name is resolved again when its entry turned into a link between the resolving
+// and the open: a link that stays inside the drives is then followed as ever.
+constexpr int kOpenTries = 3;
+
+void openResolved(const std::function<HostEntry()>& resolve, FileMode mode, int channel,
+                  bool createBinary) {
+  if (channel < 1 || channel > kChannels) raiseError(kBadFileNameOrNumber);
+  if (Channels[size_t(channel)]) raiseError(kFileAlreadyOpen);
+  int fd = -1;
+  for (int attempt = 0; attempt < kOpenTries && fd < 0; ++attempt) {
+    fd = openEntry(resolve(), mode, createBinary);
+    if (fd < 0 && errno != ELOOP) raiseHostError(errno);
+  }
+  if (fd < 0) raiseError(kPathNotFound);
+  if (mode != FileMode::output) return openRead(fd, mode, channel);
+  auto c = std::make_unique<Channel>();
+  c->mode = mode;
+  c->descriptor = fd;
+  ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
   Channels[size_t(channel)] = std::move(c);
 }
 
 }  // namespace
 
-void openFile(std::string_view name, FileMode mode, int channel, LinkRule links) {
-  if (channel < 1 || channel > kChannels) raiseError(kBadFileNameOrNumber);
-  if (Channels[size_t(channel)]) raiseError(kFileAlreadyOpen);
-  if (mode != FileMode::output) {
-    if (int fd = openAsTyped(name, links); fd >= 0) return openRead(fd, mode, channel);
-  }
-  openPath(resolveDosName(name, links), mode, channel, true);
+// A descriptor for reading on a name of one component typed exactly as it is in the drive's
+// root, or -1 (any other name, or one that does not open so: a link, another spelling). A
+// picture viewer opens a file for every picture, and this is one call.
+int openAsTyped(std::string_view name) {
+  const DosName dos = splitDosName(name, false);
+  const int root = typedNameRoot(dos);
+  if (root < 0) return -1;
+  return ::openat(root, dos.parts[0].c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
 }
 
-void openFoundFile(const fs::path& path, FileMode mode, int channel) {
-  checkLinkInsideDrives(path);
-  openPath(path, mode, channel, false);
+void openFile(std::string_view name, FileMode mode, int channel) {
+  if (mode != FileMode::output && channel >= 1 && channel <= kChannels &&
+      !Channels[size_t(channel)]) {
+    if (const int fd = openAsTyped(name); fd >= 0) return openRead(fd, mode, channel);
+  }
+  openResolved([&] { return resolveDosEntry(name); }, mode, channel, true);
+}
+
+void openFoundFile(char drive, const std::vector<std::string>& folders, const std::string& name,
+                   FileMode mode, int channel) {
+  openResolved([&] { return followLinks(openDriveFolder(drive, folders), name); }, mode, channel,
+               false);
 }
 
 int freeChannel() {
@@ -373,12 +391,18 @@ float readNumber(int channel) {
   int b;
   while ((b = peekByte(c)) >= 0 && (isBlank(b) || isLineEnd(b))) ++c.position;
   if (b < 0) raiseError(kInputPastEndOfFile);
-  std::string field;
+  // The field is taken as it is read: one of any length costs the same few bytes, and once
+  // its number has ended the rest is passed over a piece at a time.
+  NumberField field;
   while ((b = peekByte(c)) >= 0 && !isBlank(b) && !isLineEnd(b) && b != ',') {
-    field += static_cast<char>(b);
+    if (field.part == NumberField::Part::done) {
+      c.position = fieldEnd(c);
+      continue;
+    }
+    takeNumberByte(field, static_cast<char>(b));
     ++c.position;
   }
-  float value = parseNumberField(field);
+  float value = numberFieldValue(field);
   // The field's end goes with it: blanks, then one comma or one line end, so that a line read
   // next starts on the following line.
   while ((b = peekByte(c)) >= 0 && isBlank(b)) ++c.position;
@@ -404,6 +428,24 @@ void appendLine(int channel, std::string& to) {
     if (!readAhead(c)) return;
   }
   skipLineEnd(c);
+}
+
+bool appendBoundedLine(int channel, size_t longest, std::string& to) {
+  Channel& c = channelIn(channel, FileMode::input);
+  if (peekByte(c) < 0) raiseError(kInputPastEndOfFile);
+  const size_t start = to.size();
+  bool whole = true;
+  for (;;) {
+    const size_t end = nextLineEnd(c);
+    const size_t room = longest - std::min(longest, to.size() - start);
+    if (end - c.position > room) whole = false;
+    if (whole) to.append(c.data, c.position, end - c.position);
+    c.position = end;
+    if (end < c.data.size() || !readAhead(c)) break;
+  }
+  if (!whole) to.resize(start);
+  skipLineEnd(c);
+  return whole;
 }
 
 std::string readLine(int channel) {
@@ -486,16 +528,23 @@ FileStamp fileStamp(int channel) {
   return c.stamp;
 }
 
-bool unchangedSince(std::string_view name, const FileStamp& seen, LinkRule links) {
+bool unchangedSince(std::string_view name, const FileStamp& seen) {
   // Past the coarsest clock of file times the host keeps (two seconds), and one tick of its own.
   constexpr int64_t kSettled = 3'000'000'000;
   if (seen.size < 0 || std::max(seen.modified, seen.changed) > seen.taken - kSettled) return false;
-  const std::optional<std::string> typed = typedHostName(name);
-  if (!typed) return false;
   struct stat info {};
-  const int looked =
-      links == LinkRule::anywhere ? ::stat(typed->c_str(), &info) : ::lstat(typed->c_str(), &info);
-  return looked == 0 && S_ISREG(info.st_mode) && uint64_t(info.st_dev) == seen.device &&
+  const DosName dos = splitDosName(name, false);
+  const int root = typedNameRoot(dos);
+  // The name as typed in the drive's root is one question; a link or another spelling is
+  // resolved as opening the name would.
+  bool looked = root >= 0 &&
+                ::fstatat(root, dos.parts[0].c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0 &&
+                !S_ISLNK(info.st_mode);
+  if (!looked) {
+    const HostEntry entry = resolveDosEntry(name);
+    looked = ::fstatat(entry.folder.fd.get(), entry.name.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0;
+  }
+  return looked && S_ISREG(info.st_mode) && uint64_t(info.st_dev) == seen.device &&
          uint64_t(info.st_ino) == seen.inode && int64_t(info.st_size) == seen.size &&
          nanoseconds(info.st_mtim) == seen.modified && nanoseconds(info.st_ctim) == seen.changed;
 }
@@ -553,24 +602,43 @@ void writeText(int channel, std::string_view text) {
   writeAll(channelIn(channel, FileMode::output), text);
 }
 
+namespace {
+
+// Whether DEL takes the entry: anything but a folder. A link is removed itself, never what it
+// names; one that names a folder inside the drives stands for that folder and is kept.
+bool deletable(const OpenFolder& folder, const std::string& name) {
+  struct stat info {};
+  if (::fstatat(folder.fd.get(), name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0) return false;
+  if (!S_ISLNK(info.st_mode)) return !S_ISDIR(info.st_mode);
+  try {
+    const int fd = ::openat(folder.fd.get(), ".", O_PATH | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return true;
+    const HostEntry entry = followLinks({Descriptor(fd), folder.where}, name);
+    return !(entry.name == "." || (::fstatat(entry.folder.fd.get(), entry.name.c_str(), &info,
+                                             AT_SYMLINK_NOFOLLOW) == 0 &&
+                                   S_ISDIR(info.st_mode)));
+  } catch (const RuntimeError&) {
+    return true;
+  }
+}
+
+}  // namespace
+
 void deleteFiles(std::string_view pattern) {
   DosName name = splitDosName(pattern, true);
   if (name.parts.empty() || name.trailingSeparator) raiseError(kFileNotFound);
   const std::string& last = name.parts.back();
-  fs::path folder = hostFolder(name.drive, walkFolders(name, name.parts.size() - 1));
-  std::vector<fs::path> matches;
-  std::error_code error;
-  for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
-    std::error_code kindError;
-    if (it->is_directory(kindError)) continue;
-    if (matchesWildcard(last, it->path().filename().string())) matches.push_back(it->path());
-  }
+  const OpenFolder folder = openFolders(name, name.parts.size() - 1).open;
+  std::vector<std::string> matches;
+  for (const std::string& entry : folderNames(folder.fd.get()))
+    if (matchesWildcard(last, entry) && deletable(folder, entry)) matches.push_back(entry);
   if (matches.empty()) raiseError(kFileNotFound);
-  for (const fs::path& path : matches)
-    if (isOpen(path)) raiseError(kFileAlreadyOpen);
+  for (const std::string& match : matches)
+    if (isOpen(folder.fd.get(), match)) raiseError(kFileAlreadyOpen);
   int firstError = 0;
-  for (const fs::path& path : matches)
-    if (::unlink(path.c_str()) != 0 && !firstError && errno != ENOENT) firstError = errno;
+  for (const std::string& match : matches)
+    if (::unlinkat(folder.fd.get(), match.c_str(), 0) != 0 && !firstError && errno != ENOENT)
+      firstError = errno;
   if (firstError) raiseHostError(firstError);
 }
 

@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "console/dos/dosnames.h"
 
@@ -17,11 +18,12 @@ enum class FileMode { input, output, binary };
 // channel in use, "File not found" for input on a missing file, "Path/File access error" for
 // a name that is not a regular file (a folder, a device, a pipe), and the name errors of
 // resolveDosName. Output creates or empties the file; binary creates a missing file empty.
-void openFile(std::string_view name, FileMode mode, int channel,
-              LinkRule links = LinkRule::insideDrives);
-// openFile for a host file that the caller found in a folder, whose host name DOS may refuse.
+void openFile(std::string_view name, FileMode mode, int channel);
+// openFile for a host file that the caller found in a folder (the host names of the folders
+// below the drive's root, as the name resolution gives them), whose host name DOS may refuse.
 // Binary does not create it: a file that has gone meanwhile is "File not found".
-void openFoundFile(const std::filesystem::path& path, FileMode mode, int channel);
+void openFoundFile(char drive, const std::vector<std::string>& folders, const std::string& name,
+                   FileMode mode, int channel);
 // The lowest channel that is not open; "Too many files" when every one is.
 int freeChannel();
 void closeFile(int channel);  // a channel that is not open is left alone
@@ -35,6 +37,9 @@ float readNumber(int channel);
 std::string readLine(int channel);
 // readLine that appends the line to `to`, for a reader that keeps many lines in one text.
 void appendLine(int channel, std::string& to);
+// appendLine for a line of at most `longest` bytes: a longer one is passed over to its end as it
+// is read, never held, and appends nothing (false).
+bool appendBoundedLine(int channel, size_t longest, std::string& to);
 // Up to `count` bytes of the text on an input channel into `out`, in order (what was read ahead
 // first, then straight from the file), stopping at a Ctrl-Z; 0 only at the end of the text. For
 // a reader that keeps the whole text and splits it itself, with no copy through the channel.
@@ -70,10 +75,9 @@ FileStamp fileStamp(int channel);
 // since: a reader that kept what it read then need not read it again. The host marks a write
 // with a coarse clock (to two seconds on some file systems), so a second write soon after the
 // first may leave the same marks; only a stamp taken a few seconds after the file's last write
-// can tell, and any other doubt says no as well (a name that does not open as typed, a link the
-// rule refuses, another file in its place). The name errors are raised as opening it would.
-bool unchangedSince(std::string_view name, const FileStamp& seen,
-                    LinkRule links = LinkRule::insideDrives);
+// can tell, and any other doubt says no as well (another file in its place). A link is followed
+// as opening the name follows it; the name errors are raised as opening it would.
+bool unchangedSince(std::string_view name, const FileStamp& seen);
 
 // Binary channels: bytes in order; a read past the end gives 0 for every missing byte.
 std::string readBytes(int channel, int count);

@@ -8,6 +8,7 @@
 // "NaN", which is not a number and so reads back as 0.
 #include "console/dos/numbers.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -71,38 +72,90 @@ std::string numberText(float value) {
 // Like the old BASICs' VAL: an optional sign, digits with an optional point, an optional
 // exponent with E or D; what follows the number is ignored and a field that does not start
 // like a number is 0. Values beyond single precision become infinities, values below its
-// smallest subnormal become 0.
-float parseNumberField(std::string_view field) {
-  size_t i = 0;
-  bool negative = false;
-  if (i < field.size() && (field[i] == '+' || field[i] == '-')) negative = field[i++] == '-';
-  std::string text;
-  auto isDigit = [&](size_t k) { return k < field.size() && field[k] >= '0' && field[k] <= '9'; };
-  size_t mantissaDigits = 0;
-  while (isDigit(i)) text += field[i++], ++mantissaDigits;
-  if (i < field.size() && field[i] == '.') {
-    text += field[i++];
-    while (isDigit(i)) text += field[i++], ++mantissaDigits;
+// smallest subnormal become 0. The field is taken a byte at a time and only what its value
+// needs is kept: the significant digits up to kKeptDigits, far more than any rounding of a
+// single-precision value can turn on (a digit past them only tells whether any is not 0), and
+// the count of the others; so a field of any length costs the same small record.
+void takeNumberByte(NumberField& field, char byte) {
+  using Part = NumberField::Part;
+  const bool digit = byte >= '0' && byte <= '9';
+  switch (field.part) {
+    case Part::start:
+      field.part = Part::whole;
+      if (byte == '+' || byte == '-') {
+        field.negative = byte == '-';
+        return;
+      }
+      return takeNumberByte(field, byte);
+    case Part::whole:
+    case Part::fraction:
+      if (digit) {
+        field.anyDigit = true;
+        const bool fraction = field.part == Part::fraction;
+        if (field.digits.empty() && byte == '0') {
+          if (fraction) --field.exponent;  // a zero before the first significant digit
+        } else if (field.digits.size() < NumberField::kKeptDigits) {
+          field.digits += byte;
+          if (fraction) --field.exponent;
+        } else {
+          if (!fraction) ++field.exponent;
+          field.sticky = field.sticky || byte != '0';
+        }
+        return;
+      }
+      if (byte == '.' && field.part == Part::whole) {
+        field.part = Part::fraction;
+        return;
+      }
+      if (field.anyDigit && (byte == 'E' || byte == 'e' || byte == 'D' || byte == 'd')) {
+        field.part = Part::exponentSign;
+        return;
+      }
+      field.part = Part::done;
+      return;
+    case Part::exponentSign:
+      field.part = Part::exponentDigits;
+      if (byte == '+' || byte == '-') {
+        field.exponentNegative = byte == '-';
+        return;
+      }
+      return takeNumberByte(field, byte);
+    case Part::exponentDigits:
+      if (!digit) {
+        field.part = Part::done;
+        return;
+      }
+      // Past a million the value is an infinity or 0 whatever follows.
+      field.written = std::min<int64_t>(field.written * 10 + (byte - '0'), 1'000'000);
+      return;
+    case Part::done:
+      return;
   }
-  if (mantissaDigits == 0) return 0;
-  if (i < field.size() &&
-      (field[i] == 'E' || field[i] == 'e' || field[i] == 'D' || field[i] == 'd')) {
-    size_t k = i + 1;
-    std::string exponent = "e";
-    if (k < field.size() && (field[k] == '+' || field[k] == '-')) exponent += field[k++];
-    if (isDigit(k)) {
-      while (isDigit(k)) exponent += field[k++];
-      text += exponent;
-    }
+}
+
+float numberFieldValue(const NumberField& field) {
+  if (!field.anyDigit) return 0;
+  if (field.digits.empty()) return field.negative ? -0.0f : 0.0f;
+  std::string text = field.digits;
+  int64_t exponent = field.exponent + (field.exponentNegative ? -field.written : field.written);
+  if (field.sticky) {
+    text += '1';
+    --exponent;
   }
+  text += "e" + std::to_string(exponent);
   float value = 0;
   auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
   if (error == std::errc::result_out_of_range) {
-    // Out of range one way or the other: the double reading tells which.
-    double wide = std::strtod(text.c_str(), nullptr);
-    value = wide > 1 ? INFINITY : 0.0f;
+    // Out of range one way or the other: the exponent and the digits tell which.
+    value = exponent + int64_t(field.digits.size()) > 0 ? INFINITY : 0.0f;
   }
-  return negative ? -value : value;
+  return field.negative ? -value : value;
+}
+
+float parseNumberField(std::string_view text) {
+  NumberField field;
+  for (char byte : text) takeNumberByte(field, byte);
+  return numberFieldValue(field);
 }
 
 }  // namespace zavo

@@ -10,21 +10,17 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <filesystem>
 #include <string>
-#include <system_error>
 
 #include "console/dos/dosnames.h"
+#include "console/dos/dosnames_internal.h"
 #include "console/dos/hosterror.h"
 #include "console/error.h"
 
 namespace zavo {
 
-namespace fs = std::filesystem;
-
 namespace {
 
-constexpr int kLinkHops = 40;           // as many as the host follows before ELOOP
 constexpr int kReplacementTries = 100;  // fresh names tried before giving up
 
 // Every name used here lies in a folder found already, so a missing entry means the folder
@@ -33,35 +29,34 @@ constexpr int kReplacementTries = 100;  // fresh names tried before giving up
   raiseHostError(error == ENOENT ? ENOTDIR : error);
 }
 
+// The file to replace: an entry of its folder's descriptor, past every link (followed by hand
+// and only inside the drives), so the replacement lands beside the file the links point to, on
+// the same file system, and nothing is done by a name that could lead elsewhere.
 struct Target {
-  fs::path path;  // the file itself, past every symbolic link
+  HostEntry entry;
   bool exists = false;
   struct stat info {};
+  int folder() const { return entry.folder.fd.get(); }
+  const char* name() const { return entry.name.c_str(); }
 };
 
-// Follows symbolic links one hop at a time, each relative to the folder of its link, so that
-// the replacement lands beside the file the links point to, on the same file system.
-Target findTarget(fs::path path) {
-  for (int hop = 0; hop <= kLinkHops; ++hop) {
-    Target target{path};
-    if (::lstat(path.c_str(), &target.info) != 0) {
-      if (errno != ENOENT) raiseReplaceError(errno);
-      return target;  // a new file, or a link to one that is not there yet
-    }
-    target.exists = true;
-    if (!S_ISLNK(target.info.st_mode)) return target;
-    std::error_code error;
-    fs::path next = fs::read_symlink(path, error);
-    if (error) raiseReplaceError(error.value());
-    path = next.is_absolute() ? next : path.parent_path() / next;
+Target findTarget(std::string_view name) {
+  Target target{resolveDosEntry(name)};
+  if (target.entry.name == ".") raiseError(kPathFileAccessError);
+  if (::fstatat(target.folder(), target.name(), &target.info, AT_SYMLINK_NOFOLLOW) != 0) {
+    if (errno != ENOENT) raiseReplaceError(errno);
+    return target;  // a new file, or a link to one that is not there yet
   }
-  raiseReplaceError(ELOOP);
+  target.exists = true;
+  // A link here was put in the place of the file since it was resolved.
+  if (S_ISLNK(target.info.st_mode)) raiseError(kPathNotFound);
+  return target;
 }
 
 // Whether the file holds exactly `bytes`; any doubt (it cannot be read) says no.
 bool holdsAlready(const Target& target, std::string_view bytes) {
   if (size_t(target.info.st_size) != bytes.size()) return false;
-  const int fd = ::open(target.path.c_str(), O_RDONLY | O_CLOEXEC);
+  const int fd = ::openat(target.folder(), target.name(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
   if (fd < 0) return false;
   // One byte more is asked for, so that a file that grew since it was looked at tells; a
   // regular file that gives less than asked has ended, with no read needed to confirm it.
@@ -81,13 +76,13 @@ bool holdsAlready(const Target& target, std::string_view bytes) {
 // Creates a file of a name nobody uses yet, in the target's folder. O_EXCL refuses every name
 // that exists (a file, a folder, a link), so nothing of the user's is ever opened or replaced.
 // -1 with errno when the folder refuses it.
-int createReplacement(const Target& target, fs::path& created) {
+int createReplacement(const Target& target, std::string& created) {
   static unsigned serial = 0;
-  const std::string stem =
-      "." + target.path.filename().string() + "." + std::to_string(::getpid()) + "-";
+  const std::string stem = "." + target.entry.name + "." + std::to_string(::getpid()) + "-";
   for (int attempt = 0; attempt < kReplacementTries; ++attempt) {
-    created = target.path.parent_path() / (stem + std::to_string(++serial));
-    const int fd = ::open(created.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    created = stem + std::to_string(++serial);
+    const int fd = ::openat(target.folder(), created.c_str(),
+                            O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
     if (fd >= 0) return fd;
     if (errno != EEXIST) return -1;
   }
@@ -122,12 +117,13 @@ int writeAll(int fd, std::string_view bytes) {
 }
 
 // Writes everything; on any failure the new file is removed again and the error raised.
-void writeReplacement(int fd, const fs::path& created, std::string_view bytes) {
+void writeReplacement(int fd, const Target& target, const std::string& created,
+                      std::string_view bytes) {
   int error = writeAll(fd, bytes);
   // Some file systems report a full disk only when the file is closed.
   if (::close(fd) != 0 && !error && errno != EINTR) error = errno;
   if (error) {
-    ::unlink(created.c_str());
+    ::unlinkat(target.folder(), created.c_str(), 0);
     raiseReplaceError(error);
   }
 }
@@ -137,7 +133,8 @@ void writeReplacement(int fd, const fs::path& created, std::string_view bytes) {
 // (emptied, written, flushed to the disk). Only here can a kill in the middle cost the old
 // content, which a plain write would risk as well.
 void writeInPlace(const Target& target, std::string_view bytes) {
-  const int fd = ::open(target.path.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC | O_NOCTTY);
+  const int fd = ::openat(target.folder(), target.name(),
+                          O_WRONLY | O_TRUNC | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY);
   if (fd < 0) raiseReplaceError(errno);
   int error = writeAll(fd, bytes);
   if (!error && ::fsync(fd) != 0 && errno != EINVAL) error = errno;
@@ -147,25 +144,26 @@ void writeInPlace(const Target& target, std::string_view bytes) {
 
 }  // namespace
 
-void replaceFileContent(std::string_view name, std::string_view bytes, LinkRule links) {
-  const Target target = findTarget(resolveDosName(name, links));
+void replaceFileContent(std::string_view name, std::string_view bytes) {
+  const Target target = findTarget(name);
   if (target.exists) {
     if (!S_ISREG(target.info.st_mode)) raiseError(kPathFileAccessError);
     // A rename asks only the folder; a plain write would ask the file itself.
-    if (::access(target.path.c_str(), W_OK) != 0) raiseReplaceError(errno);
+    if (::faccessat(target.folder(), target.name(), W_OK, AT_SYMLINK_NOFOLLOW) != 0)
+      raiseReplaceError(errno);
     if (holdsAlready(target, bytes)) return;
   }
-  fs::path created;
+  std::string created;
   const int fd = createReplacement(target, created);
   if (fd < 0) {
     if ((errno == EACCES || errno == EPERM) && target.exists) return writeInPlace(target, bytes);
     raiseReplaceError(errno);
   }
   keepAttributes(fd, target);
-  writeReplacement(fd, created, bytes);
-  if (::rename(created.c_str(), target.path.c_str()) != 0) {
+  writeReplacement(fd, target, created, bytes);
+  if (::renameat(target.folder(), created.c_str(), target.folder(), target.name()) != 0) {
     const int error = errno;
-    ::unlink(created.c_str());
+    ::unlinkat(target.folder(), created.c_str(), 0);
     raiseReplaceError(error);
   }
 }

@@ -1,8 +1,8 @@
 // COPY: files to a folder, to a name pattern, or joined into one file, every byte through the
 // file channels.
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
-
-#include <system_error>
 
 #include "console/ascii.h"
 #include "console/dos/dosnames_internal.h"
@@ -12,23 +12,46 @@
 
 namespace zavo::interpreter {
 
-namespace fs = std::filesystem;
-
 namespace {
 
 // A copy's source, in binary so that every byte goes over, Ctrl-Z included.
-std::optional<std::string> readSource(const fs::path& folder, const Entry& entry) {
+std::optional<std::string> readSource(const Place& folder, const Entry& entry) {
   return readThroughChannel(entry.name, [&](int channel) {
-    openFoundFile(folder / entry.name, FileMode::binary, channel);
+    openFoundFile(folder.drive, folder.folders, entry.name, FileMode::binary, channel);
   });
+}
+
+// A target left part-written goes, from its folder's descriptor (a link is removed itself).
+void removeEntry(const Place& folder, const std::string& name) {
+  try {
+    const HostEntry entry = followLinks(folder.open(), name);
+    ::unlinkat(entry.folder.fd.get(), entry.name.c_str(), 0);
+  } catch (const RuntimeError&) {
+    // Nothing to remove where the name no longer leads inside the drives.
+  }
+}
+
+// Whether two entries are one file, links followed inside the drives.
+bool sameFile(const Place& a, const std::string& aName, const Place& b, const std::string& bName) {
+  try {
+    const HostEntry first = followLinks(a.open(), aName);
+    const HostEntry second = followLinks(b.open(), bName);
+    struct stat one {
+    }, two{};
+    return ::fstatat(first.folder.fd.get(), first.name.c_str(), &one, 0) == 0 &&
+           ::fstatat(second.folder.fd.get(), second.name.c_str(), &two, 0) == 0 &&
+           one.st_dev == two.st_dev && one.st_ino == two.st_ino;
+  } catch (const RuntimeError&) {
+    return false;
+  }
 }
 
 // A copy's target, written through an output channel, which refuses a file that a channel
 // holds open. A target that could not be written whole is removed, as DOS removes it.
-bool writeTarget(const fs::path& path, std::string_view bytes) {
+bool writeTarget(const Place& folder, const std::string& name, std::string_view bytes) {
   const int channel = freeChannel();
   try {
-    openFoundFile(path, FileMode::output, channel);
+    openFoundFile(folder.drive, folder.folders, name, FileMode::output, channel);
   } catch (const RuntimeError& error) {
     const int number = error.number();
     say(number == kPermissionDenied || number == kFileAlreadyOpen || number == kDiskFull
@@ -46,7 +69,7 @@ bool writeTarget(const fs::path& path, std::string_view bytes) {
     } catch (const RuntimeError&) {
       // The write's error is the one to report.
     }
-    ::unlink(path.c_str());
+    removeEntry(folder, name);
     say(dosMessage(error.number()));
     return false;
   }
@@ -69,8 +92,7 @@ void copyCommand(std::string_view rest) {
   }
   bool several = from.last.empty() || hasWildcards(from.last);
   if (from.last.empty()) from.last = "*.*";
-  fs::path fromFolder = from.folder();
-  std::vector<Entry> sources = entriesMatching(fromFolder, from.last, false, false);
+  std::vector<Entry> sources = entriesMatching(from.open(), from.last, false, false);
   if (sources.empty()) {
     say(readFailure(source, kFileNotFound));
     say(fileCount("%9zu file(s) copied", 0));
@@ -80,11 +102,11 @@ void copyCommand(std::string_view rest) {
   // Where the copies go: a folder (the current one when none is named), a name pattern, or
   // one file that takes every source in turn.
   std::string target = parameters.names.size() > 1 ? parameters.names[1] : ".";
-  fs::path toFolder;
+  Place toFolder;
   std::string toPattern = "*.*";
   bool joinIntoOne = false;
   if (namesFolder(target)) {
-    toFolder = folderPlace(target).folder();
+    toFolder = folderPlace(target);
   } else {
     Place to;
     try {
@@ -96,7 +118,7 @@ void copyCommand(std::string_view rest) {
       say(refusedName(target, "Invalid filename"));
       return;
     }
-    toFolder = to.folder();
+    toFolder = to;
     toPattern = to.last;
     joinIntoOne = !hasWildcards(toPattern) && sources.size() > 1;
   }
@@ -108,25 +130,24 @@ void copyCommand(std::string_view rest) {
     std::string joined;
     for (const Entry& entry : sources) {
       say(asciiUpperCase(entry.name));
-      if (auto bytes = readSource(fromFolder, entry)) joined += *bytes;
+      if (auto bytes = readSource(from, entry)) joined += *bytes;
     }
-    std::optional<std::string> existing = findEntry(toFolder, toPattern);
-    if (writeTarget(toFolder / (existing ? *existing : toPattern), joined)) copied = 1;
+    std::optional<FoundEntry> existing = findEntry(toFolder.open().fd.get(), toPattern);
+    if (writeTarget(toFolder, existing ? existing->name : toPattern, joined)) copied = 1;
     say(fileCount("%9zu file(s) copied", copied));
     return;
   }
   for (const Entry& entry : sources) {
     std::string name = applyNamePattern(toPattern, entry.name);
-    std::optional<std::string> existing = findEntry(toFolder, name);
-    fs::path to = toFolder / (existing ? *existing : name);
-    std::error_code error;
-    if (fs::equivalent(fromFolder / entry.name, to, error)) {
+    std::optional<FoundEntry> existing = findEntry(toFolder.open().fd.get(), name);
+    const std::string to = existing ? existing->name : name;
+    if (sameFile(from, entry.name, toFolder, to)) {
       say("File cannot be copied onto itself");
       continue;
     }
     if (several) say(asciiUpperCase(entry.name));
-    std::optional<std::string> bytes = readSource(fromFolder, entry);
-    if (bytes && writeTarget(to, *bytes)) ++copied;
+    std::optional<std::string> bytes = readSource(from, entry);
+    if (bytes && writeTarget(toFolder, to, *bytes)) ++copied;
   }
   say(fileCount("%9zu file(s) copied", copied));
 }

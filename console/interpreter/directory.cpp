@@ -11,8 +11,6 @@
 
 namespace zavo::interpreter {
 
-namespace fs = std::filesystem;
-
 namespace {
 
 bool fitsDosFields(std::string_view base, std::string_view ext) {
@@ -42,7 +40,7 @@ void directoryCommand(std::string_view rest) {
     // "DIR README" lists README and README.*; "DIR *" lists everything, as DOS does.
     if (place.last.find('.') == std::string::npos) place.last += ".*";
   }
-  fs::path folder = place.folder();
+  const OpenFolder folder = place.open();
   say("");
   say(std::string(" Volume in drive ") + place.drive + " has no label");
   say(" Directory of " + folderText(place.drive, place.folders));
@@ -89,7 +87,7 @@ void directoryCommand(std::string_view rest) {
                 grouped(total).c_str());
   say(line);
   struct statvfs space {};
-  uintmax_t free = ::statvfs(folder.c_str(), &space) == 0
+  uintmax_t free = ::fstatvfs(folder.fd.get(), &space) == 0
                        ? uintmax_t(space.f_bavail) * uintmax_t(space.f_frsize)
                        : 0;
   std::snprintf(line, sizeof line, "%32s bytes free", grouped(free).c_str());

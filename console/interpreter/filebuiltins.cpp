@@ -1,10 +1,10 @@
 // The built-in commands over single names: DEL, MD, RD, REN, TYPE and CD. They hand names only
 // to the file services, and say what DOS said when a name does not do.
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdio>
-#include <system_error>
 
 #include "console/ascii.h"
 #include "console/display/text.h"
@@ -17,8 +17,6 @@
 #include "console/interpreter/interpreter_internal.h"
 
 namespace zavo::interpreter {
-
-namespace fs = std::filesystem;
 
 namespace {
 
@@ -73,10 +71,9 @@ void makeDirectoryCommand(std::string_view rest) {
   Parameters parameters = splitParameters(rest);
   if (!countIsRight(parameters, 1, 1)) return;
   try {
-    fs::path path = resolveDosName(parameters.names[0]);
-    std::error_code error;
-    if (fs::symlink_status(path, error).type() != fs::file_type::not_found ||
-        ::mkdir(path.c_str(), 0777) != 0)
+    // In the folder's descriptor, so that the folder made is where the name led.
+    const HostEntry entry = resolveDosEntry(parameters.names[0], LastLink::keep);
+    if (::mkdirat(entry.folder.fd.get(), entry.name.c_str(), 0777) != 0)
       say("Unable to create directory");
   } catch (const RuntimeError& error) {
     say(error.number() == kDiskNotReady ? dosMessage(kDiskNotReady) : "Unable to create directory");
@@ -103,8 +100,11 @@ void removeDirectoryCommand(std::string_view rest) {
       sayInvalidPath();
     } else if (folderText(place.drive, place.folders) == dosFolderText(place.drive)) {
       say("Attempt to remove current directory - " + asciiUpperCase(name));
-    } else if (::rmdir(place.folder().c_str()) != 0) {
-      sayInvalidPath();
+    } else {
+      // The last folder is removed from the one above it: a link there is no folder to remove.
+      const std::string last = place.folders.back();
+      place.folders.pop_back();
+      if (::unlinkat(place.open().fd.get(), last.c_str(), AT_REMOVEDIR) != 0) sayInvalidPath();
     }
   } catch (const RuntimeError& error) {
     if (error.number() == kDiskNotReady)
@@ -137,16 +137,17 @@ void renameCommand(std::string_view rest) {
     return;
   }
   if (place.last.empty()) place.last = "*.*";
-  fs::path folder = place.folder();
+  const OpenFolder folder = place.open();
+  const int fd = folder.fd.get();
   bool failed = false;
   std::vector<Entry> matches = entriesMatching(folder, place.last, false, false);
   if (matches.empty()) failed = true;
   for (const Entry& match : matches) {
     std::string target = applyNamePattern(newPattern, match.name);
-    std::optional<std::string> existing = findEntry(folder, target);
+    std::optional<FoundEntry> existing = findEntry(fd, target);
     // Only a change of case may meet the old name itself.
-    if (target.empty() || target == "." || (existing && *existing != match.name) ||
-        std::rename((folder / match.name).c_str(), (folder / target).c_str()) != 0)
+    if (target.empty() || target == "." || (existing && existing->name != match.name) ||
+        ::renameat(fd, match.name.c_str(), fd, target.c_str()) != 0)
       failed = true;
   }
   if (failed) say("Duplicate file name or file not found");

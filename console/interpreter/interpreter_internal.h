@@ -51,7 +51,8 @@ struct Place {
   char drive = 'C';
   std::vector<std::string> folders;  // host names below the drive's root
   std::string last;                  // the last component; empty when the name is a folder
-  std::filesystem::path folder() const { return hostFolder(drive, folders); }
+  // The folder, opened from the drive's root down (dosnames_internal.h).
+  OpenFolder open() const { return openDriveFolder(drive, folders); }
 };
 Place placeOf(std::string_view name, bool wildcards);
 // Whether the name stands for a folder that exists (a drive alone, "\", "..", "SUB").
@@ -66,10 +67,11 @@ struct Entry {
   uintmax_t size = 0;
   std::time_t modified = 0;
 };
-// The entries of a host folder that match a DOS pattern, in DOS's order; "." and ".." are
+// The entries of an open folder that match a DOS pattern, in DOS's order; "." and ".." are
 // listed below a drive's root, as DOS lists them. Hidden host names are left out by the
-// wildcard matching.
-std::vector<Entry> entriesMatching(const std::filesystem::path& folder, std::string_view pattern,
+// wildcard matching. A link is listed as what it names when that is inside the mapped drives,
+// as the link itself when it leads out of them, and not at all when it names nothing.
+std::vector<Entry> entriesMatching(const OpenFolder& folder, std::string_view pattern,
                                    bool withFolders, bool belowRoot);
 // The new name that a REN or COPY pattern gives an old name: "?" keeps the old character in
 // its place, "*" keeps the rest of the old part, for the base and the extension apart.

@@ -1,9 +1,9 @@
 // DOS names taken to the folders they lead to, and the entries of a folder as DIR, REN and COPY
 // see them: in DOS's order, matched by a DOS pattern.
+#include <fcntl.h>
 #include <sys/stat.h>
 
 #include <algorithm>
-#include <system_error>
 
 #include "console/ascii.h"
 #include "console/dos/dosnames.h"
@@ -12,8 +12,6 @@
 #include "console/interpreter/interpreter_internal.h"
 
 namespace zavo::interpreter {
-
-namespace fs = std::filesystem;
 
 namespace {
 
@@ -92,24 +90,43 @@ bool listedBefore(const Entry& a, const Entry& b) {
 
 }  // namespace
 
-std::vector<Entry> entriesMatching(const fs::path& folder, std::string_view pattern,
+namespace {
+
+// What an entry of the open folder is, a link taken as what it names inside the drives. A link
+// that leads out of them is listed as the link it is (its own size and time: nothing of what lies
+// outside shows), so that REN and DEL still reach it; one that names nothing is left out.
+bool describe(const OpenFolder& folder, const std::string& name, struct stat& info) {
+  if (::fstatat(folder.fd.get(), name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0) return false;
+  if (!S_ISLNK(info.st_mode)) return true;
+  try {
+    const int fd = ::openat(folder.fd.get(), ".", O_PATH | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return false;
+    const HostEntry entry = followLinks({Descriptor(fd), folder.where}, name);
+    return ::fstatat(entry.folder.fd.get(), entry.name.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0 &&
+           !S_ISLNK(info.st_mode);
+  } catch (const RuntimeError&) {
+    return ::fstatat(folder.fd.get(), name.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0;
+  }
+}
+
+}  // namespace
+
+std::vector<Entry> entriesMatching(const OpenFolder& folder, std::string_view pattern,
                                    bool withFolders, bool belowRoot) {
   std::vector<Entry> entries;
-  auto add = [&](const std::string& name, const fs::path& path) {
+  auto add = [&](const std::string& name, const std::string& hostName) {
     struct stat info {};
-    if (::stat(path.c_str(), &info) != 0) return;
+    if (!describe(folder, hostName, info)) return;
     bool isFolder = S_ISDIR(info.st_mode);
     if ((isFolder && !withFolders) || !matchesWildcard(pattern, name)) return;
     entries.push_back({name, isFolder, isFolder ? 0 : uintmax_t(info.st_size), info.st_mtime});
   };
   if (withFolders && belowRoot) {
-    add(".", folder);
-    add("..", folder / "..");
+    add(".", ".");
+    add("..", "..");
   }
   const long dotEntries = long(entries.size());
-  std::error_code error;
-  for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error))
-    add(it->path().filename().string(), it->path());
+  for (const std::string& name : folderNames(folder.fd.get())) add(name, name);
   std::sort(entries.begin() + dotEntries, entries.end(), listedBefore);
   return entries;
 }

@@ -30,6 +30,8 @@ struct ProcessLine {
   pid_t pid;
   pid_t parent;
   char state;  // 'Z' for one that has ended and waits to be reaped
+  pid_t group;
+  pid_t session;
 };
 
 double secondsNow() {
@@ -55,10 +57,11 @@ bool readProcessLine(const char* pidText, ProcessLine& line) {
   if (got <= 0) return false;
   text[got] = '\0';
   const char* nameEnd = std::strrchr(text, ')');
-  int parent = 0;
+  int parent = 0, group = 0, session = 0;
   char state = 0;
-  if (!nameEnd || std::sscanf(nameEnd + 1, " %c %d", &state, &parent) != 2) return false;
-  line = {pid_t(std::atoi(pidText)), pid_t(parent), state};
+  if (!nameEnd || std::sscanf(nameEnd + 1, " %c %d %d %d", &state, &parent, &group, &session) != 4)
+    return false;
+  line = {pid_t(std::atoi(pidText)), pid_t(parent), state, pid_t(group), pid_t(session)};
   return true;
 }
 
@@ -112,28 +115,91 @@ std::vector<pid_t> childrenNow() {
   return children;
 }
 
+namespace {
+
+// Whether a process no longer runs: stopped (or held by a tracer), or ended and waiting to be
+// reaped.
+bool heldStill(char state) {
+  return state == 'T' || state == 't' || state == 'Z' || state == 'X';
+}
+
+// Reaps the children of zavo among `lines` that have ended.
+void reapEnded(const std::vector<ProcessLine>& lines) {
+  const pid_t self = ::getpid();
+  for (const ProcessLine& line : lines)
+    if (line.parent == self && line.state == 'Z') ::waitpid(line.pid, nullptr, WNOHANG);
+}
+
+// The kill that no process escapes by starting another: each one found is stopped (SIGSTOP,
+// which cannot be caught), so that it can start no more, until a look finds none running; then
+// all of them are killed at once. A chain in which each parent starts a child and ends at once
+// keeps a step ahead of a plain kill, which finds each one gone. The process table is read in
+// batches, so a child started after its batch was read is missing from a look that finds its
+// parent ended: a look that found one newly ended is never the last.
+// The signal goes to the process and to its process group as well, which takes in at once the
+// children it started meanwhile (a group is signalled as one, a fork in progress included). Only
+// a group in a session of a program zavo started is signalled: every process in such a session
+// is below zavo, since only a process of that session can join it.
+void signalWithGroup(const ProcessLine& line, int signal) {
+  ::kill(line.pid, signal);
+  if (line.group > 1 && line.session != ::getsid(0) && line.group != ::getpgrp())
+    ::kill(-line.group, signal);
+}
+
+void stopThenKill(const std::vector<pid_t>& keep, double giveUpAt) {
+  std::vector<ProcessLine> stopped;
+  std::vector<pid_t> ended;
+  for (;;) {
+    bool moving = false;
+    const std::vector<ProcessLine> lines = descendants(keep);
+    for (const ProcessLine& line : lines) {
+      if (std::none_of(stopped.begin(), stopped.end(),
+                       [&](const ProcessLine& seen) { return seen.pid == line.pid; }))
+        stopped.push_back(line);
+      const bool newlyEnded =
+          line.state == 'Z' && std::find(ended.begin(), ended.end(), line.pid) == ended.end();
+      if (newlyEnded) ended.push_back(line.pid);
+      // An ended one's group holds the child it may have left, which the look may have missed.
+      if (newlyEnded || !heldStill(line.state)) {
+        signalWithGroup(line, SIGSTOP);
+        moving = true;
+      }
+    }
+    reapEnded(lines);
+    if (!moving || secondsNow() >= giveUpAt) break;
+    ::poll(nullptr, 0, 1);
+  }
+  for (const ProcessLine& line : stopped) signalWithGroup(line, SIGKILL);
+}
+
+}  // namespace
+
 void endDescendants(const std::vector<pid_t>& keep, double graceSeconds) {
   if (!hasChildren()) return;
-  const pid_t self = ::getpid();
   const double killAt = secondsNow() + graceSeconds;
   std::vector<pid_t> asked;  // those sent the TERM
+  bool killed = false;
   for (;;) {
     const double now = secondsNow();
-    bool left = false;
-    for (const ProcessLine& line : descendants(keep)) {
-      if (line.parent == self && ::waitpid(line.pid, nullptr, WNOHANG) == line.pid) continue;
-      left = true;
-      // An ended one waits for its parent, which is below zavo too and ends here, or for zavo.
-      if (line.state == 'Z') continue;
-      if (std::find(asked.begin(), asked.end(), line.pid) == asked.end()) {
+    const std::vector<ProcessLine> lines = descendants(keep);
+    // Only a look that finds none at all, ended ones included, is the end (see stopThenKill).
+    reapEnded(lines);
+    if (lines.empty() || now >= killAt + kAfterKillSeconds) return;
+    if (now >= killAt) {
+      // Again after a first round, for any that a stopped one had started just before.
+      stopThenKill(keep, killAt + kAfterKillSeconds);
+      killed = true;
+    } else {
+      for (const ProcessLine& line : lines) {
+        // An ended one waits for its parent, which is below zavo too and ends here, or for zavo.
+        if (line.state == 'Z' || std::find(asked.begin(), asked.end(), line.pid) != asked.end())
+          continue;
         ::kill(line.pid, SIGTERM);
         ::kill(line.pid, SIGCONT);
         asked.push_back(line.pid);
       }
-      if (now >= killAt) ::kill(line.pid, SIGKILL);
     }
-    if (!left || now >= killAt + kAfterKillSeconds) return;
-    ::poll(nullptr, 0, kLookMilliseconds);
+    ::poll(nullptr, 0, killed ? 1 : kLookMilliseconds);
   }
 }
 

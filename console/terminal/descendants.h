@@ -16,9 +16,10 @@ void adoptOrphans();
 // Empty at once when zavo has none.
 std::vector<pid_t> childrenNow();
 // Ends every process below zavo except `keep` and what is below them: a TERM (and a CONT, for
-// one that is stopped), then a KILL to whatever is still there after `graceSeconds`; reaps those
-// that are zavo's children, and returns once none is left (or, for one the system cannot end,
-// after a while longer). At once when zavo has no children.
+// one that is stopped), then after `graceSeconds` each one still there is stopped as it is found
+// (so that it can start no other) until none runs, and all of them are killed; reaps those that
+// are zavo's children, and returns once none is left (or, for one the system cannot end, after a
+// while longer). At once when zavo has no children.
 void endDescendants(const std::vector<pid_t>& keep, double graceSeconds);
 
 }  // namespace zavo

@@ -292,6 +292,34 @@ TEST_F(ColourFileTest, ALinkedColourFileIsWrittenThroughTheLink) {
   }
 }
 
+// A colour file that is a link out of the drives (an unpacked archive can hold one that points
+// at a user's own file elsewhere) is neither read nor written: "Path not found", and a line on
+// standard error that names it; the file it points to is as it was.
+TEST_F(ColourFileTest, AColourFileLinkedOutOfTheDrivesIsRefused) {
+  namespace fs = std::filesystem;
+  const fs::path outside = dir.string() + "-outside";
+  fs::create_directories(outside);
+  { std::ofstream(outside / "profile") << "export PATH=/usr/bin\n"; }
+  for (const bool absolute : {true, false}) {
+    SCOPED_TRACE(absolute ? "absolute" : "relative");
+    fs::remove(dir / "zavo.dat");
+    fs::create_symlink(
+        absolute ? outside / "profile" : fs::path("..") / outside.filename() / "profile",
+        dir / "zavo.dat");
+    ::testing::internal::CaptureStderr();
+    EXPECT_EQ(testing::errorRaisedBy(reloadColourScheme), kPathNotFound);
+    ColourScheme = {12, 2};
+    EXPECT_EQ(testing::errorRaisedBy([] { saveColourScheme(); }), kPathNotFound);
+    const std::string said = ::testing::internal::GetCapturedStderr();
+    EXPECT_NE(said.find("zavo.dat is a link that leads out of the drives"), std::string::npos)
+        << said;
+    std::ifstream in(outside / "profile");
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "export PATH=/usr/bin\n");
+    EXPECT_EQ(fs::directory_iterator(outside)->path().filename(), "profile");
+  }
+  fs::remove_all(outside);
+}
+
 // Makes the file refuse writing. A privileged test run writes through permissions, so there
 // the file is marked immutable instead, where the file system can; false when neither works.
 bool makeReadOnly(const std::filesystem::path& file) {

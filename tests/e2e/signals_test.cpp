@@ -49,7 +49,7 @@ class SignalCommand : public ZavoCommand {
     ASSERT_GE(pid_, 0);
     if (pid_ == 0) {
       // The signals as a shell leaves them for a command it starts, whatever ran the test.
-      for (int signal : {SIGINT, SIGTERM, SIGHUP}) std::signal(signal, SIG_DFL);
+      for (int signal = 1; signal <= SIGRTMAX; ++signal) std::signal(signal, SIG_DFL);
       if (::chdir(dir.c_str()) != 0) ::_exit(126);
       const int in = ::open("/dev/null", O_RDONLY);
       const int outFd = ::open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
@@ -118,7 +118,8 @@ class SignalCommand : public ZavoCommand {
 // Stopped part way by each signal, the session's recording ends with the poll the session ended
 // at and replays the very transcript the session wrote.
 TEST_F(SignalCommand, EachStopSignalEndsTheSessionWithItsFilesComplete) {
-  for (const int signal : {SIGTERM, SIGINT, SIGHUP}) {
+  for (const int signal :
+       {SIGTERM, SIGINT, SIGHUP, SIGQUIT, SIGUSR1, SIGUSR2, SIGALRM, SIGPWR, SIGRTMIN + 2}) {
     SCOPED_TRACE(strsignal(signal));
     fs::remove_all(dir / "replay");
     fs::create_directory(dir / "replay");
@@ -139,6 +140,43 @@ TEST_F(SignalCommand, EachStopSignalEndsTheSessionWithItsFilesComplete) {
         2)
         << readFile("stderr.txt");
     EXPECT_EQ(readFile("replay.txt"), transcript);
+  }
+}
+
+// A transcript into a pipe whose reader has gone, and a film past the host's limit of a file's
+// size: the write fails rather than the process, and the run ends as for any output that could
+// not be written, with status 3 and a line naming it.
+TEST_F(SignalCommand, ABrokenPipeOrAFileSizeLimitIsAnOutputThatCouldNotBeWritten) {
+  std::string events = kOpenPrompt;
+  for (int line = 1; line <= 300; ++line)
+    events += "type echo line " + std::to_string(line) + "\nkey enter\n";
+  writeFile("lines.events", events);
+  const std::string zavoCommand =
+      std::string("'") + ZAVO_EXE + "' --headless --dir work --events lines.events";
+  const struct {
+    const char* what;
+    std::string command;
+    const char* named;
+  } cases[] = {
+      {"a transcript into a pipe closed early",
+       zavoCommand +
+           " --transcript /dev/stdout 2>stderr.txt | head -c 100 >/dev/null; exit ${PIPESTATUS[0]}",
+       "transcript /dev/stdout"},
+      {"a GIF film past ulimit -f",
+       "ulimit -f 16; " + zavoCommand + " --video film.gif 2>stderr.txt", "video film.gif"},
+      {"a Matroska film past ulimit -f",
+       "ulimit -f 16; " + zavoCommand + " --video film.mkv 2>stderr.txt", "video film.mkv"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    // The signals as a shell leaves them for a command it starts, whatever ran the test.
+    writeFile("run.sh", "trap - PIPE XFSZ\n" + c.command + "\n");
+    const int status = std::system(("cd '" + dir.string() + "' && bash run.sh </dev/null").c_str());
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 3) << readFile("stderr.txt");
+    EXPECT_NE(readFile("stderr.txt").find(std::string("the ") + c.named + " could not be written"),
+              std::string::npos)
+        << readFile("stderr.txt");
   }
 }
 

@@ -232,6 +232,21 @@ TEST_F(ScripterTest, TheCountIsReadOnceAndRunsItsWholePart) {
   }
 }
 
+// A line as long as the Scripter's strings hold runs; one byte longer is no line it can run,
+// and is passed over as it is read, never held whole: the lines after it run as ever. A count
+// field of any length reads as its number.
+TEST_F(ScripterTest, ALineLongerThanAStringHoldsIsPassedOver) {
+  const std::string longest = "PRINT \"" + std::string(32767 - 8, 'x') + "\"";
+  ASSERT_EQ(longest.size(), 32767u);
+  EXPECT_EQ(runScript("2", {longest, "PRINT \"after\""}),
+            std::string(32767 - 8, 'x') + "\nafter\n");
+  fresh();
+  const std::string tooLong = "PRINT \"" + std::string(32768 - 8, 'x') + "\"";
+  EXPECT_EQ(runScript("3", {tooLong, "PRINT \"after\"", "END"}), "after\n");
+  fresh();
+  EXPECT_EQ(runScript(std::string(100000, '0') + "1", {"PRINT \"one\"", "PRINT \"two\""}), "one\n");
+}
+
 TEST_F(ScripterTest, ACountPastTheLastLineRunsTheLinesThenFails) {
   EXPECT_EQ(errorOfScript("4", {"PRINT \"a\"", "PRINT \"b\""}), kInputPastEndOfFile);
   EXPECT_EQ(printedByScript(), "a\nb\n");

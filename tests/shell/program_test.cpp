@@ -110,20 +110,22 @@ TEST_F(RecoveryTest, WithoutColourFileTheRecoveryItselfFails) {
 }
 
 // A pipe or a device under the name of a file the program reads is refused with the error DOS
-// gives for what is not a file, and reaches the error recovery: the program neither waits for
-// the pipe nor reads /dev/zero until memory runs out.
+// gives for what is not a file (a link to a device, which lies outside the drives, as a path
+// that is not there), and reaches the error recovery: the program neither waits for the pipe
+// nor reads /dev/zero until memory runs out.
 TEST_F(RecoveryTest, PipesAndDevicesInPlaceOfItsFilesAreRefused) {
   struct Case {
     const char* name;
     bool pipe;  // else a link to /dev/zero
     int status;
-    bool fatal;
+    const char* fatal;  // the fatal error's message, or none
   };
   const Case cases[] = {
-      {"zavo.gif", true, 2, false},
-      {"zavo.gif", false, 2, false},
-      {"zavo.dat", true, 1, true},  // the recovery's own redraw reads it again: fatal
-      {"zavo.dat", false, 1, true},
+      {"zavo.gif", true, 2, nullptr},
+      {"zavo.gif", false, 2, nullptr},
+      // The recovery's own redraw reads it again: fatal.
+      {"zavo.dat", true, 1, "Path/File access error"},
+      {"zavo.dat", false, 1, "Path not found"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.name) + (c.pipe ? " as a pipe" : " linked to /dev/zero"));
@@ -140,8 +142,10 @@ TEST_F(RecoveryTest, PipesAndDevicesInPlaceOfItsFilesAreRefused) {
     EXPECT_EQ(runWholeProgram(), c.status);
     const std::string t = transcript();
     EXPECT_NE(t.find("ZAVO Has Encountered An Error"), std::string::npos) << t;
-    EXPECT_EQ(t.find("\nPath/File access error\nin module ZAVO") != std::string::npos, c.fatal)
-        << t;
+    EXPECT_EQ(t.find("\nin module ZAVO") != std::string::npos, c.fatal != nullptr) << t;
+    if (c.fatal) {
+      EXPECT_NE(t.find("\n" + std::string(c.fatal) + "\nin module ZAVO"), std::string::npos) << t;
+    }
     std::filesystem::remove(dir / c.name);
     copySample(c.name);
   }

@@ -263,15 +263,11 @@ TEST_F(DosNamesTest, LinksAreFollowedOnlyInsideTheDrives) {
     EXPECT_EQ(testing::errorRaisedBy(c.act), c.error);
     closeAllFiles();
   }
-  // The program's own colour file follows its link wherever the user pointed it.
-  EXPECT_EQ(testing::errorRaisedBy(
-                [] { replaceFileContent("victim.txt", "scheme", LinkRule::anywhere); }),
-            0);
   auto hostText = [](const fs::path& path) {
     std::ifstream in(path);
     return std::string(std::istreambuf_iterator<char>(in), {});
   };
-  EXPECT_EQ(hostText(outside / "victim.txt"), "scheme");
+  EXPECT_EQ(hostText(outside / "victim.txt"), "victim");
   EXPECT_EQ(hostText(outside / "docs" / "secret.txt"), "secret");
   EXPECT_FALSE(fs::exists(outside / "new.txt"));
   EXPECT_TRUE(fs::is_symlink(dir / "victim.txt"));

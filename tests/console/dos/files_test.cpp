@@ -1,7 +1,10 @@
 // File channels and numbers in text files, on a temporary working folder.
 #include "console/dos/files.h"
 
+#include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <bit>
@@ -262,10 +265,6 @@ TEST_F(FilesTest, OnlyRegularFilesAreRead) {
       {"pipe, binary", [] { openFile("pipe.txt", FileMode::binary, 1); }, kPathFileAccessError},
       {"pipe nobody reads, output", [] { openFile("PIPE.TXT", FileMode::output, 1); },
        kPathFileAccessError},
-      {"link to /dev/zero, input",
-       [] { openFile("ZERO.GIF", FileMode::input, 1, LinkRule::anywhere); }, kPathFileAccessError},
-      {"link to /dev/zero, binary",
-       [] { openFile("zero.gif", FileMode::binary, 1, LinkRule::anywhere); }, kPathFileAccessError},
       {"link to /dev/zero as typed, outside the drives",
        [] { openFile("ZERO.GIF", FileMode::input, 1); }, kPathNotFound},
       {"folder, input", [] { openFile("FOLDER.TXT", FileMode::input, 1); }, kPathFileAccessError},
@@ -358,8 +357,8 @@ TEST_F(FilesTest, ReadingOpensTheFileTheNameResolvesTo) {
 }
 
 // The stamp of a file read on a channel, as if taken `later` after the file's last write.
-FileStamp stampOf(const char* name, LinkRule links, int64_t later) {
-  openFile(name, FileMode::input, 1, links);
+FileStamp stampOf(const char* name, int64_t later) {
+  openFile(name, FileMode::input, 1);
   FileStamp stamp = fileStamp(1);
   closeFile(1);
   stamp.taken += later;
@@ -374,34 +373,30 @@ TEST_F(FilesTest, AStampTellsAFileUnchangedSinceItWasRead) {
   const struct {
     const char* what;
     const char* name;
-    LinkRule links;
     int64_t later;
     std::function<void()> change;
     bool unchanged;
   } cases[] = {
-      {"untouched", "A.TXT", LinkRule::insideDrives, kLongAfter, [] {}, true},
-      {"only read", "A.TXT", LinkRule::insideDrives, kLongAfter,
-       [this] { EXPECT_EQ(readFile("A.TXT"), "12345\r\n"); }, true},
-      {"a stamp taken at once tells nothing", "A.TXT", LinkRule::insideDrives, kAtOnce, nullptr,
-       false},
-      {"written again in place, as long as before", "A.TXT", LinkRule::insideDrives, kLongAfter,
+      {"untouched", "A.TXT", kLongAfter, [] {}, true},
+      {"only read", "A.TXT", kLongAfter, [this] { EXPECT_EQ(readFile("A.TXT"), "12345\r\n"); },
+       true},
+      {"a stamp taken at once tells nothing", "A.TXT", kAtOnce, nullptr, false},
+      {"written again in place, as long as before", "A.TXT", kLongAfter,
        [this] { writeFile("A.TXT", "54321\r\n"); }, false},
-      {"grown", "A.TXT", LinkRule::insideDrives, kLongAfter,
-       [this] { writeFile("A.TXT", "12345\r\n6"); }, false},
-      {"another file put in its place", "A.TXT", LinkRule::insideDrives, kLongAfter,
+      {"grown", "A.TXT", kLongAfter, [this] { writeFile("A.TXT", "12345\r\n6"); }, false},
+      {"another file put in its place", "A.TXT", kLongAfter,
        [this] {
          writeFile("B.TXT", "12345\r\n");
          fs::rename(dir / "B.TXT", dir / "A.TXT");
        },
        false},
-      {"made read-only", "A.TXT", LinkRule::insideDrives, kLongAfter,
+      {"made read-only", "A.TXT", kLongAfter,
        [this] { fs::permissions(dir / "A.TXT", fs::perms::owner_write, fs::perm_options::remove); },
        false},
-      {"removed", "A.TXT", LinkRule::insideDrives, kLongAfter,
-       [this] { fs::remove(dir / "A.TXT"); }, false},
-      {"a link, left to the resolving", "L.TXT", LinkRule::insideDrives, kLongAfter, nullptr,
-       false},
-      {"a link, followed where it points", "L.TXT", LinkRule::anywhere, kLongAfter, [] {}, true},
+      {"removed", "A.TXT", kLongAfter, [this] { fs::remove(dir / "A.TXT"); }, false},
+      {"a link, followed where it points", "L.TXT", kLongAfter, [] {}, true},
+      {"a link, its file written again", "L.TXT", kLongAfter,
+       [this] { writeFile("A.TXT", "54321\r\n"); }, false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -409,20 +404,20 @@ TEST_F(FilesTest, AStampTellsAFileUnchangedSinceItWasRead) {
     fs::remove(dir / "L.TXT");
     writeFile("A.TXT", "12345\r\n");
     fs::create_symlink("A.TXT", dir / "L.TXT");
-    const FileStamp seen = stampOf(c.name, c.links, c.later);
+    const FileStamp seen = stampOf(c.name, c.later);
     if (c.unchanged)
       c.change();
     else if (c.change)
       testing::changeUntilTimesMove(dir / "A.TXT", seen.changed, c.change);
-    EXPECT_EQ(unchangedSince(c.name, seen, c.links), c.unchanged);
+    EXPECT_EQ(unchangedSince(c.name, seen), c.unchanged);
   }
-  // Only the name as typed in the current folder is looked at; any other says no.
+  // Any spelling of the name that leads to the file will do; another file says no.
   writeFile("A.TXT", "12345\r\n");
   writeFile("SUB/C.TXT", "12345\r\n");
-  const FileStamp seen = stampOf("A.TXT", LinkRule::insideDrives, kLongAfter);
-  EXPECT_FALSE(unchangedSince("a.txt", seen));
-  EXPECT_FALSE(
-      unchangedSince("SUB\\C.TXT", stampOf("SUB\\C.TXT", LinkRule::insideDrives, kLongAfter)));
+  const FileStamp seen = stampOf("A.TXT", kLongAfter);
+  EXPECT_TRUE(unchangedSince("a.txt", seen));
+  EXPECT_FALSE(unchangedSince("SUB\\C.TXT", seen));
+  EXPECT_TRUE(unchangedSince("SUB\\C.TXT", stampOf("sub\\c.txt", kLongAfter)));
   EXPECT_FALSE(unchangedSince("A.TXT", FileStamp{})) << "no stamp at all";
   openFile("O.TXT", FileMode::output, 2);
   EXPECT_EQ(errorOf([] { fileStamp(2); }), kBadFileMode);
@@ -590,18 +585,19 @@ TEST_F(FilesTest, NumbersRoundTripThroughAFile) {
 // What the interpreter's TYPE and COPY need of the channels: a found file that has gone is not
 // made again, whole files in and out, and the lowest free channel.
 TEST_F(FilesTest, FoundFilesWholeReadsAndRawWrites) {
-  EXPECT_EQ(errorOf([&] { openFoundFile(dir / "gone.bin", FileMode::binary, 1); }), kFileNotFound);
+  EXPECT_EQ(errorOf([&] { openFoundFile('C', {}, "gone.bin", FileMode::binary, 1); }),
+            kFileNotFound);
   EXPECT_FALSE(fileExists("gone.bin"));
 
   writeFile("a+b.txt",
             "one\r\ntwo\x1A"
             "after");
-  openFoundFile(dir / "a+b.txt", FileMode::input, 1);
+  openFoundFile('C', {}, "a+b.txt", FileMode::input, 1);
   EXPECT_EQ(readLine(1), "one");
   EXPECT_EQ(readRest(1), "two") << "input ends at the Ctrl-Z";
   EXPECT_TRUE(atEnd(1));
   EXPECT_EQ(freeChannel(), 2);
-  openFoundFile(dir / "a+b.txt", FileMode::binary, 2);
+  openFoundFile('C', {}, "a+b.txt", FileMode::binary, 2);
   EXPECT_EQ(readRest(2),
             "one\r\ntwo\x1A"
             "after")
@@ -615,6 +611,99 @@ TEST_F(FilesTest, FoundFilesWholeReadsAndRawWrites) {
   closeAllFiles();
   EXPECT_EQ(readFile("RAW.BIN"), std::string("x\0yz", 4));
   EXPECT_EQ(freeChannel(), 1);
+}
+
+// A field's value turns on what its number needs, however long the field: zeros before the
+// digits, digits past any that count (which still break a tie in the rounding), a point far
+// out.
+TEST(NumberFieldTest, ALongFieldReadsAsItsNumber) {
+  const std::string zeros(5000, '0');
+  const struct {
+    std::string field;
+    float value;
+  } cases[] = {
+      {zeros + "15", 15},
+      {"-" + zeros + "2.5" + zeros + "junk" + zeros, -2.5f},
+      {"0." + zeros + "1", 0},
+      {"1" + zeros, INFINITY},
+      {"1" + zeros + "E-5000", 1},
+      {"16777217", 16777216},  // halfway between two values: to the even one
+      {"16777217." + zeros + "1", 16777218},
+      {"16777217" + zeros + "1E-5001", 16777218},
+      {"." + zeros + "5E5001", 5},
+      {"1E" + zeros + "9", 1E9f},
+      {"1E" + zeros + "39", INFINITY},
+      {"x" + zeros, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.field.substr(0, 12) + "... (" + std::to_string(c.field.size()) + " bytes)");
+    EXPECT_EQ(parseNumberField(c.field), c.value);
+  }
+}
+
+// A number field of a gigabyte, and one and a line of 256 MB (sparse files: no disk is spent on
+// them), are read under a limit of the address space far below their size: the field's value
+// and the line's end are found as it is read, and what follows reads as ever.
+TEST_F(FilesTest, AHugeFieldOrLineIsReadInBoundedMemory) {
+  auto sparse = [&](const char* name, std::string_view head, std::string_view tail,
+                    off_t size = off_t{256} << 20) {
+    const int fd = ::open((dir / name).c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(::write(fd, head.data(), head.size()), ssize_t(head.size()));
+    ASSERT_EQ(::pwrite(fd, tail.data(), tail.size(), size), ssize_t(tail.size()));
+    ::close(fd);
+  };
+  sparse("FIELD.DAT", "", " 7 \r\n", off_t{1} << 30);
+  sparse("DIGITS.DAT", "12", "0, 5\r\n");  // a gigabyte of NULs ends the number's digits
+  sparse("LINE.TXT", "", "\r\nnext\r\n");
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    long pages = 0;
+    if (FILE* statm = std::fopen("/proc/self/statm", "r")) {
+      if (std::fscanf(statm, "%ld", &pages) != 1) pages = 0;
+      std::fclose(statm);
+    }
+    const rlimit room{rlim_t(pages) * rlim_t(::sysconf(_SC_PAGESIZE)) + (rlim_t{64} << 20),
+                      RLIM_INFINITY};
+    if (pages == 0 || ::setrlimit(RLIMIT_AS, &room) != 0) ::_exit(10);
+    try {
+      openFile("FIELD.DAT", FileMode::input, 1);
+      if (readNumber(1) != 0 || readNumber(1) != 7) ::_exit(11);
+      openFile("DIGITS.DAT", FileMode::input, 2);
+      if (readNumber(2) != 12 || readNumber(2) != 5) ::_exit(12);
+      openFile("LINE.TXT", FileMode::input, 3);
+      std::string line = "kept";
+      if (appendBoundedLine(3, 32767, line) || line != "kept") ::_exit(13);
+      if (readLine(3) != "next") ::_exit(14);
+      closeAllFiles();
+    } catch (...) {
+      ::_exit(15);  // out of memory among them
+    }
+    ::_exit(0);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+}
+
+// A bounded line reads whole up to its bound, and one byte more is passed over to its end,
+// whatever line end it has.
+TEST_F(FilesTest, ABoundedLineIsWholeOrNothing) {
+  writeFile("L.TXT", std::string(9, 'a') + "\r\n" + std::string(10, 'b') + "\n" +
+                         std::string(10, 'c') + "\rlast");
+  openFile("L.TXT", FileMode::input, 1);
+  std::string line;
+  EXPECT_TRUE(appendBoundedLine(1, 9, line));
+  EXPECT_EQ(line, std::string(9, 'a'));
+  line = "x";
+  EXPECT_FALSE(appendBoundedLine(1, 9, line));
+  EXPECT_EQ(line, "x");
+  EXPECT_FALSE(appendBoundedLine(1, 9, line));
+  EXPECT_EQ(readLine(1), "last");
+  EXPECT_EQ(errorOf([&] { appendBoundedLine(1, 9, line); }), kInputPastEndOfFile);
+  closeAllFiles();
 }
 
 }  // namespace

@@ -513,6 +513,7 @@ TEST_F(InterpreterTest, LinksOutOfTheDrivesLeadNowhere) {
       {"DEL lnk\\*.txt", "Path not found\n"},
       {"RD lnk\\sub", "Invalid path, not directory,\nor directory not empty\n"},
       {"CD lnk", "Invalid directory\n"},
+      {"REN victim.txt moved.txt", ""},  // the link itself, as DEL takes it
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.line);
@@ -663,6 +664,32 @@ TEST_F(InterpreterTest, WhatAProgramLeavesRunningEndsWithIt) {
       << "a child that was not the program's was reaped";
   ::kill(mine, SIGKILL);
   ::waitpid(mine, nullptr, 0);
+}
+
+// A chain that keeps a step ahead of every kill: each one ignores TERM and HUP, starts the
+// next and ends at once. It ends with the program all the same, none of it left running.
+TEST_F(InterpreterTest, AChainThatKeepsStartingItselfEndsWithTheProgram) {
+  writeProgram("chain.sh",
+               "#!/bin/sh\n"
+               "trap '' HUP TERM\n"
+               "[ -e chain.stop ] && exit 0\n"
+               "echo $$ >>chain.pids\n"
+               "./chain.sh &\n");
+  writeProgram(
+      "leave.sh",
+      "#!/bin/sh\n"
+      "./chain.sh &\n"
+      "until [ -s chain.pids ] && [ \"$(wc -l <chain.pids)\" -ge 20 ]; do sleep 0.01; done\n"
+      "echo left\n");
+  EXPECT_EQ(programOutput(".\\leave.sh"), "left\n");
+  const std::string pids = readFile("chain.pids");
+  ::usleep(300'000);
+  EXPECT_EQ(readFile("chain.pids").size(), pids.size()) << "the chain went on";
+  const size_t lastLine = pids.rfind('\n', pids.size() - 2);
+  const pid_t last = std::atoi(pids.c_str() + (lastLine == std::string::npos ? 0 : lastLine + 1));
+  ASSERT_GT(last, 1);
+  EXPECT_NE(::kill(last, 0), 0) << last << " is still there";
+  writeFile("chain.stop", "");  // not to outlive a failed test
 }
 
 TEST_F(InterpreterTest, ComspecRunsTheLineWithSlashC) {
