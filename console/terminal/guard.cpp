@@ -83,13 +83,30 @@ void breakCharacter(TerminalGuard& g) {
   g.continuations = 0;
 }
 
-void textByte(TerminalGuard& g, uint8_t c, std::string& passed) {
-  if (c == kEsc) {
-    breakCharacter(g);
-    startEscape(g);
-    return;
+// libvterm's count of the bytes a character still needs, after a text byte it is given: a
+// lead byte begins one (up to five continuations), ASCII or a stray byte ends any.
+void followDecoding(TerminalGuard& g, uint8_t c, size_t at) {
+  if (c < 0x20 || c == kDel) return;  // controls leave the character waiting
+  const bool before = g.decoding > 0;
+  if (c >= 0x80 && c < 0xC0)
+    g.decoding = std::max(g.decoding - 1, 0);
+  else
+    g.decoding = c < 0xC0   ? 0
+                 : c < 0xE0 ? 1
+                 : c < 0xF0 ? 2
+                 : c < 0xF8 ? 3
+                 : c < 0xFC ? 4
+                 : c < 0xFE ? 5
+                            : 0;
+  if (before != (g.decoding > 0)) {
+    g.unfinishedChangedAt = at;
+    g.unfinishedThen = g.decoding > 0;
   }
+}
+
+void passTextByte(TerminalGuard& g, uint8_t c, std::string& passed) {
   passed.push_back(char(c));
+  followDecoding(g, c, passed.size());
   if (c < 0x20 || c == kDel) {
     breakCharacter(g);
   } else if (c < 0x80) {
@@ -114,6 +131,31 @@ void textByte(TerminalGuard& g, uint8_t c, std::string& passed) {
       g.continuations = 0;
     }
   }
+}
+
+constexpr uint8_t kC1Lead = 0xC2, kLastC1Continuation = 0x9F;
+
+void textByte(TerminalGuard& g, uint8_t c, std::string& passed) {
+  if (c == kEsc) {
+    breakCharacter(g);
+    startEscape(g);
+    return;
+  }
+  const bool control = c < 0x20 || c == kDel;
+  if (g.leadHeld && !control) {
+    g.leadHeld = false;
+    if (c >= 0x80 && c <= kLastC1Continuation) {
+      // A C1 control as a character: neither byte reaches libvterm.
+      g.repeatable = false;
+      return;
+    }
+    passTextByte(g, kC1Lead, passed);
+  }
+  if (c == kC1Lead) {
+    g.leadHeld = true;
+    return;
+  }
+  passTextByte(g, c, passed);
 }
 
 // ---- ESC and its intermediates
@@ -343,8 +385,14 @@ size_t plainControl(std::string_view bytes, size_t at) {
 
 }  // namespace
 
+bool characterUnfinishedAt(const TerminalGuard& guard, size_t at) {
+  return at < guard.unfinishedChangedAt || guard.unfinishedThen;
+}
+
 void guardTerminalOutput(TerminalGuard& guard, std::string_view bytes, std::string& passed) {
   passed.reserve(passed.size() + bytes.size());
+  guard.unfinishedChangedAt = passed.size();
+  guard.unfinishedThen = guard.decoding > 0;
   for (size_t i = 0; i < bytes.size();) {
     const bool text = guard.stage == GuardStage::text;
     if (text && bytes[i] == char(kEsc)) {
@@ -355,7 +403,8 @@ void guardTerminalOutput(TerminalGuard& guard, std::string_view bytes, std::stri
         continue;
       }
     }
-    const size_t run = text ? asciiRun(bytes, i) : 0;
+    // A held lead goes byte by byte until the text after it says what it begins.
+    const size_t run = text && !guard.leadHeld ? asciiRun(bytes, i) : 0;
     if (run < 2) {
       guardByte(guard, static_cast<uint8_t>(bytes[i++]), passed);
       continue;
@@ -366,6 +415,9 @@ void guardTerminalOutput(TerminalGuard& guard, std::string_view bytes, std::stri
     passed.append(bytes.data() + i + 1, run - 1);
     for (size_t at = i + 1; at < i + run && !guard.repeatable; ++at)
       guard.repeatable = bytes[at] >= 0x20 && bytes[at] != char(kDel);
+    // A character left waiting ends at the run's first printable byte.
+    for (size_t at = i + 1; at < i + run && guard.decoding > 0; ++at)
+      followDecoding(guard, uint8_t(bytes[at]), passed.size() - (i + run - at - 1));
     i += run;
   }
 }

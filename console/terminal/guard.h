@@ -15,6 +15,13 @@
 // The terminal is in UTF-8 mode, where libvterm takes bytes 0x80-0x9F as text, never as C1
 // controls: only ESC begins a sequence. Control characters inside a sequence act at once, as in
 // libvterm, and pass ahead of it. A sequence may be split across calls at any byte.
+//
+// The C1 controls as characters (U+0080-U+009F, C2 80 to C2 9F) have no width in libvterm,
+// which in insert mode then moves cells by a negative count and crashes. Its reading of UTF-8
+// goes on across controls and whole sequences, so the lead C2 is held until the next byte of
+// text says what it begins: a C1 control is dropped whole, anything else passes as it came
+// (libvterm reads nothing of a character before its next text byte, so holding it changes
+// nothing else).
 #pragma once
 
 #include <cstdint>
@@ -53,10 +60,23 @@ struct TerminalGuard {
   uint32_t point = 0;
   int continuations = 0;
   bool repeatable = false;
+  bool leadHeld = false;  // a C2 not passed yet: what follows may make it a C1 control
+  // libvterm's own reading of UTF-8 in what was passed: the bytes it still waits for to end a
+  // character (across controls and sequences), and where in the bytes passed by the last call
+  // that count last went from none to some or back (`unfinishedThen`: to some).
+  int decoding = 0;
+  size_t unfinishedChangedAt = 0;
+  bool unfinishedThen = false;
 };
 
 // Appends to `passed` what of `bytes` libvterm may be given; the rest of a sequence that is not
 // complete yet waits in the guard.
 void guardTerminalOutput(TerminalGuard& guard, std::string_view bytes, std::string& passed);
+
+// Whether libvterm, given the bytes the last call passed up to `at`, still waits for the rest of
+// a character (its next printable byte then draws a replacement character first). `at` is where
+// the plain end of those bytes begins (flood.h's plainEnd), or later: after it only printable
+// ASCII changes that, to none.
+bool characterUnfinishedAt(const TerminalGuard& guard, size_t at);
 
 }  // namespace zavo

@@ -91,6 +91,16 @@ const GuardCase kGuardCases[] = {
      "31m"},
     {"intermediates before a CSI", "\x1b$[b\x1b#]0;t\x07\x1b _x", "\x1b]0;t\x07\x1b _x"},
     {"too many intermediates", "\x1b[1!!!!!!!pX\x1b!!!!!!!pY", "XY"},
+    {"a C1 control as a character", "\x1b[4h\xc2\x80S\xc2\x9f", "\x1b[4hS"},
+    {"a C1 control split by a sequence", "\x1b[4h\xc2\x1b[m\x80S", "\x1b[4h\x1b[mS"},
+    {"a C1 control split by controls and a string", "\xc2\r\x1b]0;t\x07\x7f\x85X",
+     "\r\x1b]0;t\x07\x7fX"},
+    {"a C1 control split by a broken CSI", "\xc2\x1b[\xc2\x80X", "X"},
+    {"the lead of other characters", "\xc2\xa0\xc2\xbf!\xc2\rB",
+     "\xc2\xa0\xc2\xbf!\r\xc2"
+     "B"},
+    {"a lead after a lead", "\xc2\xc2\x80\xc2\xc2\xa9", "\xc2\xc2\xc2\xa9"},
+    {"C1 controls of three bytes stay text", "\xe0\x82\x80\xc3\x80", "\xe0\x82\x80\xc3\x80"},
 };
 
 TEST(TerminalGuard, PassesGoodSequencesAndMendsTheRest) {
@@ -121,6 +131,24 @@ TEST(TerminalGuard, KeepsASequenceSplitAcrossCalls) {
 
 class GuardedTerminalTest : public testing::TerminalScreenTest {};
 
+// Every C1 control printed as a character, in insert mode, however split, leaves nothing on
+// the screen and the text after it where it belongs.
+TEST_F(GuardedTerminalTest, DropsC1ControlsPrintedAsCharacters) {
+  setTextColour(15);
+  for (int point = 0x80; point <= 0x9F; ++point) {
+    SCOPED_TRACE(point);
+    const std::string c1{char(0xC2), char(point)};
+    for (const std::string& between : {std::string(), std::string("\x1b[m"), std::string("\a")}) {
+      openTerminal();
+      terminalOutput("\x1b[H\x1b[2J\x1b[4hab");
+      terminalOutput(c1.substr(0, 1) + between);
+      terminalOutput(c1.substr(1) + "S");
+      EXPECT_EQ(text(1, 1, 3), "abS");
+      closeTerminal();
+    }
+  }
+}
+
 // What crashed libvterm (a write past its arguments) or hung it (a repeat of nothing), as a
 // program would print it: the terminal lives on and draws what comes next.
 TEST_F(GuardedTerminalTest, SurvivesWhatBrokeLibvterm) {
@@ -138,6 +166,9 @@ TEST_F(GuardedTerminalTest, SurvivesWhatBrokeLibvterm) {
       "\x1bP" + repeated("1;", 100) + "$q" + std::string(100000, 'm') + "\x1b\\",
       "\x1b]0;" + std::string(100000, 't') + "\x07",
       "\x1bP$qx\x1b\\",
+      "\x1b[4h\xc2\x80S",
+      "\x1b[4h\xc2\x1b[m\x80S",
+      "\x1b[4hab\xc2\x9f\r\xc2\r\x8aS",
   };
   setTextColour(15);
   for (const std::string& bytes : crashing) {
