@@ -29,4 +29,5 @@ add_seed '\033[1\r\n2m\033[1\030m\033]0;t\033cX'
 add_seed '\033[4h\302\200S'
 add_seed '\033[4h\302\033[m\200S'
 add_seed '\033[4hab\302\a\237\r\302\033]0;t\007\212S'
+add_seed '[\000\000a\320\0009\274\200\302\033[\r\n2'
 fuzz_run terminal_fuzz "the terminal" fuzz/terminal.dict

@@ -83,30 +83,8 @@ void breakCharacter(TerminalGuard& g) {
   g.continuations = 0;
 }
 
-// libvterm's count of the bytes a character still needs, after a text byte it is given: a
-// lead byte begins one (up to five continuations), ASCII or a stray byte ends any.
-void followDecoding(TerminalGuard& g, uint8_t c, size_t at) {
-  if (c < 0x20 || c == kDel) return;  // controls leave the character waiting
-  const bool before = g.decoding > 0;
-  if (c >= 0x80 && c < 0xC0)
-    g.decoding = std::max(g.decoding - 1, 0);
-  else
-    g.decoding = c < 0xC0   ? 0
-                 : c < 0xE0 ? 1
-                 : c < 0xF0 ? 2
-                 : c < 0xF8 ? 3
-                 : c < 0xFC ? 4
-                 : c < 0xFE ? 5
-                            : 0;
-  if (before != (g.decoding > 0)) {
-    g.unfinishedChangedAt = at;
-    g.unfinishedThen = g.decoding > 0;
-  }
-}
-
 void passTextByte(TerminalGuard& g, uint8_t c, std::string& passed) {
   passed.push_back(char(c));
-  followDecoding(g, c, passed.size());
   if (c < 0x20 || c == kDel) {
     breakCharacter(g);
   } else if (c < 0x80) {
@@ -133,7 +111,22 @@ void passTextByte(TerminalGuard& g, uint8_t c, std::string& passed) {
   }
 }
 
-constexpr uint8_t kC1Lead = 0xC2, kLastC1Continuation = 0x9F;
+void passText(TerminalGuard& g, std::string_view bytes, std::string& passed) {
+  for (char c : bytes) passTextByte(g, uint8_t(c), passed);
+}
+
+// The continuation bytes libvterm reads after a lead byte (it takes the old five- and six-byte
+// forms too); 0 for a byte that begins no character.
+int continuationsOf(uint8_t lead) {
+  if (lead < 0xC0 || lead >= 0xFE) return 0;
+  return lead < 0xE0 ? 1 : lead < 0xF0 ? 2 : lead < 0xF8 ? 3 : lead < 0xFC ? 4 : 5;
+}
+
+bool isC1Control(std::string_view character) {
+  return character.size() == 2 && uint8_t(character[0]) == 0xC2 && uint8_t(character[1]) <= 0x9F;
+}
+
+constexpr std::string_view kReplacement = "\xef\xbf\xbd";  // U+FFFD
 
 void textByte(TerminalGuard& g, uint8_t c, std::string& passed) {
   if (c == kEsc) {
@@ -141,18 +134,24 @@ void textByte(TerminalGuard& g, uint8_t c, std::string& passed) {
     startEscape(g);
     return;
   }
-  const bool control = c < 0x20 || c == kDel;
-  if (g.leadHeld && !control) {
-    g.leadHeld = false;
-    if (c >= 0x80 && c <= kLastC1Continuation) {
-      // A C1 control as a character: neither byte reaches libvterm.
-      g.repeatable = false;
+  if (c < 0x20 || c == kDel) {
+    passTextByte(g, c, passed);  // a control acts at once; the character held waits
+    return;
+  }
+  if (!g.character.empty()) {
+    if (c >= 0x80 && c < 0xC0) {
+      g.character.push_back(char(c));
+      if (--g.needed > 0) return;
+      if (!isC1Control(g.character)) passText(g, g.character, passed);
+      g.character.clear();
       return;
     }
-    passTextByte(g, kC1Lead, passed);
+    passText(g, kReplacement, passed);  // broken off: libvterm would draw this for it
+    g.character.clear();
   }
-  if (c == kC1Lead) {
-    g.leadHeld = true;
+  if (const int needed = continuationsOf(c); needed > 0) {
+    g.character.assign(1, char(c));
+    g.needed = needed;
     return;
   }
   passTextByte(g, c, passed);
@@ -196,6 +195,8 @@ void escapeByte(TerminalGuard& g, uint8_t c, std::string& passed) {
     g.held.push_back(char(c));
     passed += g.held;
   }
+  // A full reset: nothing from before it stays, a character begun neither.
+  if (c == 'c' && g.intermediates == 0) g.character.clear();
   toText(g);
 }
 
@@ -385,14 +386,8 @@ size_t plainControl(std::string_view bytes, size_t at) {
 
 }  // namespace
 
-bool characterUnfinishedAt(const TerminalGuard& guard, size_t at) {
-  return at < guard.unfinishedChangedAt || guard.unfinishedThen;
-}
-
 void guardTerminalOutput(TerminalGuard& guard, std::string_view bytes, std::string& passed) {
   passed.reserve(passed.size() + bytes.size());
-  guard.unfinishedChangedAt = passed.size();
-  guard.unfinishedThen = guard.decoding > 0;
   for (size_t i = 0; i < bytes.size();) {
     const bool text = guard.stage == GuardStage::text;
     if (text && bytes[i] == char(kEsc)) {
@@ -403,8 +398,8 @@ void guardTerminalOutput(TerminalGuard& guard, std::string_view bytes, std::stri
         continue;
       }
     }
-    // A held lead goes byte by byte until the text after it says what it begins.
-    const size_t run = text && !guard.leadHeld ? asciiRun(bytes, i) : 0;
+    // A character held goes byte by byte until the text after it ends it.
+    const size_t run = text && guard.character.empty() ? asciiRun(bytes, i) : 0;
     if (run < 2) {
       guardByte(guard, static_cast<uint8_t>(bytes[i++]), passed);
       continue;
@@ -415,9 +410,6 @@ void guardTerminalOutput(TerminalGuard& guard, std::string_view bytes, std::stri
     passed.append(bytes.data() + i + 1, run - 1);
     for (size_t at = i + 1; at < i + run && !guard.repeatable; ++at)
       guard.repeatable = bytes[at] >= 0x20 && bytes[at] != char(kDel);
-    // A character left waiting ends at the run's first printable byte.
-    for (size_t at = i + 1; at < i + run && guard.decoding > 0; ++at)
-      followDecoding(guard, uint8_t(bytes[at]), passed.size() - (i + run - at - 1));
     i += run;
   }
 }

@@ -16,12 +16,15 @@
 // controls: only ESC begins a sequence. Control characters inside a sequence act at once, as in
 // libvterm, and pass ahead of it. A sequence may be split across calls at any byte.
 //
-// The C1 controls as characters (U+0080-U+009F, C2 80 to C2 9F) have no width in libvterm,
-// which in insert mode then moves cells by a negative count and crashes. Its reading of UTF-8
-// goes on across controls and whole sequences, so the lead C2 is held until the next byte of
-// text says what it begins: a C1 control is dropped whole, anything else passes as it came
-// (libvterm reads nothing of a character before its next text byte, so holding it changes
-// nothing else).
+// A character of text is held until it is whole, and passed whole: the C1 controls as
+// characters (U+0080-U+009F, C2 80 to C2 9F), which have no width in libvterm (in insert mode
+// it then moves cells by a negative count and crashes), are dropped. libvterm's own reading of
+// UTF-8 goes on across controls, whole sequences and even a full reset, and draws nothing of a
+// character before its next byte of text; so the guard lets controls and sequences pass while
+// it holds a character, passes a character broken off by other text as the one replacement
+// character libvterm would draw for it, and drops one still held at a full reset (ESC c), after
+// which the terminal shows only what comes next. libvterm is never left waiting for the rest
+// of a character, which the layout of plain text (flood.h) relies on.
 #pragma once
 
 #include <cstdint>
@@ -60,23 +63,12 @@ struct TerminalGuard {
   uint32_t point = 0;
   int continuations = 0;
   bool repeatable = false;
-  bool leadHeld = false;  // a C2 not passed yet: what follows may make it a C1 control
-  // libvterm's own reading of UTF-8 in what was passed: the bytes it still waits for to end a
-  // character (across controls and sequences), and where in the bytes passed by the last call
-  // that count last went from none to some or back (`unfinishedThen`: to some).
-  int decoding = 0;
-  size_t unfinishedChangedAt = 0;
-  bool unfinishedThen = false;
+  std::string character;  // a character of text begun, held until it is whole
+  int needed = 0;         // the continuation bytes it still needs
 };
 
 // Appends to `passed` what of `bytes` libvterm may be given; the rest of a sequence that is not
 // complete yet waits in the guard.
 void guardTerminalOutput(TerminalGuard& guard, std::string_view bytes, std::string& passed);
-
-// Whether libvterm, given the bytes the last call passed up to `at`, still waits for the rest of
-// a character (its next printable byte then draws a replacement character first). `at` is where
-// the plain end of those bytes begins (flood.h's plainEnd), or later: after it only printable
-// ASCII changes that, to none.
-bool characterUnfinishedAt(const TerminalGuard& guard, size_t at);
 
 }  // namespace zavo

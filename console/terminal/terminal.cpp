@@ -409,19 +409,13 @@ void feedPlain(std::string_view text) {
 }
 
 // What the guard passed: up to its plain end as it is, the modes followed; the plain end by
-// feedPlain, unless the emulation still waits for the rest of a character there (its first
-// printable byte then draws a replacement, which the layout knows nothing of).
+// feedPlain.
 void feedGuarded(std::string_view bytes) {
   const size_t plainFrom = plainEnd(bytes);
   const std::string_view rest = bytes.substr(0, plainFrom);
   followModes(Terminal.modes, rest, Terminal.rows);
   vterm_input_write(Terminal.vt, rest.data(), rest.size());
-  if (plainFrom == bytes.size()) return;
-  const std::string_view plain = bytes.substr(plainFrom);
-  if (characterUnfinishedAt(Terminal.guard, plainFrom))
-    vterm_input_write(Terminal.vt, plain.data(), plain.size());
-  else
-    feedPlain(plain);
+  if (plainFrom < bytes.size()) feedPlain(bytes.substr(plainFrom));
 }
 
 // ---- The cursor mark: the two bottom lines of its cell (the last one in 8-line cells), as
