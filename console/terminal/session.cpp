@@ -216,9 +216,9 @@ size_t readOutput(Child& child, int waitMilliseconds) {
 
 // The keys typed while the program ran that it never read: as on a PC, where they wait in the
 // keyboard buffer, and on a terminal, where they wait for the next program, they go to the
-// interpreter. Taken with the line discipline switched to raw, which makes a line still being
-// edited readable too.
-void returnUnreadKeys(Child& child) {
+// interpreter. The terminal's answers it never read were for it alone: they are dropped. Taken with
+// the line discipline switched to raw, which makes a line still being edited readable too.
+void returnUnreadKeys(Child& child, const ProgramInput& input) {
   if (child.programSide < 0) return;
   // Keys sent a moment ago may still be on their way to the line discipline.
   const double sinceInput = secondsNow() - child.lastInput;
@@ -234,7 +234,8 @@ void returnUnreadKeys(Child& child) {
   char buffer[1024];
   for (ssize_t got; (got = ::read(child.programSide, buffer, sizeof buffer)) > 0;)
     unread.append(buffer, size_t(got));
-  for (const std::string& key : pcKeysOfTerminalInput(unread)) returnKey(key);
+  for (const std::string& key : pcKeysOfTerminalInput(keysLeftUnread(input, unread)))
+    returnKey(key);
 }
 
 // What the terminal has sent for the program since the last look: keys typed and its answers.
@@ -274,7 +275,9 @@ void takeKeys(Child& child) {
 }
 
 struct TerminalOpened {
-  explicit TerminalOpened(ToProgram toProgram) { openTerminal(std::move(toProgram)); }
+  TerminalOpened(ToProgram toProgram, ToProgram answers) {
+    openTerminal(std::move(toProgram), std::move(answers));
+  }
   ~TerminalOpened() { closeTerminal(); }
   TerminalOpened(const TerminalOpened&) = delete;
   TerminalOpened& operator=(const TerminalOpened&) = delete;
@@ -327,7 +330,9 @@ int runHostProgram(const fs::path& program, const std::vector<std::string>& argu
 
   ProgramInput pending;
   LargestWaitingInput = 0;
-  TerminalOpened opened([&pending](std::string_view bytes) { queueProgramInput(pending, bytes); });
+  TerminalOpened opened(
+      [&pending](std::string_view bytes) { queueProgramInput(pending, bytes); },
+      [&pending](std::string_view bytes) { queueProgramInput(pending, bytes, true); });
   const bool realTime = backend().realTime();
   double last = secondsNow(), active = last;
   bool answerDue = false;
@@ -371,7 +376,7 @@ int runHostProgram(const fs::path& program, const std::vector<std::string>& argu
   }
   // What it left running in the background ends with it.
   endDescendants(child.others, kStopGraceSeconds);
-  returnUnreadKeys(child);
+  returnUnreadKeys(child, pending);
   backend().present();
   return 0;
 }

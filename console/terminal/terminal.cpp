@@ -65,7 +65,9 @@ struct TerminalState {
   bool markShown = false;
   VTermPos markAt{0, 0};
   std::array<uint8_t, 8 * 2> underMark{};
-  ToProgram toProgram;          // keys and answers go there
+  ToProgram toProgram;  // keys go there, and answers when there is no `answers`
+  ToProgram answers;
+  bool answering = false;       // libvterm reads the program's output: what it sends answers
   bool carriageReturn = false;  // the transcript: a CR not yet known to end a line
   TerminalGuard guard;          // between the program and libvterm
   std::string guarded;
@@ -285,7 +287,9 @@ int setTerminalProperty(VTermProp property, VTermValue* value, void*) {
 }
 
 void sendToProgram(const char* bytes, size_t length, void*) {
-  if (Terminal.toProgram) Terminal.toProgram(std::string_view(bytes, length));
+  const ToProgram& to =
+      Terminal.answering && Terminal.answers ? Terminal.answers : Terminal.toProgram;
+  if (to) to(std::string_view(bytes, length));
 }
 
 // A program that rings in a loop must neither wait for its bells nor fill the speaker's queue:
@@ -677,7 +681,7 @@ void resetTerminal() {
 
 }  // namespace
 
-void openTerminal(ToProgram toProgram) {
+void openTerminal(ToProgram toProgram, ToProgram answers) {
   if (Terminal.vt) closeTerminal();
   resetTerminal();
   Terminal.rows = Vga.textRows;
@@ -706,6 +710,7 @@ void openTerminal(ToProgram toProgram) {
   vterm_screen_flush_damage(Terminal.screen);
   // Only what comes after the opening is the program's.
   Terminal.toProgram = std::move(toProgram);
+  Terminal.answers = std::move(answers);
   Terminal.reportedButtons = Mouse.buttons;
   Mouse.listener = mouseChanged;
   showMark();
@@ -745,7 +750,9 @@ void feedTerminal(std::string_view bytes) {
   hideSelection();
   Terminal.guarded.clear();
   guardTerminalOutput(Terminal.guard, bytes, Terminal.guarded);
+  Terminal.answering = true;
   feedGuarded(Terminal.guarded);
+  Terminal.answering = false;
   Terminal.drawDue = true;
   // The view is drawn over the live screen: what is owed to the live screen is drawn now.
   if (scrollbackShown()) drawTerminal();

@@ -22,8 +22,9 @@ using ToProgram = std::function<void(std::string_view bytes)>;
 
 // Opens the terminal on the current mode's text grid, its cursor at the console's cursor, its
 // default colours the console's text colours; what it sends goes to `toProgram` (nowhere when
-// none is given).
-void openTerminal(ToProgram toProgram = {});
+// none is given), but for its answers to what the program printed, which go to `answers` when
+// one is given.
+void openTerminal(ToProgram toProgram = {}, ToProgram answers = {});
 // The program has ended: the cursor mark goes, what the program left stays on the screen, and
 // the console's cursor is where the terminal's was, for the interpreter's next output.
 void closeTerminal();

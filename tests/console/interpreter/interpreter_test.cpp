@@ -621,6 +621,36 @@ TEST_F(InterpreterTest, KeysAProgramLeavesUnreadGoToTheInterpreter) {
   EXPECT_NE(transcript().find("ZAVO DOS Version 1.4", before), std::string::npos) << transcript();
 }
 
+// The terminal's answers to a program's questions are the program's alone: left unread when it
+// ends, they are dropped, and the keys typed ahead among them still reach the interpreter.
+TEST_F(InterpreterTest, AnswersAProgramNeverReadsAreDropped) {
+  writeFile("ask.txt", "\x1bP$qr\x1b\\\x1b[6n\x1b[c");
+  useEvents(
+      "type cat ask.txt\nkey enter\nwait 500\ntype ver\nkey enter\ntype exit\nkey enter\n"
+      "wait 5000\n");
+  EXPECT_EQ(run(runInteractiveShell), -1) << transcript();
+  EXPECT_NE(transcript().find("C:\\>ver\n\nZAVO DOS Version 1.4"), std::string::npos)
+      << transcript();
+  EXPECT_EQ(transcript().find("Bad command"), std::string::npos) << transcript();
+
+  // Keys typed after the questions, before the program ends, in raw mode and in lines.
+  for (const char* mode : {"", "stty raw\n"}) {
+    SCOPED_TRACE(mode);
+    writeProgram("ask.sh", std::string("#!/bin/sh\n") + mode +
+                               "printf '\\033P$qr\\033\\\\\\033[6n'\nsleep 0.5\n"
+                               "printf '\\033[6n'\nsleep 0.3\n");
+    useEvents(
+        "type .\\ask.sh\nkey enter\nwait 200\ntype ve\nwait 400\ntype r\nkey enter\n"
+        "type exit\nkey enter\nwait 5000\n");
+    const size_t before = transcript().size();
+    EXPECT_EQ(run(runInteractiveShell), -1) << transcript();
+    EXPECT_NE(transcript().find("C:\\>ver\n\nZAVO DOS Version 1.4", before), std::string::npos)
+        << transcript().substr(before);
+    EXPECT_EQ(transcript().find("Bad command", before), std::string::npos)
+        << transcript().substr(before);
+  }
+}
+
 // A key handed back to the interpreter reached the keyboard buffer once: a recording that heard
 // it twice would replay "ver" typed ahead of a program as "er" and "vexit".
 TEST_F(InterpreterTest, KeysHandedBackAreHeardOnce) {
