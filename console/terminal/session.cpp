@@ -50,8 +50,10 @@ constexpr size_t kOutputPerRead = 256 * 1024;
 constexpr double kOutputSecondsPerLook = 0.02;
 // Input polls in each look: the window backend pumps the host's events only every so many polls.
 constexpr int kPollsPerLook = 16;
-// Pasted keys taken in one look at most.
+// Pasted keys taken in one look at most, and the bytes that may wait for the program before
+// a paste waits for it to read (well within what waits for it at most, kProgramInputBound).
 constexpr int kPastedKeysPerLook = 4096;
+constexpr size_t kPasteWaitingAtMost = 4096;
 // Between Ctrl+Break's interrupt and its kill, and between the TERM and the KILL of what is left
 // running when a program or the whole run ends.
 constexpr double kStopGraceSeconds = 1.0;
@@ -255,20 +257,28 @@ bool sendInput(Child& child, ProgramInput& pending) {
 }
 
 // Keys, mouse and events lines at each look; Ctrl+Break is the interpreter's own. A paste goes
-// in at a terminal's pace, not a typist's: its keys do not use up the look's polls.
-void takeKeys(Child& child) {
+// in at a terminal's pace, not a typist's: its keys do not use up the look's polls; and as the
+// program reads it: while more waits for the program than its terminal takes at once, the rest
+// of the paste waits in the keyboard (the input is still polled).
+void takeKeys(Child& child, const ProgramInput& pending) {
   int pasted = 0;
   for (int poll = 0; poll < kPollsPerLook; ++poll) {
+    if (pastedKeyNext() && waitingProgramInput(pending).size() >= kPasteWaitingAtMost) {
+      pollInput();
+      continue;
+    }
     PolledKey polled = pollKeyAndOrigin();
-    if (polled.key.empty()) {
+    if (polled.key.empty() && !polled.pasted) {
       terminalPasteEnded();
       continue;
     }
     if (polled.key == ctrlBreakKey()) {
       terminalPasteEnded();
       child.stop();
+    } else if (polled.pasted) {
+      terminalPaste(polled.text);
     } else {
-      terminalKey(polled.key, polled.pasted);
+      terminalKey(polled.key);
     }
     if (polled.pasted && ++pasted < kPastedKeysPerLook) --poll;
   }
@@ -354,7 +364,7 @@ int runHostProgram(const fs::path& program, const std::vector<std::string>& argu
     const double now = secondsNow();
     if (!realTime) waitSeconds(now - last);
     last = now;
-    takeKeys(child);
+    takeKeys(child, pending);
     answerDue = sendInput(child, pending);
     LargestWaitingInput = pending.largest;
     if (answerDue) active = now;

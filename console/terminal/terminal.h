@@ -38,10 +38,13 @@ void terminalOutput(std::string_view bytes);
 void feedTerminal(std::string_view bytes);
 void drawTerminal();
 // A PC key (keyboard.h's key texts) typed at the terminal: what a terminal sends for it goes to
-// the program. Keys a terminal has nothing for send nothing. Pasted keys go as a paste: in
-// brackets (ESC [200~ ... ESC [201~) when the program asked for them (mode 2004); the paste
-// ends at the next key that was not pasted, or at terminalPasteEnded.
-void terminalKey(std::string_view pcKey, bool pasted = false);
+// the program. Keys a terminal has nothing for send nothing. It ends a paste being sent.
+void terminalKey(std::string_view pcKey);
+// Pasted text (UTF-8) goes to the program as it is, without the control characters but tab and
+// CR (a paste never types a control key), in brackets (ESC [200~ ... ESC [201~) when the
+// program asked for them (mode 2004); the paste ends at the next key typed, or at
+// terminalPasteEnded.
+void terminalPaste(std::string_view text);
 void terminalPasteEnded();
 // Whether the program asked for mouse reports (modes 1000, 1002, 1003; 1006 for their SGR
 // form). While the terminal is open it hears the mouse driver: a program that asked gets the
