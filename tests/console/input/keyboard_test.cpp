@@ -141,6 +141,15 @@ TEST_F(KeyboardTest, APasteTypesNoControlKeyAtThePrompt) {
             }),
             2);
   EXPECT_EQ(line, "abcd");
+
+  // The events file's bytes: a paste carries no control and nothing that is not UTF-8.
+  useEvents("paste \\x41\\x82\\x12\\x7f\\xc2\\x9b\\xb3\\x42\\xc3\\xa9\\n\nwait 1000\n");
+  EXPECT_EQ(run([&] {
+              line = readConsoleLine();
+              readConsoleLine();
+            }),
+            2);
+  EXPECT_EQ(line, "AB\x82");
 }
 
 // A paste waits whole, however long, and Ctrl+Break drops what is left of it.
