@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Fuzzes the terminal of host programs for a bounded time: builds the fuzz preset (clang,
 # libFuzzer, AddressSanitizer, UndefinedBehaviorSanitizer), seeds it with the sequences that
-# once crashed or hung libvterm in each screen mode, adds fuzz/corpus/ if it holds any, and runs.
+# once crashed or hung libvterm in each screen mode (C1 controls printed as characters among them), adds fuzz/corpus/ if it holds any, and runs.
 #
 #   fuzz/run_terminal_fuzz.sh [SECONDS [BUILD_DIR]]     SECONDS defaults to 120
 source "$(dirname "$0")/fuzz_run.sh"
@@ -26,4 +26,8 @@ add_seed '\033[2147483647;2147483647H\033[4294967295@\033[99999999999S'
 add_seed '\033]0;title\007\033]2;title\033\\\033P$qm\033\\\033_apc\033\\'
 add_seed '\033[?1049h\033[2J\033[5;10r\033[31;1mtext\r\n\033[?1049l'
 add_seed '\033[1\r\n2m\033[1\030m\033]0;t\033cX'
+add_seed '\033[4h\302\200S'
+add_seed '\033[4h\302\033[m\200S'
+add_seed '\033[4hab\302\a\237\r\302\033]0;t\007\212S'
+add_seed '[\000\000a\320\0009\274\200\302\033[\r\n2'
 fuzz_run terminal_fuzz "the terminal" fuzz/terminal.dict

@@ -49,9 +49,9 @@ const std::array<CodeOf, 161> kCodeOf = [] {
   return table;
 }();
 
-// Decodes one UTF-8 sequence at text[i]; gives -1 (and moves past the bad bytes) when it is
-// malformed, overlong or a surrogate.
-char32_t nextPoint(std::string_view text, size_t& i) {
+}  // namespace
+
+char32_t nextUtf8Point(std::string_view text, size_t& i) {
   const auto byte = [&](size_t k) { return static_cast<unsigned char>(text[k]); };
   const unsigned char lead = byte(i++);
   if (lead < 0x80) return lead;
@@ -76,8 +76,6 @@ char32_t nextPoint(std::string_view text, size_t& i) {
   return point;
 }
 
-}  // namespace
-
 int codePage437Of(char32_t point) {
   if (point >= 0x20 && point < 0x7F) return static_cast<int>(point);
   auto found = std::lower_bound(kCodeOf.begin(), kCodeOf.end(), CodeOf{point, 0});
@@ -95,7 +93,7 @@ char32_t unicodeOfCodePage437(uint8_t code) {
 std::string utf8ToCodePage437(std::string_view text) {
   std::string out;
   for (size_t i = 0; i < text.size();) {
-    const int code = codePage437Of(nextPoint(text, i));
+    const int code = codePage437Of(nextUtf8Point(text, i));
     if (code > 0) out += static_cast<char>(code);
   }
   return out;

@@ -11,6 +11,10 @@ namespace zavo {
 // code are dropped, and so are malformed sequences.
 std::string utf8ToCodePage437(std::string_view text);
 
+// Decodes the UTF-8 character at text[i] and moves past it; gives -1 (and moves past the bad
+// bytes) when it is malformed, overlong or a surrogate.
+char32_t nextUtf8Point(std::string_view text, size_t& i);
+
 // The PC code of a Unicode character (1-255), or -1 when the PC has no such character. Code 0
 // is never given: the PC draws it blank, and no character maps to it.
 int codePage437Of(char32_t point);

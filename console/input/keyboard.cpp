@@ -1,5 +1,6 @@
 #include "console/input/keyboard.h"
 
+#include <algorithm>
 #include <deque>
 #include <optional>
 
@@ -17,20 +18,60 @@ namespace {
 struct BufferedKey {
   std::string key;
   bool pasted = false;
+  std::string text;  // pasted: the character (UTF-8)
+};
+
+// A key typed behind a paste, or a paste (pasteableText), from `at` on.
+struct QueuedInput {
+  std::string key;
+  std::string paste;
+  size_t at = 0;
 };
 
 struct KeyboardState {
   std::deque<BufferedKey> buffer;  // at most kKeyBufferSize
-  std::deque<BufferedKey> queue;   // a paste still entering, and the keys typed after it
+  std::deque<QueuedInput> queue;   // the pastes still entering, and the keys typed after them
+  size_t keysQueued = 0;           // the typed keys among them
 };
 
 KeyboardState Keyboard;
 
+// The length of the UTF-8 character its lead byte begins (pasteableText holds only whole ones).
+size_t characterLength(char lead) {
+  const auto c = static_cast<unsigned char>(lead);
+  return c < 0xC0 ? 1 : c < 0xE0 ? 2 : c < 0xF0 ? 3 : 4;
+}
+
+// The PC key of a pasted character: none for the symbols of the control codes.
+std::string pcKeyOfPasted(std::string_view character) {
+  if (character == "\r" || character == "\t") return std::string(character);
+  size_t at = 0;
+  const int code = codePage437Of(nextUtf8Point(character, at));
+  if (code < 0x20 || code == 0x7F) return {};
+  return std::string(1, static_cast<char>(code));
+}
+
+BufferedKey nextPastedKey(QueuedInput& paste) {
+  const size_t length =
+      std::min(characterLength(paste.paste[paste.at]), paste.paste.size() - paste.at);
+  std::string character = paste.paste.substr(paste.at, length);
+  paste.at += length;
+  std::string key = pcKeyOfPasted(character);
+  return {std::move(key), true, std::move(character)};
+}
+
 // The buffer is topped up from the queue whenever a key leaves it.
 void refillBuffer() {
   while (Keyboard.buffer.size() < size_t(kKeyBufferSize) && !Keyboard.queue.empty()) {
-    Keyboard.buffer.push_back(std::move(Keyboard.queue.front()));
-    Keyboard.queue.pop_front();
+    QueuedInput& front = Keyboard.queue.front();
+    if (front.paste.empty()) {
+      Keyboard.buffer.push_back({std::move(front.key), false, {}});
+      --Keyboard.keysQueued;
+      Keyboard.queue.pop_front();
+      continue;
+    }
+    Keyboard.buffer.push_back(nextPastedKey(front));
+    if (front.at >= front.paste.size()) Keyboard.queue.pop_front();
   }
 }
 
@@ -39,6 +80,19 @@ BufferedKey takeKey() {
   Keyboard.buffer.pop_front();
   refillBuffer();
   return key;
+}
+
+// Pasted characters that type no PC key are the terminal's alone: the console's readers pass
+// over them.
+void dropUntypable() {
+  while (!Keyboard.buffer.empty() && Keyboard.buffer.front().key.empty()) takeKey();
+}
+
+// Ctrl+Break: what is left of the pastes goes, the keys typed behind them stay.
+void dropPastes() {
+  std::erase_if(Keyboard.buffer, [](const BufferedKey& key) { return key.pasted; });
+  std::erase_if(Keyboard.queue, [](const QueuedInput& input) { return !input.paste.empty(); });
+  refillBuffer();
 }
 
 bool isBlank(char c) {
@@ -55,6 +109,7 @@ std::string_view trimBlanks(std::string_view text) {
 std::string waitForKey() {
   for (;;) {
     pollInput();
+    dropUntypable();
     if (!Keyboard.buffer.empty()) return takeKey().key;
   }
 }
@@ -103,7 +158,7 @@ std::optional<std::string> fieldOf(std::string_view line) {
 
 bool returnKey(std::string_view key) {
   if (key.empty() || Keyboard.buffer.size() >= size_t(kKeyBufferSize)) return false;
-  Keyboard.buffer.push_back({std::string(key), false});
+  Keyboard.buffer.push_back({std::string(key), false, {}});
   return true;
 }
 
@@ -111,50 +166,65 @@ bool pushKey(std::string_view key) {
   if (key.empty()) return false;
   noteInputArrived();
   if (Watch.key) Watch.key(key);
+  if (key == extendedKey(0)) {  // Ctrl+Break: ahead of everything
+    dropPastes();
+    if (Keyboard.buffer.size() >= size_t(kKeyBufferSize)) return false;
+    Keyboard.buffer.push_front({std::string(key), false, {}});
+    return true;
+  }
   if (key.empty() || Keyboard.queue.empty()) return returnKey(key);
-  if (Keyboard.queue.size() >= kPasteQueueSize) return false;
-  Keyboard.queue.push_back({std::string(key), false});
+  if (Keyboard.keysQueued >= kPasteQueueSize) return false;
+  Keyboard.queue.push_back({std::string(key), {}, 0});
+  ++Keyboard.keysQueued;
   return true;
 }
 
-std::string pastedKeys(std::string_view text) {
-  std::string keys;
-  for (size_t i = 0; i < text.size(); ++i) {
+std::string pasteableText(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  for (size_t i = 0; i < text.size();) {
     const char c = text[i];
     if (c == '\r' || c == '\n') {
-      if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
-      keys += '\r';
-    } else if (c == '\t') {
-      keys += '\t';
+      i += c == '\r' && i + 1 < text.size() && text[i + 1] == '\n' ? 2 : 1;
+      out += '\r';
+      continue;
     }
-    if (static_cast<unsigned char>(c) < 0x20) continue;
-    // The run of text up to the next control character, as PC characters.
-    size_t end = i;
-    while (end < text.size() && static_cast<unsigned char>(text[end]) >= 0x20) ++end;
-    keys += utf8ToCodePage437(text.substr(i, end - i));
-    i = end - 1;
+    const size_t from = i;
+    const char32_t point = nextUtf8Point(text, i);
+    const bool control = point < 0x20 || (point >= 0x7F && point <= 0x9F);
+    if (point == char32_t(-1) || (control && point != '\t')) continue;
+    out.append(text.substr(from, i - from));
+  }
+  return out;
+}
+
+std::string pastedKeys(std::string_view text) {
+  const std::string pasteable = pasteableText(text);
+  std::string keys;
+  for (size_t at = 0; at < pasteable.size();) {
+    const size_t length = std::min(characterLength(pasteable[at]), pasteable.size() - at);
+    keys += pcKeyOfPasted(std::string_view(pasteable).substr(at, length));
+    at += length;
   }
   return keys;
 }
 
-bool pasteText(std::string_view text) {
-  if (text.empty()) return true;
+void pasteText(std::string_view text) {
+  if (text.empty()) return;
   noteInputArrived();
   if (Watch.paste) Watch.paste(text);
-  bool whole = true;
-  for (char c : pastedKeys(text)) {
-    if (Keyboard.queue.size() >= kPasteQueueSize) {
-      whole = false;
-      break;
-    }
-    Keyboard.queue.push_back({std::string(1, c), true});
-  }
+  std::string pasteable = pasteableText(text);
+  if (pasteable.empty()) return;
+  Keyboard.queue.push_back({{}, std::move(pasteable), 0});
   refillBuffer();
-  return whole;
 }
 
 bool keyWaiting() {
   return !Keyboard.buffer.empty();
+}
+
+bool pastedKeyNext() {
+  return !Keyboard.buffer.empty() && Keyboard.buffer.front().pasted;
 }
 
 void clearKeyBuffer() {
@@ -166,14 +236,17 @@ std::string extendedKey(int scanCode) {
 }
 
 std::string pollKey() {
-  return pollKeyAndOrigin().key;
+  pollInput();
+  dropUntypable();
+  if (Keyboard.buffer.empty()) return {};
+  return takeKey().key;
 }
 
 PolledKey pollKeyAndOrigin() {
   pollInput();
   if (Keyboard.buffer.empty()) return {};
   BufferedKey key = takeKey();
-  return {std::move(key.key), key.pasted};
+  return {std::move(key.key), key.pasted, std::move(key.text)};
 }
 
 // The key that ends the wait is taken out of the buffer: "press any key" means that key and no
@@ -183,6 +256,7 @@ void sleepSeconds(float seconds) {
   for (;;) {
     if (seconds > 0 && Keyboard.buffer.empty()) skipWaitPolls(start, seconds);
     pollInput();
+    dropUntypable();
     if (!Keyboard.buffer.empty()) {
       takeKey();
       return;

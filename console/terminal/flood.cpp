@@ -112,7 +112,12 @@ void followEscape(PlainModes& modes, std::string_view intermediates, char final)
         return;
     }
   }
-  if (intermediates == "#") return;  // line sizes and the alignment test
+  // Double-height and double-width lines halve the margin of a row, and keep it as the row
+  // scrolls: the alignment test and single width are harmless.
+  if (intermediates == "#") {
+    if (final == '3' || final == '4' || final == '6') modes.unknown = true;
+    return;
+  }
   if (intermediates == "(") {
     modes.charset = final != 'B';
     return;

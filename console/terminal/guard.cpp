@@ -83,12 +83,7 @@ void breakCharacter(TerminalGuard& g) {
   g.continuations = 0;
 }
 
-void textByte(TerminalGuard& g, uint8_t c, std::string& passed) {
-  if (c == kEsc) {
-    breakCharacter(g);
-    startEscape(g);
-    return;
-  }
+void passTextByte(TerminalGuard& g, uint8_t c, std::string& passed) {
   passed.push_back(char(c));
   if (c < 0x20 || c == kDel) {
     breakCharacter(g);
@@ -114,6 +109,52 @@ void textByte(TerminalGuard& g, uint8_t c, std::string& passed) {
       g.continuations = 0;
     }
   }
+}
+
+void passText(TerminalGuard& g, std::string_view bytes, std::string& passed) {
+  for (char c : bytes) passTextByte(g, uint8_t(c), passed);
+}
+
+// The continuation bytes libvterm reads after a lead byte (it takes the old five- and six-byte
+// forms too); 0 for a byte that begins no character.
+int continuationsOf(uint8_t lead) {
+  if (lead < 0xC0 || lead >= 0xFE) return 0;
+  return lead < 0xE0 ? 1 : lead < 0xF0 ? 2 : lead < 0xF8 ? 3 : lead < 0xFC ? 4 : 5;
+}
+
+bool isC1Control(std::string_view character) {
+  return character.size() == 2 && uint8_t(character[0]) == 0xC2 && uint8_t(character[1]) <= 0x9F;
+}
+
+constexpr std::string_view kReplacement = "\xef\xbf\xbd";  // U+FFFD
+
+void textByte(TerminalGuard& g, uint8_t c, std::string& passed) {
+  if (c == kEsc) {
+    breakCharacter(g);
+    startEscape(g);
+    return;
+  }
+  if (c < 0x20 || c == kDel) {
+    passTextByte(g, c, passed);  // a control acts at once; the character held waits
+    return;
+  }
+  if (!g.character.empty()) {
+    if (c >= 0x80 && c < 0xC0) {
+      g.character.push_back(char(c));
+      if (--g.needed > 0) return;
+      if (!isC1Control(g.character)) passText(g, g.character, passed);
+      g.character.clear();
+      return;
+    }
+    passText(g, kReplacement, passed);  // broken off: libvterm would draw this for it
+    g.character.clear();
+  }
+  if (const int needed = continuationsOf(c); needed > 0) {
+    g.character.assign(1, char(c));
+    g.needed = needed;
+    return;
+  }
+  passTextByte(g, c, passed);
 }
 
 // ---- ESC and its intermediates
@@ -154,6 +195,8 @@ void escapeByte(TerminalGuard& g, uint8_t c, std::string& passed) {
     g.held.push_back(char(c));
     passed += g.held;
   }
+  // A full reset: nothing from before it stays, a character begun neither.
+  if (c == 'c' && g.intermediates == 0) g.character.clear();
   toText(g);
 }
 
@@ -355,7 +398,8 @@ void guardTerminalOutput(TerminalGuard& guard, std::string_view bytes, std::stri
         continue;
       }
     }
-    const size_t run = text ? asciiRun(bytes, i) : 0;
+    // A character held goes byte by byte until the text after it ends it.
+    const size_t run = text && guard.character.empty() ? asciiRun(bytes, i) : 0;
     if (run < 2) {
       guardByte(guard, static_cast<uint8_t>(bytes[i++]), passed);
       continue;

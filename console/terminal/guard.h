@@ -15,6 +15,16 @@
 // The terminal is in UTF-8 mode, where libvterm takes bytes 0x80-0x9F as text, never as C1
 // controls: only ESC begins a sequence. Control characters inside a sequence act at once, as in
 // libvterm, and pass ahead of it. A sequence may be split across calls at any byte.
+//
+// A character of text is held until it is whole, and passed whole: the C1 controls as
+// characters (U+0080-U+009F, C2 80 to C2 9F), which have no width in libvterm (in insert mode
+// it then moves cells by a negative count and crashes), are dropped. libvterm's own reading of
+// UTF-8 goes on across controls, whole sequences and even a full reset, and draws nothing of a
+// character before its next byte of text; so the guard lets controls and sequences pass while
+// it holds a character, passes a character broken off by other text as the one replacement
+// character libvterm would draw for it, and drops one still held at a full reset (ESC c), after
+// which the terminal shows only what comes next. libvterm is never left waiting for the rest
+// of a character, which the layout of plain text (flood.h) relies on.
 #pragma once
 
 #include <cstdint>
@@ -53,6 +63,8 @@ struct TerminalGuard {
   uint32_t point = 0;
   int continuations = 0;
   bool repeatable = false;
+  std::string character;  // a character of text begun, held until it is whole
+  int needed = 0;         // the continuation bytes it still needs
 };
 
 // Appends to `passed` what of `bytes` libvterm may be given; the rest of a sequence that is not

@@ -56,8 +56,10 @@ constexpr size_t kOutputPerRead = 256 * 1024;
 constexpr double kOutputSecondsPerLook = 0.02;
 // Input polls in each look: the window backend pumps the host's events only every so many polls.
 constexpr int kPollsPerLook = 16;
-// Pasted keys taken in one look at most.
+// Pasted keys taken in one look at most, and the bytes that may wait for the program before
+// a paste waits for it to read (well within what waits for it at most, kProgramInputBound).
 constexpr int kPastedKeysPerLook = 4096;
+constexpr size_t kPasteWaitingAtMost = 4096;
 // Between Ctrl+Break's interrupt and its kill, and between the TERM and the KILL of what is left
 // running when a program or the whole run ends.
 constexpr double kStopGraceSeconds = 1.0;
@@ -224,9 +226,9 @@ size_t readOutput(Child& child, int waitMilliseconds) {
 
 // The keys typed while the program ran that it never read: as on a PC, where they wait in the
 // keyboard buffer, and on a terminal, where they wait for the next program, they go to the
-// interpreter. Taken with the line discipline switched to raw, which makes a line still being
-// edited readable too.
-void returnUnreadKeys(Child& child) {
+// interpreter. The terminal's answers it never read were for it alone: they are dropped. Taken with
+// the line discipline switched to raw, which makes a line still being edited readable too.
+void returnUnreadKeys(Child& child, const ProgramInput& input) {
   if (child.programSide < 0) return;
   // Keys sent a moment ago may still be on their way to the line discipline.
   const double sinceInput = secondsNow() - child.lastInput;
@@ -242,7 +244,8 @@ void returnUnreadKeys(Child& child) {
   char buffer[1024];
   for (ssize_t got; (got = ::read(child.programSide, buffer, sizeof buffer)) > 0;)
     unread.append(buffer, size_t(got));
-  for (const std::string& key : pcKeysOfTerminalInput(unread)) returnKey(key);
+  for (const std::string& key : pcKeysOfTerminalInput(keysLeftUnread(input, unread)))
+    returnKey(key);
 }
 
 // What the terminal has sent for the program since the last look: keys typed and its answers.
@@ -262,14 +265,19 @@ bool sendInput(Child& child, ProgramInput& pending) {
 }
 
 // Keys, mouse and events lines at each look; Ctrl+Break is the interpreter's own. A paste goes
-// in at a terminal's pace, not a typist's: its keys do not use up the look's polls. True when a
-// key was taken.
-bool takeKeys(Child& child) {
+// in at a terminal's pace, not a typist's: its keys do not use up the look's polls; and as the
+// program reads it: while more waits for the program than its terminal takes at once, the rest
+// of the paste waits in the keyboard (the input is still polled). True when a key was taken.
+bool takeKeys(Child& child, const ProgramInput& pending) {
   bool took = false;
   int pasted = 0;
   for (int poll = 0; poll < kPollsPerLook; ++poll) {
+    if (pastedKeyNext() && waitingProgramInput(pending).size() >= kPasteWaitingAtMost) {
+      pollInput();
+      continue;
+    }
     PolledKey polled = pollKeyAndOrigin();
-    if (polled.key.empty()) {
+    if (polled.key.empty() && !polled.pasted) {
       terminalPasteEnded();
       continue;
     }
@@ -277,8 +285,10 @@ bool takeKeys(Child& child) {
     if (polled.key == ctrlBreakKey()) {
       terminalPasteEnded();
       child.stop();
+    } else if (polled.pasted) {
+      terminalPaste(polled.text);
     } else {
-      terminalKey(polled.key, polled.pasted);
+      terminalKey(polled.key);
     }
     if (polled.pasted && ++pasted < kPastedKeysPerLook) --poll;
   }
@@ -303,7 +313,9 @@ struct WakeOnOutput {
 };
 
 struct TerminalOpened {
-  explicit TerminalOpened(ToProgram toProgram) { openTerminal(std::move(toProgram)); }
+  TerminalOpened(ToProgram toProgram, ToProgram answers) {
+    openTerminal(std::move(toProgram), std::move(answers));
+  }
   ~TerminalOpened() { closeTerminal(); }
   TerminalOpened(const TerminalOpened&) = delete;
   TerminalOpened& operator=(const TerminalOpened&) = delete;
@@ -356,7 +368,9 @@ int runHostProgram(const fs::path& program, const std::vector<std::string>& argu
 
   ProgramInput pending;
   LargestWaitingInput = 0;
-  TerminalOpened opened([&pending](std::string_view bytes) { queueProgramInput(pending, bytes); });
+  TerminalOpened opened(
+      [&pending](std::string_view bytes) { queueProgramInput(pending, bytes); },
+      [&pending](std::string_view bytes) { queueProgramInput(pending, bytes, true); });
   const bool realTime = backend().realTime();
   // The loop below is the one wait of the run while the program runs: the polls in it must not
   // sleep on their own.
@@ -376,7 +390,7 @@ int runHostProgram(const fs::path& program, const std::vector<std::string>& argu
     const double now = secondsNow();
     if (!realTime) waitSeconds(now - last);
     last = now;
-    const bool typed = takeKeys(child);
+    const bool typed = takeKeys(child, pending);
     const bool sent = sendInput(child, pending);
     LargestWaitingInput = pending.largest;
     backend().present();
@@ -399,7 +413,7 @@ int runHostProgram(const fs::path& program, const std::vector<std::string>& argu
   }
   // What it left running in the background ends with it.
   endDescendants(child.others, kStopGraceSeconds);
-  returnUnreadKeys(child);
+  returnUnreadKeys(child, pending);
   backend().present();
   return 0;
 }

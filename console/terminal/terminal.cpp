@@ -65,7 +65,9 @@ struct TerminalState {
   bool markShown = false;
   VTermPos markAt{0, 0};
   std::array<uint8_t, 8 * 2> underMark{};
-  ToProgram toProgram;          // keys and answers go there
+  ToProgram toProgram;  // keys go there, and answers when there is no `answers`
+  ToProgram answers;
+  bool answering = false;       // libvterm reads the program's output: what it sends answers
   bool carriageReturn = false;  // the transcript: a CR not yet known to end a line
   TerminalGuard guard;          // between the program and libvterm
   std::string guarded;
@@ -285,7 +287,9 @@ int setTerminalProperty(VTermProp property, VTermValue* value, void*) {
 }
 
 void sendToProgram(const char* bytes, size_t length, void*) {
-  if (Terminal.toProgram) Terminal.toProgram(std::string_view(bytes, length));
+  const ToProgram& to =
+      Terminal.answering && Terminal.answers ? Terminal.answers : Terminal.toProgram;
+  if (to) to(std::string_view(bytes, length));
 }
 
 // A program that rings in a loop must neither wait for its bells nor fill the speaker's queue:
@@ -525,24 +529,42 @@ uint8_t shownCharacter(int row, int column) {
   return ' ';
 }
 
-uint8_t selectedCharacter(int row, int column) {
-  if (!Terminal.alternate && untouchedAt(row, column)) return shownCharacter(row, column);
-  VTermScreenCell cell;
-  vterm_screen_get_cell(Terminal.screen, VTermPos{row, column}, &cell);
-  return pcCharacter(cell.chars[0]);
-}
-
 void appendUtf8(std::string& text, char32_t point) {
   if (point < 0x80) {
     text += char(point);
   } else if (point < 0x800) {
     text += char(0xC0 | (point >> 6));
     text += char(0x80 | (point & 0x3F));
-  } else {
+  } else if (point < 0x10000) {
     text += char(0xE0 | (point >> 12));
     text += char(0x80 | ((point >> 6) & 0x3F));
     text += char(0x80 | (point & 0x3F));
+  } else {
+    text += char(0xF0 | (point >> 18));
+    text += char(0x80 | ((point >> 12) & 0x3F));
+    text += char(0x80 | ((point >> 6) & 0x3F));
+    text += char(0x80 | (point & 0x3F));
   }
+}
+
+// A selected cell's text: what the program printed there as it printed it (the character with
+// its combining marks; nothing for the right half of a wide one, a blank for an erased cell),
+// or, in a cell it never drew, the PC character shown.
+void appendSelectedCell(std::string& text, int row, int column) {
+  if (!Terminal.alternate && untouchedAt(row, column)) {
+    const uint8_t code = shownCharacter(row, column);
+    appendUtf8(text, code == ' ' ? U' ' : unicodeOfCodePage437(code));
+    return;
+  }
+  VTermScreenCell cell;
+  vterm_screen_get_cell(Terminal.screen, VTermPos{row, column}, &cell);
+  if (cell.chars[0] == uint32_t(-1)) return;
+  if (cell.chars[0] == 0) {
+    text += ' ';
+    return;
+  }
+  for (int n = 0; n < VTERM_MAX_CHARS_PER_CELL && cell.chars[n] != 0; ++n)
+    if (cell.chars[n] <= 0x10FFFF) appendUtf8(text, cell.chars[n]);
 }
 
 // The selected text as the host's (UTF-8): each row without its trailing blanks, the rows
@@ -550,8 +572,7 @@ void appendUtf8(std::string& text, char32_t point) {
 std::string selectedText() {
   std::string text, row;
   forSelectedCells([&](int r, int column, bool lastOfRow) {
-    const uint8_t code = selectedCharacter(r, column);
-    appendUtf8(row, code == ' ' ? U' ' : unicodeOfCodePage437(code));
+    appendSelectedCell(row, r, column);
     if (!lastOfRow) return;
     while (!row.empty() && row.back() == ' ') row.pop_back();
     text += row;
@@ -677,7 +698,7 @@ void resetTerminal() {
 
 }  // namespace
 
-void openTerminal(ToProgram toProgram) {
+void openTerminal(ToProgram toProgram, ToProgram answers) {
   if (Terminal.vt) closeTerminal();
   resetTerminal();
   Terminal.rows = Vga.textRows;
@@ -706,6 +727,7 @@ void openTerminal(ToProgram toProgram) {
   vterm_screen_flush_damage(Terminal.screen);
   // Only what comes after the opening is the program's.
   Terminal.toProgram = std::move(toProgram);
+  Terminal.answers = std::move(answers);
   Terminal.reportedButtons = Mouse.buttons;
   Mouse.listener = mouseChanged;
   showMark();
@@ -745,7 +767,9 @@ void feedTerminal(std::string_view bytes) {
   hideSelection();
   Terminal.guarded.clear();
   guardTerminalOutput(Terminal.guard, bytes, Terminal.guarded);
+  Terminal.answering = true;
   feedGuarded(Terminal.guarded);
+  Terminal.answering = false;
   Terminal.drawDue = true;
   // The view is drawn over the live screen: what is owed to the live screen is drawn now.
   if (scrollbackShown()) drawTerminal();
@@ -761,13 +785,11 @@ void drawTerminal() {
   showViewAfterDrawing();
 }
 
-void terminalKey(std::string_view pcKey, bool pasted) {
+void terminalKey(std::string_view pcKey) {
   if (!Terminal.vt) return;
-  // The history's page keys are typed, never pasted; any other key goes back to the live screen.
-  if (!pasted && takeScrollbackKey(pcKey)) return;
-  if (pasted && !Terminal.pasting) vterm_keyboard_start_paste(Terminal.vt);
-  if (!pasted) terminalPasteEnded();
-  Terminal.pasting = pasted;
+  // The history's page keys are the terminal's; any other key goes back to the live screen.
+  if (takeScrollbackKey(pcKey)) return;
+  terminalPasteEnded();
   std::optional<TerminalKeyPress> press = terminalKeyOf(pcKey);
   if (!press) return;
   if (!press->bytes.empty())
@@ -776,6 +798,17 @@ void terminalKey(std::string_view pcKey, bool pasted) {
     vterm_keyboard_key(Terminal.vt, press->key, press->modifiers);
   else
     vterm_keyboard_unichar(Terminal.vt, press->character, press->modifiers);
+}
+
+void terminalPaste(std::string_view text) {
+  if (!Terminal.vt) return;
+  std::string sent;
+  for (char c : text)
+    if (static_cast<unsigned char>(c) >= 0x20 ? c != 0x7F : c == '\t' || c == '\r') sent += c;
+  if (sent.empty()) return;
+  if (!Terminal.pasting) vterm_keyboard_start_paste(Terminal.vt);
+  Terminal.pasting = true;
+  sendToProgram(sent.data(), sent.size(), nullptr);
 }
 
 void terminalPasteEnded() {

@@ -22,8 +22,9 @@ using ToProgram = std::function<void(std::string_view bytes)>;
 
 // Opens the terminal on the current mode's text grid, its cursor at the console's cursor, its
 // default colours the console's text colours; what it sends goes to `toProgram` (nowhere when
-// none is given).
-void openTerminal(ToProgram toProgram = {});
+// none is given), but for its answers to what the program printed, which go to `answers` when
+// one is given.
+void openTerminal(ToProgram toProgram = {}, ToProgram answers = {});
 // The program has ended: the cursor mark goes, what the program left stays on the screen, and
 // the console's cursor is where the terminal's was, for the interpreter's next output.
 void closeTerminal();
@@ -37,10 +38,13 @@ void terminalOutput(std::string_view bytes);
 void feedTerminal(std::string_view bytes);
 void drawTerminal();
 // A PC key (keyboard.h's key texts) typed at the terminal: what a terminal sends for it goes to
-// the program. Keys a terminal has nothing for send nothing. Pasted keys go as a paste: in
-// brackets (ESC [200~ ... ESC [201~) when the program asked for them (mode 2004); the paste
-// ends at the next key that was not pasted, or at terminalPasteEnded.
-void terminalKey(std::string_view pcKey, bool pasted = false);
+// the program. Keys a terminal has nothing for send nothing. It ends a paste being sent.
+void terminalKey(std::string_view pcKey);
+// Pasted text (UTF-8) goes to the program as it is, without the control characters but tab and
+// CR (a paste never types a control key), in brackets (ESC [200~ ... ESC [201~) when the
+// program asked for them (mode 2004); the paste ends at the next key typed, or at
+// terminalPasteEnded.
+void terminalPaste(std::string_view text);
 void terminalPasteEnded();
 // Whether the program asked for mouse reports (modes 1000, 1002, 1003; 1006 for their SGR
 // form). While the terminal is open it hears the mouse driver: a program that asked gets the

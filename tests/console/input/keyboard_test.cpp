@@ -101,7 +101,7 @@ TEST_F(KeyboardTest, ALongPasteEntersWholeAndTypedKeysWaitBehindIt) {
   // Typed keys behind a paste that has not entered yet.
   clearKeyBuffer();
   useEvents("wait 100000");
-  ASSERT_TRUE(pasteText(std::string(20, 'p')));
+  pasteText(std::string(20, 'p'));
   EXPECT_TRUE(pushKey("k"));
   std::string all;
   while (keyWaiting()) all += pollKey();
@@ -116,11 +116,62 @@ TEST(PastedKeys, LineEndsTabsAndTheCharactersOfThePc) {
       {"bell\a esc\x1b.", "bell esc."},              // other controls are dropped
       {"caf\xc3\xa9 \xe2\x94\x80", "caf\x82 \xc4"},  // code page 437: e acute, a line
       {"no \xf0\x9f\x98\x80 face", "no  face"},      // no such character on a PC
+      // The symbols the PC shows for control codes would type Esc, Ctrl+U, Enter, Ctrl+C, DEL:
+      {"see this \xe2\x86\x90[201~\xc2\xa7touch PWNED\xe2\x99\xaa\xe2\x99\xa5\xe2\x8c\x82",
+       "see this [201~touch PWNED"},
+      {"A\xc2\x82\xc2\x9b"
+       "B\x7f\x82\xb3",
+       "AB"},  // C1 controls, DEL, bytes not UTF-8
   };
   for (const auto& [text, keys] : cases) {
     SCOPED_TRACE(text);
     EXPECT_EQ(pastedKeys(text), keys);
   }
+}
+
+// A paste that types a control key at the interpreter's prompt would run or clear the line:
+// the symbols of the control codes are not typed there, and the line ends only where the
+// paste's line ends.
+TEST_F(KeyboardTest, APasteTypesNoControlKeyAtThePrompt) {
+  useEvents(
+      "paste ab\xe2\x99\xaa\xe2\x86\x90\xe2\x97\x98"
+      "cd\xe4\xb8\xad\\n\nwait 1000\n");
+  std::string line;
+  EXPECT_EQ(run([&] {
+              line = readConsoleLine();
+              readConsoleLine();
+            }),
+            2);
+  EXPECT_EQ(line, "abcd");
+
+  // The events file's bytes: a paste carries no control and nothing that is not UTF-8.
+  useEvents("paste \\x41\\x82\\x12\\x7f\\xc2\\x9b\\xb3\\x42\\xc3\\xa9\\n\nwait 1000\n");
+  EXPECT_EQ(run([&] {
+              line = readConsoleLine();
+              readConsoleLine();
+            }),
+            2);
+  EXPECT_EQ(line, "AB\x82");
+}
+
+// A paste waits whole, however long, and Ctrl+Break drops what is left of it.
+TEST_F(KeyboardTest, APasteOfAnyLengthEntersWholeAndCtrlBreakEndsIt) {
+  std::string text;
+  for (int n = 0; n < 31000; ++n) text += "line " + std::to_string(n % 10) + "\n";
+  useEvents("wait 100000");
+  pasteText(text);
+  std::string keys;
+  while (keyWaiting()) keys += pollKey();
+  EXPECT_EQ(keys.size(), text.size());
+  EXPECT_EQ(keys, pastedKeys(text));
+
+  pasteText(text);
+  pushKey("k");
+  EXPECT_EQ(pollKey(), "l");
+  pushKey(extendedKey(0));
+  EXPECT_EQ(pollKey(), extendedKey(0));
+  EXPECT_EQ(pollKey(), "k") << "a key typed behind the paste stays";
+  EXPECT_FALSE(keyWaiting());
 }
 
 TEST_F(KeyboardTest, SleepEndsAfterItsTimeOrAtAKeyWhichItTakes) {

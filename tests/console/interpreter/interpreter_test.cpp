@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cctype>
 #include <csignal>
 #include <cstdlib>
@@ -620,6 +621,78 @@ TEST_F(InterpreterTest, KeysAProgramLeavesUnreadGoToTheInterpreter) {
   const size_t before = transcript().size();
   EXPECT_EQ(run(runInteractiveShell), -1) << transcript();
   EXPECT_NE(transcript().find("ZAVO DOS Version 1.4", before), std::string::npos) << transcript();
+}
+
+// The terminal's answers to a program's questions are the program's alone: left unread when it
+// ends, they are dropped, and the keys typed ahead among them still reach the interpreter.
+TEST_F(InterpreterTest, AnswersAProgramNeverReadsAreDropped) {
+  writeFile("ask.txt", "\x1bP$qr\x1b\\\x1b[6n\x1b[c");
+  useEvents(
+      "type cat ask.txt\nkey enter\nwait 500\ntype ver\nkey enter\ntype exit\nkey enter\n"
+      "wait 5000\n");
+  EXPECT_EQ(run(runInteractiveShell), -1) << transcript();
+  EXPECT_NE(transcript().find("C:\\>ver\n\nZAVO DOS Version 1.4"), std::string::npos)
+      << transcript();
+  EXPECT_EQ(transcript().find("Bad command"), std::string::npos) << transcript();
+
+  // Keys typed after the questions, before the program ends, in raw mode and in lines.
+  for (const char* mode : {"", "stty raw\n"}) {
+    SCOPED_TRACE(mode);
+    writeProgram("ask.sh", std::string("#!/bin/sh\n") + mode +
+                               "printf '\\033P$qr\\033\\\\\\033[6n'\nsleep 0.5\n"
+                               "printf '\\033[6n'\nsleep 0.3\n");
+    useEvents(
+        "type .\\ask.sh\nkey enter\nwait 200\ntype ve\nwait 400\ntype r\nkey enter\n"
+        "type exit\nkey enter\nwait 5000\n");
+    const size_t before = transcript().size();
+    EXPECT_EQ(run(runInteractiveShell), -1) << transcript();
+    EXPECT_NE(transcript().find("C:\\>ver\n\nZAVO DOS Version 1.4", before), std::string::npos)
+        << transcript().substr(before);
+    EXPECT_EQ(transcript().find("Bad command", before), std::string::npos)
+        << transcript().substr(before);
+  }
+}
+
+// A paste reaches a program as the text that was copied (UTF-8, not the PC's characters),
+// without the control characters but tab and line end, in brackets when the program asked: a
+// pasted picture of a control code types no control key, so it cannot end the brackets early.
+TEST_F(InterpreterTest, APasteReachesAProgramAsTextAndTypesNoControlKey) {
+  const std::string pasted = "\xc3\xa9\xe4\xb8\xad\xe2\x86\x90[201~\xc2\xa7ok\xe2\x99\xaa\t\r";
+  const std::string sent = "\x1b[200~" + pasted + "\x1b[201~";
+  writeProgram("take.sh", "#!/bin/sh\nstty raw -echo\nprintf '\\033[?2004h'\ndd bs=1 count=" +
+                              std::to_string(sent.size()) + " of=got.bin 2>/dev/null\n");
+  useEvents(
+      "wait 500\npaste \xc3\xa9\xe4\xb8\xad\xe2\x86\x90\\x1b[201~\xc2\xa7ok\xe2\x99\xaa"
+      "\\x07\\x9b\\xc2\\x9b\\t\\n\nwait 5000\n");
+  EXPECT_EQ(run([] { runCommand(".\\take.sh"); }), -1);
+  EXPECT_EQ(readFile("got.bin"), sent);
+
+  // An interactive shell: the paste stays on its line, and Ctrl+C takes it back.
+  useEvents(
+      "wait 1500\npaste echo see this \xe2\x86\x90[201~\xc2\xa7touch PWNED\xe2\x99\xaa\n"
+      "wait 1000\nkey ctrl+c\nwait 300\ntype exit\nkey enter\nwait 5000\n");
+  EXPECT_EQ(run([] { runCommand("bash --norc --noprofile -i"); }), -1);
+  EXPECT_FALSE(fileExists("PWNED")) << transcript();
+}
+
+// A paste longer than what waits for a program at most goes in as the program reads it: all of
+// it arrives, however slowly it is read.
+TEST_F(InterpreterTest, APasteOfAnyLengthReachesAProgramWhole) {
+  std::string text;
+  for (int n = 0; n < 31000; ++n) text += "line " + std::to_string(n % 10) + "\n";
+  // It starts reading only after a second, when all of it would long have been typed.
+  writeProgram("slow.sh",
+               "#!/bin/sh\nstty raw -echo\nsleep 1\ntimeout --foreground 6 dd bs=1000 count=" +
+                   std::to_string(text.size() / 1000) +
+                   " iflag=fullblock of=got.txt 2>/dev/null\n");
+  std::string line;
+  for (char c : text) line += c == '\n' ? std::string("\\n") : std::string(1, c);
+  useEvents("wait 300\npaste " + line + "\nwait 8000\n");
+  EXPECT_EQ(run([] { runCommand(".\\slow.sh"); }), -1);
+  std::string expected = text;
+  std::replace(expected.begin(), expected.end(), '\n', '\r');
+  EXPECT_EQ(readFile("got.txt").size(), expected.size());
+  EXPECT_TRUE(readFile("got.txt") == expected);
 }
 
 // A key handed back to the interpreter reached the keyboard buffer once: a recording that heard

@@ -42,7 +42,8 @@ std::string plainText(std::mt19937& random, int lines) {
 // Sequences the layout depends on (and some it does not): colours, cursor moves (one high up
 // with text left on the bottom row, which a flood from there scrolls only later), erasing, a
 // scroll region, autowrap, insert and origin modes, a line-drawing set, tab stops, a reset,
-// the alternate screen, a character outside ASCII.
+// the alternate screen, a character outside ASCII, double-width lines (the bottom row's too), a
+// character left unfinished.
 const char* const kSequences[] = {
     "\x1b[31m",
     "\x1b[1;44m",
@@ -78,6 +79,11 @@ const char* const kSequences[] = {
     "\x1b"
     "7\x1b[30;75H\x1b"
     "8",
+    "\x1b[30;1H\x1b#6",
+    "\x1b#6",
+    "\x1b#5",
+    "\xe2\x94",
+    "\xf0\x9f\x98",
 };
 
 std::vector<std::string> chunks(unsigned seed, int count) {

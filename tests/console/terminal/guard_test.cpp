@@ -53,11 +53,13 @@ const GuardCase kGuardCases[] = {
     {"repeat after a wide character", "\xe4\xb8\x80\x1b[b", "\xe4\xb8\x80"},
     {"repeat after a combining character alone", "\xcc\x81\x1b[b", "\xcc\x81"},
     {"repeat after a zero-width space", "a\r\n\xe2\x80\x8b\x1b[b", "a\r\n\xe2\x80\x8b"},
-    {"repeat after a broken character", "a\xe2\x94\x1b[b", "a\xe2\x94"},
+    {"repeat after a character held", "a\xe2\x94\x1b[b", "a\x1b[b"},
     {"repeat after a line of text", "ab\r\n\t\x1b[3b", "ab\r\n\t\x1b[3b"},
     {"repeat after a wide character and controls", "\xe4\xb8\x80\r\n\x1b[b", "\xe4\xb8\x80\r\n"},
-    {"repeat after a broken character and controls", "\xe2\x94\r\n\x7f\x1b[b", "\xe2\x94\r\n\x7f"},
-    {"repeat after a broken character and text", "\xe2\x94\r\nab\x1b[b", "\xe2\x94\r\nab\x1b[b"},
+    {"repeat after a character held and controls", "\xe2\x94\r\n\x7f\x1b[b", "\r\n\x7f"},
+    {"repeat after a broken character and text", "\xe2\x94\r\nab\x1b[b",
+     "\r\n\xef\xbf\xbd"
+     "ab\x1b[b"},
     {"title ended by BEL", "\x1b]0;title\x07", "\x1b]0;title\x07"},
     {"title ended by ST", "\x1b]2;title\x1b\\", "\x1b]2;title\x1b\\"},
     {"a long OSC", "\x1b]0;" + std::string(kGuardMaxString + 50, 'a') + "\x07" + "after",
@@ -91,6 +93,25 @@ const GuardCase kGuardCases[] = {
      "31m"},
     {"intermediates before a CSI", "\x1b$[b\x1b#]0;t\x07\x1b _x", "\x1b]0;t\x07\x1b _x"},
     {"too many intermediates", "\x1b[1!!!!!!!pX\x1b!!!!!!!pY", "XY"},
+    {"a C1 control as a character", "\x1b[4h\xc2\x80S\xc2\x9f", "\x1b[4hS"},
+    {"a C1 control split by a sequence", "\x1b[4h\xc2\x1b[m\x80S", "\x1b[4h\x1b[mS"},
+    {"a C1 control split by controls and a string", "\xc2\r\x1b]0;t\x07\x7f\x85X",
+     "\r\x1b]0;t\x07\x7fX"},
+    {"a C1 control split by a broken CSI", "\xc2\x1b[\xc2\x80X", "X"},
+    {"the lead of other characters", "\xc2\xa0\xc2\xbf!\xc2\rB",
+     "\xc2\xa0\xc2\xbf!\r\xef\xbf\xbd"
+     "B"},
+    {"a lead after a lead", "\xc2\xc2\x80\xc2\xc2\xa9", "\xef\xbf\xbd\xef\xbf\xbd\xc2\xa9"},
+    {"characters broken off", "\xe2\x94!\xf0\x9f\x98\xc3\xa9\xfe",
+     "\xef\xbf\xbd!\xef\xbf\xbd\xc3\xa9\xfe"},
+    {"a character held across sequences", "\xe2\x1b[m\x94\x1b]0;t\x07\x80",
+     "\x1b[m\x1b]0;t\x07\xe2\x94\x80"},
+    {"a full reset drops a character held",
+     "\xc2\x1b"
+     "cZ\xe2\x94\x1b(B\x80",
+     "\x1b"
+     "cZ\x1b(B\xe2\x94\x80"},
+    {"C1 controls of three bytes stay text", "\xe0\x82\x80\xc3\x80", "\xe0\x82\x80\xc3\x80"},
 };
 
 TEST(TerminalGuard, PassesGoodSequencesAndMendsTheRest) {
@@ -121,6 +142,40 @@ TEST(TerminalGuard, KeepsASequenceSplitAcrossCalls) {
 
 class GuardedTerminalTest : public testing::TerminalScreenTest {};
 
+// Every C1 control printed as a character, in insert mode, however split, leaves nothing on
+// the screen and the text after it where it belongs.
+TEST_F(GuardedTerminalTest, DropsC1ControlsPrintedAsCharacters) {
+  setTextColour(15);
+  for (int point = 0x80; point <= 0x9F; ++point) {
+    SCOPED_TRACE(point);
+    const std::string c1{char(0xC2), char(point)};
+    for (const std::string& between : {std::string(), std::string("\x1b[m"), std::string("\a")}) {
+      openTerminal();
+      terminalOutput("\x1b[H\x1b[2J\x1b[4hab");
+      terminalOutput(c1.substr(0, 1) + between);
+      terminalOutput(c1.substr(1) + "S");
+      EXPECT_EQ(text(1, 1, 3), "abS");
+      closeTerminal();
+    }
+  }
+}
+
+// libvterm's reading of UTF-8 outlives its full reset: a character begun before one would
+// show as a replacement at the first text after it.
+TEST_F(GuardedTerminalTest, ShowsOnlyWhatComesAfterAFullReset) {
+  setTextColour(15);
+  for (const char* begun : {"a\xc2\x1b[\r\n2", "\xe2\x94", "\xf0\x9f\x98\x1b[31m"}) {
+    SCOPED_TRACE(begun);
+    openTerminal();
+    terminalOutput(begun);
+    terminalOutput(
+        "\x1b"
+        "cZ");
+    EXPECT_EQ(text(1, 1, 1), "Z");
+    closeTerminal();
+  }
+}
+
 // What crashed libvterm (a write past its arguments) or hung it (a repeat of nothing), as a
 // program would print it: the terminal lives on and draws what comes next.
 TEST_F(GuardedTerminalTest, SurvivesWhatBrokeLibvterm) {
@@ -138,6 +193,9 @@ TEST_F(GuardedTerminalTest, SurvivesWhatBrokeLibvterm) {
       "\x1bP" + repeated("1;", 100) + "$q" + std::string(100000, 'm') + "\x1b\\",
       "\x1b]0;" + std::string(100000, 't') + "\x07",
       "\x1bP$qx\x1b\\",
+      "\x1b[4h\xc2\x80S",
+      "\x1b[4h\xc2\x1b[m\x80S",
+      "\x1b[4hab\xc2\x9f\r\xc2\r\x8aS",
   };
   setTextColour(15);
   for (const std::string& bytes : crashing) {

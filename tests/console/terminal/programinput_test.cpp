@@ -47,6 +47,34 @@ TEST(ProgramInput, KeepsItsOrderAcrossPartialSendsAndDropsBeyondTheBound) {
   EXPECT_EQ(full.largest, kProgramInputBound);
 }
 
+// What a program left unread, told apart: the answers among it go, the keys stay, whether the
+// line discipline kept the bytes as sent (CR as LF) or edited the line.
+TEST(ProgramInput, TellsTheKeysLeftUnreadFromTheAnswers) {
+  ProgramInput input;
+  queueProgramInput(input, "ls\r");
+  queueProgramInput(input, "\x1b[1;4R", true);
+  queueProgramInput(input, "ve");
+  queueProgramInput(input, "\x1bP1$r1;30r\x1b\\", true);
+  queueProgramInput(input, "r\r");
+  programInputSent(input, 3);
+  programInputSent(input, waitingProgramInput(input).size());
+  struct Case {
+    const char* what;
+    std::string unread, keys;
+  };
+  const Case cases[] = {
+      {"all of it, CR as LF", "\x1b[1;4Rve\x1bP1$r1;30r\x1b\\r\n", "ver\n"},
+      {"the end only", "\x1b\\r\r", "r\r"},
+      {"nothing", "", ""},
+      {"a line edited", "\x1b[1;4Rx\x1bP1$r1;30r\x1b\\r\n", "xr\n"},
+      {"keys that look like an answer, edited", "\x1b[1;4Rv\x1b[1;4R", "v\x1b[1;4R"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(keysLeftUnread(input, c.unread), c.keys);
+  }
+}
+
 class FloodTest : public testing::ProgramTest {};
 
 // A program in raw mode asks where the cursor is and what the terminal is, again and again,

@@ -283,8 +283,8 @@ TEST_F(TerminalTest, BellsAreShortBlipsThatNeverStallTheProgram) {
 TEST_F(TerminalTest, PastesAreBracketedWhenTheProgramAsks) {
   std::string toProgram;
   openTerminal([&toProgram](std::string_view bytes) { toProgram += bytes; });
-  const auto paste = [](std::string_view keys) {
-    for (char c : keys) terminalKey(std::string(1, c), true);
+  const auto paste = [](std::string_view text) {
+    for (char c : text) terminalPaste(std::string(1, c));
   };
   paste("ab\r");
   terminalKey("x");
@@ -406,6 +406,20 @@ TEST_F(TerminalTest, ADragSelectsAndCopiesTheText) {
   Mouse.shift = false;
   EXPECT_EQ(backend().copiedText(), "second");
   EXPECT_EQ(toProgram, "") << "with Shift the program is not told";
+}
+
+// A copy gives back the characters the program printed, those the PC cannot show too (a wide
+// one once, an accent with its letter).
+TEST_F(TerminalTest, ACopyIsTheTextThatWasPrinted) {
+  setTextColour(15);
+  printText(">");
+  openTerminal();
+  terminalOutput("caf\xc3\xa9 \xe4\xb8\xad! e\xcc\x81 \xe2\x82\xac");
+  mouseMoveTo(2, 2);
+  mouseSetButtons(1);
+  mouseMoveTo(20 * 8 + 2, 2);
+  mouseSetButtons(0);
+  EXPECT_EQ(backend().copiedText(), ">caf\xc3\xa9 \xe4\xb8\xad! e\xcc\x81 \xe2\x82\xac");
 }
 
 // What a terminal sent, back as PC keys (for what a program left unread).
