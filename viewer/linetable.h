@@ -40,6 +40,8 @@ class LineTable {
     size_t at = first >= 1 && first <= count_ ? startOf(first) : size_;
     for (int k = 0; k < n; ++k) {
       const size_t end = at < size_ ? lineEndFrom(at) : size_;
+      // Once pages are lost, what was cut off reads as zeros: one line as long as the rest of
+      // the file, which would take long to print, for a page that is drawn again anyway.
       if (at >= size_ || lost()) {
         show(std::string_view{});
         at = size_;

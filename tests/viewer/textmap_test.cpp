@@ -94,8 +94,8 @@ TEST_F(MappedTextTest, AFileCutShortReadsAsZerosAndIsNoLongerIntact) {
   EXPECT_EQ(map->bytes, nullptr);
   std::string again(2 << 20, '\0');
   size_t got = 0;
-  for (size_t n; (n = readMappedTextAgain(*map, int64_t(got), again.data() + got,
-                                          again.size() - got)) > 0;)
+  for (size_t n;
+       (n = readMappedTextAgain(*map, int64_t(got), again.data() + got, again.size() - got)) > 0;)
     got += n;
   ASSERT_EQ(got, size_t(1) << 20);
   EXPECT_TRUE(again.compare(0, got, text, 0, got) == 0);
@@ -124,11 +124,11 @@ void faultOutsideTheTexts(const char* file) {
   TextMap map = mapRestOfText(kChannel);
   if (!map) ::_exit(2);
   const int fd = ::open(file, O_RDONLY | O_CLOEXEC);
-  auto* own = static_cast<volatile const char*>(
-      ::mmap(nullptr, 2 << 20, PROT_READ, MAP_PRIVATE, fd, 0));
+  auto* own =
+      static_cast<volatile const char*>(::mmap(nullptr, 2 << 20, PROT_READ, MAP_PRIVATE, fd, 0));
   if (own == MAP_FAILED || ::truncate(file, 4096) != 0) ::_exit(3);
   if (map->bytes[1 << 20] != 0) ::_exit(4);  // caught: the text's own lost page
-  (void)own[1 << 20];                         // not caught
+  (void)own[1 << 20];                        // not caught
   ::_exit(5);
 }
 
