@@ -1,10 +1,11 @@
 // File channels 1-255. Binary channels hold the whole file in memory from the moment they are
 // opened, so reads are plain memory access (the picture decoder reads byte by byte). Input
 // channels read ahead a piece at a time as lines and numbers are taken, so a long text costs
-// no more memory than the piece. Output channels write each line through at once, so that a
-// full or write-protected disk is reported by the write that meets it. Only regular files are
-// read: a folder, a device or a pipe is "Path/File access error", as DOS answers for what is
-// not a file, and no open waits for a pipe's other end.
+// no more memory than the piece; a reader that keeps a whole large text may have the rest of it
+// mapped from the host's cache instead (mapRestOfText). Output channels write each line through
+// at once, so that a full or write-protected disk is reported by the write that meets it. Only
+// regular files are read: a folder, a device or a pipe is "Path/File access error", as DOS
+// answers for what is not a file, and no open waits for a pipe's other end.
 #include "console/dos/files.h"
 
 #include <fcntl.h>

@@ -135,6 +135,14 @@ void faultOutsideTheTexts(const char* file) {
 TEST_F(MappedTextTest, AFaultElsewhereStillEndsTheProgram) {
   writeFile("T.TXT", placedBytes(2 << 20));
   const int status = statusOfChild(faultOutsideTheTexts, "T.TXT");
+#if defined(__SANITIZE_ADDRESS__)
+  // AddressSanitizer handled SIGBUS before: the fault is its to report, and it ends the program
+  // with its own status.
+  if (WIFEXITED(status)) {
+    EXPECT_EQ(WEXITSTATUS(status), 1);
+    return;
+  }
+#endif
   ASSERT_TRUE(WIFSIGNALED(status)) << "exit status " << WEXITSTATUS(status);
   EXPECT_EQ(WTERMSIG(status), SIGBUS);
 }
