@@ -47,10 +47,11 @@ void LineTable::readAll(int channel, size_t expectedBytes) {
 bool LineTable::takeAgainIfChanged() {
   if (!map_ || mappedTextIntact(*map_)) return false;
   TextMap map = std::move(map_);
+  const size_t expectedBytes = map->size;
   releaseMappedBytes(*map);
   *this = LineTable();
   int64_t at = 0;
-  readPieces(map->size, [&](char* out, size_t count) {
+  readPieces(expectedBytes, [&](char* out, size_t count) {
     const size_t got = readMappedTextAgain(*map, at, out, count);
     at += int64_t(got);
     return got;
