@@ -5,15 +5,17 @@
 // bounds it from below: the same 23 lines, separator and help line written straight into the
 // cells of a text page, and the page copied to the one on view.
 //
-// The open: a generated text of 200 MB (CR LF or LF line ends) opened in the viewer, shown and
-// left, against the floor of any reader of its lines: the same file read in the same pieces
-// and its LFs counted with memchr, as `wc -l` does.
+// The open: a generated text of 50, 200 or 500 MB (CR LF or LF line ends) opened in the viewer,
+// shown and left, against the floor of any reader of its lines: the same file read in the same
+// pieces and its LFs counted with memchr, as `wc -l` does. The peak of resident memory the opens
+// add is given beside it, against the file's size.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -137,15 +139,14 @@ void BM_PlainPages(benchmark::State& state) {
 }
 BENCHMARK(BM_PlainPages)->Unit(benchmark::kMillisecond);
 
-constexpr int64_t kLargeBytes = 200'000'000;
-
-// The large text, written once for each kind of line end and removed after its benchmark.
+// The large text, written once for each size and kind of line end and removed after its
+// benchmark.
 struct LargeText {
-  LargeText(const char* fileName, const std::string& lineEnd) : name(fileName) {
+  LargeText(const char* fileName, const std::string& lineEnd, int64_t size) : name(fileName) {
     folder();
     std::ofstream out(name, std::ios::binary);
     std::string piece;
-    for (int i = 1; bytes < kLargeBytes; ++i) {
+    for (int i = 1; bytes < size; ++i) {
       piece += fileLine(i) + lineEnd;
       if (piece.size() >= 1 << 20) bytes += int64_t(piece.size()), out << piece, piece.clear();
     }
@@ -185,15 +186,41 @@ void openInTheViewer(const std::string& name) {
   viewTextFile();
 }
 
+// A line of /proc/self/status in kB ("VmRSS", "VmHWM"); 0 where the host gives none.
+int64_t statusKilobytes(const char* field) {
+  FILE* status = std::fopen("/proc/self/status", "r");
+  if (!status) return 0;
+  char line[256];
+  int64_t kb = 0;
+  const size_t length = std::strlen(field);
+  while (std::fgets(line, sizeof line, status))
+    if (std::strncmp(line, field, length) == 0 && line[length] == ':')
+      kb = std::strtoll(line + length + 1, nullptr, 10);
+  std::fclose(status);
+  return kb;
+}
+
+// Starts the peak of resident memory again from what is resident now.
+void resetResidentPeak() {
+  if (FILE* refs = std::fopen("/proc/self/clear_refs", "w")) {
+    std::fputs("5", refs);
+    std::fclose(refs);
+  }
+}
+
 void BM_ViewerOpensLargeText(benchmark::State& state) {
   const bool crlf = state.range(0) == 1;
-  LargeText text(crlf ? "largecr.txt" : "largelf.txt", crlf ? "\r\n" : "\n");
-  state.SetLabel(crlf ? "CR LF" : "LF");
+  LargeText text(crlf ? "largecr.txt" : "largelf.txt", crlf ? "\r\n" : "\n",
+                 state.range(1) * 1'000'000);
+  state.SetLabel(std::string(crlf ? "CR LF " : "LF ") + std::to_string(state.range(1)) + " MB");
   countLines(text.name);  // in the page cache for both
+  resetResidentPeak();
+  const int64_t residentBefore = statusKilobytes("VmRSS");
   const auto start = std::chrono::steady_clock::now();
   for (auto _ : state) openInTheViewer(text.name);
   const double viewerSeconds =
       std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  const int64_t peakAdded = statusKilobytes("VmHWM") - residentBefore;
   setBackend(nullptr);
   resetProgramState();  // the viewer's table is gone with its run; this lets go of the rest
 
@@ -204,8 +231,12 @@ void BM_ViewerOpensLargeText(benchmark::State& state) {
       std::chrono::duration<double>(std::chrono::steady_clock::now() - floorStart).count();
   state.SetBytesProcessed(int64_t(state.iterations()) * text.bytes);
   state.counters["times_wc_l"] = viewerSeconds / floorSeconds;
+  state.counters["peak_MB"] = double(peakAdded) * 1024 / 1e6;
+  state.counters["peak_per_file"] = double(peakAdded) * 1024 / double(text.bytes);
 }
-BENCHMARK(BM_ViewerOpensLargeText)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ViewerOpensLargeText)
+    ->ArgsProduct({{1, 0}, {50, 200, 500}})
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace zavo

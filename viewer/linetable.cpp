@@ -19,6 +19,12 @@ namespace {
 // Small enough to be scanned while the cache still holds it, large enough that reads are few.
 constexpr size_t kPiece = 256 * 1024;
 
+// From this size on a file is shown from the host's cache rather than copied: below it the copy
+// costs a few fresh pages, less than mapping the file and watching it for changes.
+constexpr size_t kMappedFrom = 1 << 20;
+
+constexpr char kEndOfText = 0x1A;  // Ctrl-Z
+
 // A CR, or an LF that no CR comes just before.
 bool isEndAt(const char* text, size_t at) {
   const char c = text[at];
@@ -28,17 +34,49 @@ bool isEndAt(const char* text, size_t at) {
 }  // namespace
 
 void LineTable::readAll(int channel, size_t expectedBytes) {
+  if (expectedBytes >= kMappedFrom) map_ = mapRestOfText(channel);
+  if (!map_)
+    return readPieces(expectedBytes,
+                      [&](char* out, size_t count) { return readTextInto(channel, out, count); });
+  text_ = map_->bytes;
+  starts_.push_back(0);
+  size_ = scan(0, map_->size);
+  finish();
+}
+
+bool LineTable::takeAgainIfChanged() {
+  if (!map_ || mappedTextIntact(*map_)) return false;
+  TextMap map = std::move(map_);
+  const size_t expectedBytes = map->size;
+  releaseMappedBytes(*map);
+  *this = LineTable();
+  int64_t at = 0;
+  readPieces(expectedBytes, [&](char* out, size_t count) {
+    const size_t got = readMappedTextAgain(*map, at, out, count);
+    at += int64_t(got);
+    return got;
+  });
+  return true;
+}
+
+template <typename Read>
+void LineTable::readPieces(size_t expectedBytes, Read read) {
   reserve(expectedBytes + 1);
   starts_.push_back(0);
   for (;;) {
     if (size_ == capacity_) reserve(2 * capacity_);
     // Each piece ends on the room's boundary, so that the next one starts on it.
     const size_t end = std::min((size_ + kPiece) & ~(kTextRoomAlignment - 1), capacity_);
-    const size_t got = readTextInto(channel, text_.get() + size_, end - size_);
+    const size_t from = size_;
+    const size_t got = read(room_.get() + from, end - from);
     if (got == 0) break;
-    scan(size_, size_ + got);
-    size_ += got;
+    size_ = scan(from, from + got);
+    if (size_ < from + got) break;
   }
+  finish();
+}
+
+void LineTable::finish() {
   // A start noted after a CR was noted before the LF that may follow it was read.
   for (size_t& at : starts_) at = startAfter(at);
   const size_t lastStart = lastEnd_ < 0 ? 0 : pastEnd(size_t(lastEnd_));
@@ -46,9 +84,10 @@ void LineTable::readAll(int channel, size_t expectedBytes) {
 }
 
 void LineTable::reserve(size_t capacity) {
-  TextRoom text = textRoom(capacity);
-  if (size_ > 0) std::memcpy(text.get(), text_.get(), size_);
-  text_ = std::move(text);
+  TextRoom room = textRoom(capacity);
+  if (size_ > 0) std::memcpy(room.get(), room_.get(), size_);
+  room_ = std::move(room);
+  text_ = room_.get();
   capacity_ = capacity;
 }
 
@@ -58,19 +97,24 @@ void LineTable::noteEnd(size_t at) {
   if (ends_ % kLinesPerStart == 0) starts_.push_back(at + 1);
 }
 
-// The line ends in text_[from, to): a CR, or an LF that no CR comes just before.
-void LineTable::scan(size_t from, size_t to) {
+// The line ends in text_[from, to): a CR, or an LF that no CR comes just before. A Ctrl-Z ends
+// the text: the scan stops there and gives where it is, else `to`.
+size_t LineTable::scan(size_t from, size_t to) {
   size_t at = from;
 #if defined(__SSE2__)
   const __m128i cr = _mm_set1_epi8('\r');
   const __m128i lf = _mm_set1_epi8('\n');
+  const __m128i eot = _mm_set1_epi8(kEndOfText);
   for (; at + 64 <= to; at += 64) {
-    uint64_t crs = 0, lfs = 0;
+    uint64_t crs = 0, lfs = 0, eots = 0;
     for (int k = 0; k < 4; ++k) {
-      const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text_.get() + at) + k);
+      const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text_ + at) + k);
       crs |= uint64_t(uint32_t(_mm_movemask_epi8(_mm_cmpeq_epi8(v, cr)))) << (16 * k);
       lfs |= uint64_t(uint32_t(_mm_movemask_epi8(_mm_cmpeq_epi8(v, lf)))) << (16 * k);
+      eots |= uint64_t(uint32_t(_mm_movemask_epi8(_mm_cmpeq_epi8(v, eot)))) << (16 * k);
     }
+    // The block's end, if it holds one, is left to the byte-by-byte loop below.
+    if (eots != 0) break;
     const uint64_t crBefore = (crs << 1) | uint64_t(at > 0 && text_[at - 1] == '\r');
     uint64_t ends = crs | (lfs & ~crBefore);
     if (ends == 0) continue;
@@ -86,8 +130,11 @@ void LineTable::scan(size_t from, size_t to) {
     for (; ends != 0; ends &= ends - 1) noteEnd(at + size_t(std::countr_zero(ends)));
   }
 #endif
-  for (; at < to; ++at)
-    if (isEndAt(text_.get(), at)) noteEnd(at);
+  for (; at < to; ++at) {
+    if (text_[at] == kEndOfText) return at;
+    if (isEndAt(text_, at)) noteEnd(at);
+  }
+  return to;
 }
 
 size_t LineTable::startOf(int64_t n) const {

@@ -1,4 +1,5 @@
 // The text viewer: pages through a text file on the 80x25 text screen, 23 lines at a time.
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -46,6 +47,21 @@ void drawPage(const LineTable& table, int64_t topLine) {
   printText(kHelpLine);
   setCursor(1, 1);
   table.forEach(topLine, kPageLines, [](std::string_view line) { printLine(line); });
+}
+
+// The last line that can be at the top: the page stops when the file's last line is on it.
+int64_t lastTopLine(const LineTable& table) {
+  return std::max<int64_t>(1, table.count() - kPageLines + 2);
+}
+
+// A file changed under the viewer since the page was drawn is taken again and the page drawn
+// anew from it, before the page is shown, so that what is on view was read whole from one file.
+void showPage(LineTable& table, int64_t& topLine) {
+  drawPage(table, topLine);
+  while (table.takeAgainIfChanged()) {
+    topLine = std::min(topLine, lastTopLine(table));
+    drawPage(table, topLine);
+  }
   copyPage(1, 0);
 }
 
@@ -63,7 +79,7 @@ void viewTextFile() {
   int64_t topLine = 1;
   setScreenMode(0, 1, 0);
   for (;;) {
-    drawPage(table, topLine);
+    showPage(table, topLine);
     std::string key = waitForKey();
     // Only the last character counts: the arrows end in "H" (up) and "P" (down), and so do the
     // typed capitals.

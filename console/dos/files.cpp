@@ -1,25 +1,29 @@
 // File channels 1-255. Binary channels hold the whole file in memory from the moment they are
 // opened, so reads are plain memory access (the picture decoder reads byte by byte). Input
 // channels read ahead a piece at a time as lines and numbers are taken, so a long text costs
-// no more memory than the piece. Output channels write each line through at once, so that a
-// full or write-protected disk is reported by the write that meets it. Only regular files are
-// read: a folder, a device or a pipe is "Path/File access error", as DOS answers for what is
-// not a file, and no open waits for a pipe's other end.
+// no more memory than the piece; a reader that keeps a whole large text may have the rest of it
+// mapped from the host's cache instead (mapRestOfText). Output channels write each line through
+// at once, so that a full or write-protected disk is reported by the write that meets it. Only
+// regular files are read: a folder, a device or a pipe is "Path/File access error", as DOS
+// answers for what is not a file, and no open waits for a pipe's other end.
 #include "console/dos/files.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <bit>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <system_error>
 #include <vector>
@@ -501,6 +505,161 @@ size_t readTextInto(int channel, char* out, size_t count) {
   } else if (got == 0 || (size_t(got) < count && c.unread <= 0)) {
     stopReading(c);
   }
+  return size_t(got);
+}
+
+namespace {
+
+// A mapped text whose file is cut short underneath raises SIGBUS at the first read past the new
+// end. Checking the file's size before each read cannot prevent it (the cut may come between the
+// check and the read), so the fault itself is caught: the handler puts zeros where the lost
+// pages were, from the faulting page to the mapping's end, notes the loss for the reader, and
+// returns, so that the read is made again and finds the zeros. The reader never shows what it
+// read after a loss; it takes the text again as a copy. A fault outside every mapped text is
+// left to what handled SIGBUS before, or to the host's default end of the program.
+struct Guard {
+  std::atomic<uintptr_t> start{0}, end{0};
+  std::atomic<bool> lost{false};
+  std::atomic<bool> taken{false};
+};
+constexpr int kGuards = 8;
+std::array<Guard, kGuards> Guards;
+struct sigaction BusErrorsBefore {};
+uintptr_t PageBytes = 4096;
+
+static_assert(std::atomic<uintptr_t>::is_always_lock_free &&
+              std::atomic<bool>::is_always_lock_free);
+
+void onBusError(int signal, siginfo_t* info, void* context) {
+  const int savedErrno = errno;
+  const auto at = reinterpret_cast<uintptr_t>(info->si_addr);
+  for (Guard& guard : Guards) {
+    const uintptr_t start = guard.start.load(), end = guard.end.load();
+    if (at < start || at >= end) continue;
+    const uintptr_t page = at & ~(PageBytes - 1);
+    void* zeros = ::mmap(reinterpret_cast<void*>(page), end - page, PROT_READ,
+                         MAP_PRIVATE | MAP_ANONYMOUS | MAP_FIXED, -1, 0);
+    if (zeros == MAP_FAILED) break;
+    guard.lost.store(true);
+    errno = savedErrno;
+    return;
+  }
+  if (BusErrorsBefore.sa_flags & SA_SIGINFO) {
+    BusErrorsBefore.sa_sigaction(signal, info, context);
+  } else if (BusErrorsBefore.sa_handler != SIG_DFL && BusErrorsBefore.sa_handler != SIG_IGN) {
+    BusErrorsBefore.sa_handler(signal);
+  } else {
+    // Pending until this handler returns, then the host's own end of the program.
+    ::sigaction(SIGBUS, &BusErrorsBefore, nullptr);
+    ::raise(SIGBUS);
+  }
+  errno = savedErrno;
+}
+
+bool catchBusErrors() {
+  static std::once_flag once;
+  static bool caught = false;
+  std::call_once(once, [] {
+    PageBytes = uintptr_t(::sysconf(_SC_PAGESIZE));
+    struct sigaction action {};
+    action.sa_sigaction = onBusError;
+    action.sa_flags = SA_SIGINFO | SA_RESTART;
+    sigemptyset(&action.sa_mask);
+    caught = ::sigaction(SIGBUS, &action, &BusErrorsBefore) == 0;
+  });
+  return caught;
+}
+
+int takeGuard() {
+  for (int g = 0; g < kGuards; ++g)
+    if (!Guards[size_t(g)].taken.exchange(true)) return g;
+  return -1;
+}
+
+void freeGuard(int g) {
+  Guard& guard = Guards[size_t(g)];
+  guard.start.store(0);
+  guard.end.store(0);
+  guard.lost.store(false);
+  guard.taken.store(false);
+}
+
+bool sameFile(const struct stat& info, const FileStamp& stamp) {
+  return int64_t(info.st_size) == stamp.size && nanoseconds(info.st_mtim) == stamp.modified &&
+         nanoseconds(info.st_ctim) == stamp.changed;
+}
+
+}  // namespace
+
+TextMap mapRestOfText(int channel) {
+  Channel& c = channelIn(channel, FileMode::input);
+  if (c.descriptor < 0 || !catchBusErrors()) return nullptr;
+  // Where the channel would read next: what its descriptor has read, less what is still held.
+  const int64_t offset = (c.length - c.unread) - int64_t(c.data.size() - c.position);
+  struct stat info {};
+  if (::fstat(c.descriptor, &info) != 0 || int64_t(info.st_size) <= offset) return nullptr;
+  const int64_t mapFrom = offset & ~int64_t(PageBytes - 1);
+  auto text = std::make_unique<MappedText>();
+  text->length = size_t(int64_t(info.st_size) - mapFrom);
+  text->descriptor = ::fcntl(c.descriptor, F_DUPFD_CLOEXEC, 0);
+  text->guard = takeGuard();
+  if (text->descriptor >= 0 && text->guard >= 0) {
+    // Pages are mapped as the reader first meets them, the host's cache a run of them at a
+    // fault: faster than mapping them all first (MAP_POPULATE), which the reader then waits on.
+    void* start =
+        ::mmap(nullptr, text->length, PROT_READ, MAP_PRIVATE, text->descriptor, off_t(mapFrom));
+    if (start != MAP_FAILED) text->start = start;
+  }
+  if (!text->start) {
+    UnmapText{}(text.release());
+    return nullptr;
+  }
+  Guard& guard = Guards[size_t(text->guard)];
+  const auto start = reinterpret_cast<uintptr_t>(text->start);
+  guard.start.store(start);
+  guard.end.store(start + ((text->length + PageBytes - 1) & ~(PageBytes - 1)));
+  text->bytes = static_cast<const char*>(text->start) + (offset - mapFrom);
+  text->size = size_t(int64_t(info.st_size) - offset);
+  text->offset = offset;
+  text->stamp = stampOf(info);
+  c.data.clear();
+  c.position = 0;
+  c.unread = 0;
+  stopReading(c);
+  return TextMap(text.release());
+}
+
+void releaseMappedBytes(MappedText& text) {
+  if (text.guard >= 0) freeGuard(text.guard);
+  text.guard = -1;
+  if (text.start) ::munmap(text.start, text.length);
+  text.start = nullptr;
+  text.bytes = nullptr;
+  text.length = text.size = 0;
+}
+
+void UnmapText::operator()(MappedText* text) const {
+  releaseMappedBytes(*text);
+  if (text->descriptor >= 0) ::close(text->descriptor);
+  delete text;
+}
+
+bool mappedTextLost(const MappedText& text) {
+  return text.guard >= 0 && Guards[size_t(text.guard)].lost.load(std::memory_order_relaxed);
+}
+
+bool mappedTextIntact(const MappedText& text) {
+  struct stat info {};
+  return !mappedTextLost(text) && ::fstat(text.descriptor, &info) == 0 &&
+         sameFile(info, text.stamp);
+}
+
+size_t readMappedTextAgain(const MappedText& text, int64_t at, char* out, size_t count) {
+  ssize_t got;
+  do {
+    got = ::pread(text.descriptor, out, count, off_t(text.offset + at));
+  } while (got < 0 && errno == EINTR);
+  if (got < 0) raiseHostError(errno);
   return size_t(got);
 }
 

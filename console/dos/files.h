@@ -79,6 +79,46 @@ FileStamp fileStamp(int channel);
 // as opening the name follows it; the name errors are raised as opening it would.
 bool unchangedSince(std::string_view name, const FileStamp& seen);
 
+// The rest of the text on an input channel, from what it would read next to the file's end as
+// the host has it now, shown read-only from the host's cache of the file instead of copied: a
+// copy costs the host a fresh, cleared page for every 4 kB, which is most of reading a large text
+// whole. The channel is left at the end of its text. Null when the channel cannot give it so
+// (nothing left of the file, a Ctrl-Z already met, a host that maps no such file): read it
+// instead. The bytes are the file's, Ctrl-Z and all: the reader ends the text at the first one.
+//
+// Another program may cut the file short or write it while it is mapped. What was cut off then
+// reads as zeros, never as a fault, and mappedTextIntact says no, as it does once the file has
+// been written: the reader then takes the text again, as it now is, with readMappedTextAgain.
+struct MappedText {
+  const char* bytes = nullptr;
+  size_t size = 0;
+  // The host's side: the mapping, the file it shows (its own descriptor, so that the channel may
+  // be closed) and the entry of the fault table that guards it.
+  void* start = nullptr;
+  size_t length = 0;
+  int64_t offset = 0;  // of bytes[0] in the file
+  int descriptor = -1;
+  FileStamp stamp;
+  int guard = -1;
+};
+struct UnmapText {
+  void operator()(MappedText* text) const;
+};
+using TextMap = std::unique_ptr<MappedText, UnmapText>;
+TextMap mapRestOfText(int channel);
+// False once a page of the text could not be read (cut off the file, or the host failed to read
+// it) or the file has changed size or been written since it was mapped, as the file itself
+// tells. A write within one tick of the host's file clock of the mapping may pass unseen.
+bool mappedTextIntact(const MappedText& text);
+// Only whether a page could not be read: no look at the file, for a check at every line taken.
+bool mappedTextLost(const MappedText& text);
+// Lets go of the mapped bytes (null from then on), keeping the file for readMappedTextAgain: so a
+// text taken again is never held twice.
+void releaseMappedBytes(MappedText& text);
+// Up to `count` bytes of the file as it is now, from `at` bytes past where the mapped text
+// started; 0 at its end.
+size_t readMappedTextAgain(const MappedText& text, int64_t at, char* out, size_t count);
+
 // Binary channels: bytes in order; a read past the end gives 0 for every missing byte.
 std::string readBytes(int channel, int count);
 void readBytesInto(int channel, uint8_t* out, int count);

@@ -3,6 +3,7 @@
 // its scan blocks, and a file that grows after it was opened.
 #include "viewer/linetable.h"
 
+#include <fstream>
 #include <random>
 #include <string>
 #include <vector>
@@ -15,6 +16,18 @@ namespace {
 
 constexpr int kChannel = 7;
 constexpr size_t kPiece = 256 * 1024;  // the table's read piece
+constexpr size_t kMapped = 1 << 20;    // from this size on the table maps the file
+
+// Whether the host shows the file `name` in this process's memory.
+bool fileIsMapped(const std::string& name) {
+  std::ifstream maps("/proc/self/maps");
+  const std::string wanted = "/" + name;
+  for (std::string line; std::getline(maps, line);)
+    if (line.size() >= wanted.size() &&
+        line.compare(line.size() - wanted.size(), wanted.size(), wanted) == 0)
+      return true;
+  return false;
+}
 
 class LineTableTest : public testing::ProgramTest {
  protected:
@@ -80,6 +93,13 @@ TEST_F(LineTableTest, LinesAreThoseReadLineGives) {
       {"LF starting a read piece", randomText(kPiece + 700, 5, kPiece - 1, "z\n")},
       {"many pieces of random ends", randomText(4 * kPiece + 333, 6)},
       {"long lines", randomText(3 * kPiece, 7, 1000, std::string(kPiece, 'q'))},
+      // Large enough to be mapped, not read.
+      {"mapped: random ends", randomText(3 * kMapped + 1, 10)},
+      {"mapped: Ctrl-Z deep in the text", randomText(kMapped + 5000, 11, kMapped + 100, "\x1A")},
+      {"mapped: Ctrl-Z in the first scan block", randomText(kMapped, 12, 30, "\x1A")},
+      {"mapped: Ctrl-Z last", randomText(kMapped, 13, kMapped - 1, "\x1A")},
+      {"mapped: ends in a lone CR", randomText(kMapped, 14, kMapped - 1, "\r")},
+      {"mapped: CR LF ending a page", randomText(kMapped + 9, 15, 4095, "\r\n")},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -108,21 +128,27 @@ TEST_F(LineTableTest, PagesFromAnyLine) {
 // A line taken from the channel first leaves the rest read ahead there, so the table's first
 // piece is short and the ones after it start where the room wants them: nothing between them is
 // lost or read twice.
+// So too when the rest is mapped, from the middle of the file's first page.
 TEST_F(LineTableTest, TheRestOfAChannelALineWasTakenFrom) {
-  writeFile("T.TXT", "first line\r\n" + randomText(3 * kPiece + 77, 9));
-  std::vector<std::string> expected = linesByReadLine("T.TXT");
-  expected.erase(expected.begin());
-  openFile("T.TXT", FileMode::input, kChannel);
-  EXPECT_EQ(readLine(kChannel), "first line");
-  LineTable table;
-  table.readAll(kChannel, size_t(fileLength(kChannel)));
-  closeFile(kChannel);
-  ASSERT_EQ(table.count(), int64_t(expected.size()));
-  size_t n = 0;
-  table.forEach(1, int(expected.size()), [&](std::string_view line) {
-    ASSERT_EQ(line, expected[n]) << "line " << n + 1;
-    ++n;
-  });
+  for (const size_t size : {3 * kPiece + 77, 2 * kMapped + 77}) {
+    SCOPED_TRACE(size);
+    writeFile("T.TXT", "first line\r\n" + randomText(size, 9));
+    std::vector<std::string> expected = linesByReadLine("T.TXT");
+    expected.erase(expected.begin());
+    openFile("T.TXT", FileMode::input, kChannel);
+    EXPECT_EQ(readLine(kChannel), "first line");
+    LineTable table;
+    table.readAll(kChannel, size_t(fileLength(kChannel)));
+    closeFile(kChannel);
+    EXPECT_EQ(fileIsMapped("T.TXT"), size >= kMapped);
+    ASSERT_EQ(table.count(), int64_t(expected.size()));
+    size_t n = 0;
+    table.forEach(1, int(expected.size()), [&](std::string_view line) {
+      ASSERT_EQ(line, expected[n]) << "line " << n + 1;
+      ++n;
+    });
+  }
+  EXPECT_FALSE(fileIsMapped("T.TXT"));  // let go with its table
 }
 
 // The file is read to its end, not to the length it had when it was opened.
