@@ -51,26 +51,23 @@ for name, command in runs.items():
 PY
 
 resident_kb() { awk '/^VmRSS:/ { print $2 }' "/proc/$1/status"; }
-desktop_memory() { # PROGRAM...: its resident memory once the desktop (or its window) is there
-  (cd "$work/folder" && exec "$@" --scale 1 >/dev/null 2>&1) &
+# The resident memory of the program started by the command, once its window (titled as the
+# pattern says) has been there for SETTLE seconds.
+memory_of() { # TITLE SETTLE COMMAND...
+  local title=$1 settle=$2
+  shift 2
+  (cd "$work/folder" && exec "$@" >/dev/null 2>&1) &
   zavo_pid=$!
-  timeout 20 xdotool search --sync --name '^ZAVO' >/dev/null
-  sleep 5
+  timeout 20 xdotool search --sync --name "$title" >/dev/null
+  sleep "$settle"
   resident_kb "$zavo_pid"
   kill -TERM "$zavo_pid"
   wait "$zavo_pid" 2>/dev/null || true
   zavo_pid=""
 }
-floor_memory() {
-  "$build/bench/bench_sdl_waiting" &
-  zavo_pid=$!
-  timeout 20 xdotool search --sync --name '^ZAVO floor$' >/dev/null
-  sleep 1
-  resident_kb "$zavo_pid"
-  kill -TERM "$zavo_pid"
-  wait "$zavo_pid" 2>/dev/null || true
-  zavo_pid=""
-}
+# zavo on the desktop: the splash picture's seconds, then the desktop drawn.
+desktop_memory() { memory_of '^ZAVO$' 5 "$1" --scale 1; }
+floor_memory() { memory_of '^ZAVO floor$' 1 "$build/bench/bench_sdl_waiting"; }
 with=$(desktop_memory "$build/zavo")
 without=$(desktop_memory "$bare/zavo")
 floor=$(floor_memory)

@@ -51,13 +51,6 @@ wait_for() { # SECONDS COMMAND...: polls until COMMAND succeeds; 1 on timeout
 payload_seconds() { awk '{ printf "%.3f", $2 - $1 }' "$folder/times.txt"; }
 times_written() { [ -s "$folder/times.txt" ]; }
 
-open_prompt_by_x() { # WINDOW: the File menu's Command Prompt, clicked
-  xdotool mousemove --window "$1" 15 8 click 1
-  sleep 0.5
-  xdotool mousemove --window "$1" 20 27 click 1
-  sleep 0.5
-}
-
 start_window() {
   (cd "$folder" && exec "$zavo" --scale 1 >/dev/null 2>"$work/stderr.txt") &
   zavo_pid=$!
@@ -74,7 +67,7 @@ stop_window() {
 run_window() { # SCRIPT
   rm -f "$folder/times.txt"
   start_window
-  open_prompt_by_x "$window"
+  xdo_command_prompt "$window"
   xdotool type --delay 20 "sh $1"
   xdotool key Return
   wait_for 600 times_written || echo "live_window: the window did not finish $1" >&2
@@ -133,13 +126,9 @@ echo_times() { # WINDOW X Y WIDTH HEIGHT
 }
 
 start_window
-open_prompt_by_x "$window"
-xdotool type --delay 20 'sh'
-xdotool key Return
-sleep 0.5
-xdotool type --delay 20 'clear'
-xdotool key Return
-sleep 0.5
+xdo_command_prompt "$window"
+xdo_line sh
+xdo_line clear
 # The first text row, above the cursor's two lines.
 figures[echo_sh,window]=$(echo_times "$window" 0 0 640 12 | least_median)
 xdotool key ctrl+u Return

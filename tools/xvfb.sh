@@ -85,3 +85,17 @@ wm_stop() {
   # The next manager, or none, starts on a screen without the last one's marks.
   xprop -root -remove _NET_SUPPORTING_WM_CHECK 2>/dev/null || true
 }
+
+# Real X input into zavo's window at --scale 1 (xdotool, through XTEST): the File menu's Command
+# Prompt, and with a command, that command typed at it.
+xdo_command_prompt() { # WINDOW
+  xdotool mousemove --window "$1" 15 8 click 1
+  sleep 0.5
+  xdotool mousemove --window "$1" 20 27 click 1
+  sleep 0.5
+}
+xdo_line() { # TEXT: typed and entered, then a moment for its answer
+  xdotool type --delay 20 "$1"
+  xdotool key Return
+  sleep 0.5
+}

@@ -68,10 +68,7 @@ echo "tap to menu: $taps(median $tap ms)"
 awk -v t="$tap" 'BEGIN { exit !(t < 100) }' || fail "a tap opened the menu after $tap ms (median)"
 
 # The Command Prompt, then the program's output timed by its own clock.
-xdotool mousemove --window "$window" 15 8 click 1
-sleep 0.5
-xdotool mousemove --window "$window" 20 27 click 1
-sleep 0.5
+xdo_command_prompt "$window"
 xdotool type --delay 20 'sh seq.sh'
 xdotool key Return
 wait_until 120 "the window did not finish seq.sh" times_written
@@ -81,12 +78,8 @@ awk -v w="$shown" -v h="$headless" 'BEGIN { exit !(w <= 4 * h + 0.25) }' ||
   fail "seq 1 200000 took $shown s in the window, over 4 times the headless $headless s"
 
 # A key into sh: its character in the first text row (above the cursor's two lines).
-xdotool type --delay 20 'sh'
-xdotool key Return
-sleep 0.5
-xdotool type --delay 20 'clear'
-xdotool key Return
-sleep 0.5
+xdo_line sh
+xdo_line clear
 echoes=""
 for _ in $(seq 9); do
   echoes+="$("$xlatency" "$window" 0 0 640 12 key w || echo 9999) "
