@@ -11,7 +11,7 @@
 #
 # Usage: film_plugin.sh BUILD_DIR SAMPLES [ROUNDS]
 #   BUILD_DIR holds zavo and bench/bench_sdl_waiting (the release preset's); the build without
-#   films is made in BUILD_DIR-nofilms when it is not there.
+#   films is made in BUILD_DIR-nofilms, and brought up to date with the sources at each run.
 set -euo pipefail
 
 build=$(realpath "$1")
@@ -19,12 +19,12 @@ samples=$(realpath "$2")
 rounds=${3:-30}
 source_dir=$(realpath "$(dirname "$0")/..")
 bare="$build-nofilms"
-if [ ! -x "$bare/zavo" ]; then
-  echo "film_plugin: building zavo without films in $bare" >&2
+if [ ! -f "$bare/CMakeCache.txt" ]; then
+  echo "film_plugin: configuring zavo without films in $bare" >&2
   cmake -S "$source_dir" -B "$bare" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZAVO_FILMS=OFF \
     >/dev/null
-  cmake --build "$bare" --target zavo >/dev/null
 fi
+cmake --build "$bare" --target zavo >/dev/null
 
 source "$(dirname "$0")/window_bench.sh" film_plugin python3
 cp -r "$samples" "$work/folder"
