@@ -70,7 +70,9 @@ std::string wrapped(std::string_view words, int indent, int width) {
 
 }  // namespace
 
-std::span<const KeyUse> keyUses() { return {std::begin(kKeyUses), std::end(kKeyUses)}; }
+std::span<const KeyUse> keyUses() {
+  return {std::begin(kKeyUses), std::end(kKeyUses)};
+}
 
 std::string keysHelpText(int width) {
   std::string text;

@@ -273,9 +273,12 @@ void checkLineShape(std::string_view line, int number) {
   if (first == ' ' || first == '\t') {
     const char* blank = first == ' ' ? "a blank" : "a tab";
     const size_t text = line.find_first_not_of(" \t");
-    if (line[text] == '#') told(std::string("starts with ") + blank + ": a comment's # must be "
-                                "the line's first character");
-    told(std::string("starts with ") + blank + ": the event's word must be the line's first "
+    if (line[text] == '#')
+      told(std::string("starts with ") + blank +
+           ": a comment's # must be "
+           "the line's first character");
+    told(std::string("starts with ") + blank +
+         ": the event's word must be the line's first "
          "character, as in \"key enter\"");
   }
   auto [word, args] = splitWord(line);

@@ -171,8 +171,9 @@ TEST(EventsFile, CommonMistakesAreToldPlainly) {
       {"  key enter\n",
        "events line 2 starts with a blank: the event's word must be the line's first character"},
       {"\twait 100\n", "events line 2 starts with a tab: the event's word must be"},
-      {"  # indented\n", "events line 2 starts with a blank: a comment's # must be the line's "
-                         "first character"},
+      {"  # indented\n",
+       "events line 2 starts with a blank: a comment's # must be the line's "
+       "first character"},
       {"key\tenter\n", "events line 2 has a tab after its word"},
       {"move 10\t20\n", "events line 2: a tab between the words"},
       {"; a comment\n", "events line 2 is no event: a comment starts with #, not ;"},
