@@ -1,0 +1,4 @@
+# The README and docs/: every relative link leads somewhere, every page is linked, the README
+# stays short.
+add_test(NAME docs.links COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/links_test.sh)
+set_tests_properties(docs.links PROPERTIES TIMEOUT 60)
