@@ -324,6 +324,7 @@ std::string helpFooter(const std::string& configWhere, const std::string& settin
          "    the command line wins; --write-config prints one)\n"
          "  The window's size, place and full screen: $XDG_STATE_HOME/zavo/window\n"
          "    (~/.local/state/zavo/window), unless --scale or --fullscreen is given.\n"
+         "  zavo.dat, in the working folder: the colour scheme, replaced whole by Change Colors.\n"
          "  Without --dir, zavo starts in the current folder if it holds zavo.dat, else in its\n"
          "    own working folder, $XDG_DATA_HOME/zavo (~/.local/share/zavo), made from the\n"
          "    samples.\n"

@@ -99,10 +99,9 @@ TEST(KeyList, TheManualPageAndTheDocsTellTheTablesKeys) {
 TEST(KeyList, NamesEveryKeyOfTheWindow) {
   std::string keys;
   for (const KeyUse& use : keyUses()) keys += std::string(use.keys) + ", ";
-  for (const char* key :
-       {"F12, ", "Alt+F12", "Ctrl+F12", "Pause", "Alt+Enter", "Ctrl+Break", "Shift+PgUp",
-        "Shift+PgDn", "Wheel", "Drag with the left button", "Shift+Insert", "Ctrl+Shift+V",
-        "middle button", "Ctrl+letter"}) {
+  for (const char* key : {"F12, ", "Alt+F12", "Ctrl+F12", "Pause", "Alt+Enter", "Ctrl+Break",
+                          "Shift+PgUp", "Shift+PgDn", "Wheel", "Drag with the left button",
+                          "Shift+Insert", "Ctrl+Shift+V", "middle button", "Ctrl+letter"}) {
     EXPECT_NE(keys.find(key), std::string::npos) << key;
   }
 }
