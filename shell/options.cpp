@@ -14,6 +14,7 @@
 #include "console/clock.h"
 #include "console/events/events.h"
 #include "desktop/state.h"
+#include "shell/keylist.h"
 
 namespace zavo {
 
@@ -293,42 +294,45 @@ std::string configText(const Options& s, const std::string& where) {
   return text;
 }
 
+// The sections after the options, in the manual page's order: keys, events file, files, exit
+// status.
 std::string helpFooter(const std::string& configWhere, const std::string& settings) {
-  return "\nKeys in the window:\n"
-         "  F12          save a screenshot (zavo0001.png, ... in the working folder,\n"
-         "               or in --screenshot-dir)\n"
-         "  Alt+F12      start or stop a video (video1.gif, ... in the working folder)\n"
-         "  Ctrl+F12     sound off and on\n"
-         "  Pause        pause the whole machine; the next key goes on\n"
-         "  Alt+Enter    full screen on and off\n"
-         "  Ctrl+C       reaches the program as on a PC (code 3)\n"
-         "  Shift+PgUp, Shift+PgDn, the wheel (3 lines a step)\n"
-         "               page back through the Command Prompt's history (--scrollback)\n"
+  return "\nKeys (in the window; F12, Alt+F12, Ctrl+F12, Pause and Alt+Enter never reach the\n"
+         "program):\n" +
+         keysHelpText() +
          "\n"
-         "Events file (--events), one line each; '#' starts a comment:\n"
+         "On the desktop: click a menu title, then an entry; drag windows by their title bars;\n"
+         "  prompts are edited with Backspace and ended with Enter.\n"
+         "\n"
+         "Events file (--events), one line each, its word first; a line starting with # is a\n"
+         "comment:\n"
          "  move X Y | down left|right | up left|right | click X Y\n"
          "  (down shift+left, up shift+right, click shift X Y: with Shift held)\n"
          "  wheel N | wheel shift N (N steps, up positive, not 0)\n"
          "  key NAME (a character, enter esc tab backspace space up down left right home end\n"
-         "           pgup pgdn ins del f1-f12, any case, after ctrl+ alt+ shift+ if wanted)\n"
+         "           pgup pgdn ins del f1-f12, any case, after ctrl+ alt+ shift+ if wanted;\n"
+         "           ctrl+break)\n"
          "  type TEXT | paste TEXT | wait MS | shot FILE.png\n"
          "  poll N (what follows reaches the program at its Nth poll; --record writes these)\n"
          "  clock YYYY-MM-DD HH:MM:SS | speed N|max (a recording's settings, before any event)\n"
          "  end STATUS (a recording's last line: the run ends there with the recorded status)\n"
          "\n"
-         "Without --dir, zavo starts in the current folder if it holds zavo.dat, else in its\n"
-         "own working folder, $XDG_DATA_HOME/zavo (~/.local/share/zavo), made from the samples.\n"
-         "The window's size, place and full screen are kept in $XDG_STATE_HOME/zavo/window\n"
-         "  (~/.local/state/zavo/window), unless --scale or --fullscreen is given.\n"
-         "Config file: " +
-         configWhere + "\n  (" + settings +
+         "Files:\n"
+         "  Config file: " +
+         configWhere + "\n    (" + settings +
          " as name=value lines;\n"
-         "  the command line wins; --write-config prints one)\n"
+         "    the command line wins; --write-config prints one)\n"
+         "  The window's size, place and full screen: $XDG_STATE_HOME/zavo/window\n"
+         "    (~/.local/state/zavo/window), unless --scale or --fullscreen is given.\n"
+         "  zavo.dat, in the working folder: the colour scheme, replaced whole by Change Colors.\n"
+         "  Without --dir, zavo starts in the current folder if it holds zavo.dat, else in its\n"
+         "    own working folder, $XDG_DATA_HOME/zavo (~/.local/share/zavo), made from the\n"
+         "    samples.\n"
          "\n"
          "Exit status: 0 ended by itself, 1 fatal error report, 2 events ran out,\n"
-         "  3 a --transcript, --wav or --record file or a shot could not be written,\n"
+         "  3 a --transcript, --wav, --record or --video file or a shot could not be written,\n"
          "  4 ended over a picture it cannot show, 64 bad command line, config file or\n"
-         "  events file, 70 an error of the host zavo did not expect.\n";
+         "  events file, 70 an error of the host zavo did not expect, 128+N signal N.\n";
 }
 
 // ---- The options ---------------------------------------------------------------------------

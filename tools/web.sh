@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Builds the web page, build/web/zavo.html: one self-contained file (program, page and samples)
-# that runs ZAVO in a browser. Open it directly; see the README for what differs there.
+# that runs ZAVO in a browser. Open it directly; docs/web.md says what differs there.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash tools/setup.sh

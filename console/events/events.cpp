@@ -1,6 +1,7 @@
 #include "console/events/events.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <charconv>
 #include <cstring>
@@ -196,6 +197,14 @@ void parseWait(std::string_view args, InputEvent event, Parsing& parsing) {
 void parseShot(std::string_view args, InputEvent event, Parsing& parsing) {
   event.kind = InputEvent::Kind::shot;
   if (args.empty()) malformedLine(event.line, "shot needs a file name");
+  // A shot is always a PNG picture; a name without the ending would hide that from whoever
+  // opens it, and is most often a name typed short.
+  std::string ending(args.substr(args.size() - std::min<size_t>(args.size(), 4)));
+  std::transform(ending.begin(), ending.end(), ending.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  if (ending != ".png") {
+    malformedLine(event.line, "shot " + std::string(args) + " needs a name ending in .png");
+  }
   event.file = std::string(args);
   parsing.events.push_back(event);
 }
@@ -254,17 +263,50 @@ constexpr LineKind kLineKinds[] = {
     {"end", parseEnd, false},    {"wheel", parseWheel, false},
 };
 
+// The mistakes people make most in a hand-written file, each told plainly rather than as an
+// unknown event: an indented line, a tab between the words, another language's comment mark.
+void checkLineShape(std::string_view line, int number) {
+  const auto told = [number](const std::string& what) {
+    throw EventsError("events line " + std::to_string(number) + " " + what);
+  };
+  const char first = line.front();
+  if (first == ' ' || first == '\t') {
+    const char* blank = first == ' ' ? "a blank" : "a tab";
+    const size_t text = line.find_first_not_of(" \t");
+    if (line[text] == '#')
+      told(std::string("starts with ") + blank +
+           ": a comment's # must be "
+           "the line's first character");
+    told(std::string("starts with ") + blank +
+         ": the event's word must be the line's first "
+         "character, as in \"key enter\"");
+  }
+  auto [word, args] = splitWord(line);
+  if (word.find('\t') != std::string_view::npos) {
+    told("has a tab after its word: the words of a line are parted by one blank");
+  }
+  if (word.starts_with(";") || word.starts_with("//")) {
+    told(std::string("is no event: a comment starts with #, not ") +
+         (word.starts_with(";") ? ";" : "//"));
+  }
+}
+
 void parseLine(std::string_view line, int number, Parsing& parsing) {
   if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
   if (line.empty() || line.front() == '#') return;
   if (line.find_first_not_of(" \t") == std::string_view::npos) return;
+  checkLineShape(line, number);
   auto [word, args] = splitWord(line);
   for (const LineKind& kind : kLineKinds) {
     if (kind.word != word) continue;
     InputEvent event{};
     event.line = number;
     event.together = parsing.together;
-    kind.parse(kind.keepsBlanks ? args : trimmedRight(args), event, parsing);
+    const std::string_view words = kind.keepsBlanks ? args : trimmedRight(args);
+    if (!kind.keepsBlanks && words.find('\t') != std::string_view::npos) {
+      malformedLine(number, "a tab between the words; they are parted by one blank");
+    }
+    kind.parse(words, event, parsing);
     return;
   }
   malformedLine(number, "unknown event \"" + std::string(word) + "\"");

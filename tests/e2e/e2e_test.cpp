@@ -142,6 +142,7 @@ TEST_F(ZavoCommand, AFolderWithoutColourFileStartsButSaysHowToStart) {
 // with an abort.
 TEST_F(ZavoCommand, EveryEndSaysWhy) {
   std::filesystem::create_directory(dir / "sub");
+  std::filesystem::create_directory(dir / "sub.png");
   std::filesystem::create_directory(dir / "locked");
   std::filesystem::permissions(dir / "locked", std::filesystem::perms::owner_all);
   std::filesystem::create_directory_symlink("loop", dir / "loop");
@@ -169,7 +170,8 @@ TEST_F(ZavoCommand, EveryEndSaysWhy) {
       {"--headless --dir locked", "wait 1\n", nobody, false, 64, "--dir locked: Permission denied"},
       {"--headless", "wait 1\n", "mkdir gone && cd gone && rmdir ../gone && ", true, 64,
        "the folder zavo was started in is gone (No such file or directory)"},
-      {"--headless", "wait 100\nshot sub\n", "", true, 64, "events line 2: shot sub is a folder"},
+      {"--headless", "wait 100\nshot sub.png\n", "", true, 64,
+       "events line 2: shot sub.png is a folder"},
       {"--headless", "shot loop/a.png\n", "", true, 64,
        "events line 1: no folder loop for shot loop/a.png (Too many levels of symbolic links)"},
       {"--headless", "shot " + longName + "/a.png\n", "", true, 64, "(File name too long)"},

@@ -161,6 +161,46 @@ TEST(EventsFile, MalformedLinesNameTheirNumber) {
   }
 }
 
+// The mistakes of a hand-written file are told as what they are, not as an unknown event;
+// what stays allowed (a tab typed, blanks inside a type or paste, a # key) is still taken.
+TEST(EventsFile, CommonMistakesAreToldPlainly) {
+  const struct {
+    const char* line;
+    const char* message;
+  } mistakes[] = {
+      {"  key enter\n",
+       "events line 2 starts with a blank: the event's word must be the line's first character"},
+      {"\twait 100\n", "events line 2 starts with a tab: the event's word must be"},
+      {"  # indented\n",
+       "events line 2 starts with a blank: a comment's # must be the line's "
+       "first character"},
+      {"key\tenter\n", "events line 2 has a tab after its word"},
+      {"move 10\t20\n", "events line 2: a tab between the words"},
+      {"; a comment\n", "events line 2 is no event: a comment starts with #, not ;"},
+      {";;\n", "events line 2 is no event: a comment starts with #, not ;"},
+      {"// a comment\n", "events line 2 is no event: a comment starts with #, not //"},
+      {"shot menu\n", "events line 2: shot menu needs a name ending in .png"},
+      {"shot menu.gif\n", "events line 2: shot menu.gif needs a name ending in .png"},
+      {"shot .png.txt\n", "events line 2: shot .png.txt needs a name ending in .png"},
+  };
+  for (const auto& mistake : mistakes) {
+    SCOPED_TRACE(mistake.line);
+    try {
+      parseEvents(std::string("# fine\n") + mistake.line);
+      ADD_FAILURE() << "accepted";
+    } catch (const EventsError& error) {
+      EXPECT_EQ(std::string(error.what()).find(mistake.message), 0u) << error.what();
+    }
+  }
+  const auto fine = parseEvents("#\n   \ntype a\tb\npaste \t x\nkey #\nshot A.PNG\nwait 5\t\n");
+  ASSERT_EQ(fine.size(), 7u);
+  EXPECT_EQ(fine[1].key, "\t");
+  EXPECT_EQ(fine[3].key, "\t x");
+  EXPECT_EQ(fine[4].key, "#");
+  EXPECT_EQ(fine[5].file, "A.PNG");
+  EXPECT_EQ(fine[6].ms, 5);
+}
+
 // A recording's clock and speed fill in only what the command line left open, and only what is
 // taken is checked.
 TEST(EventsFile, ARecordingsSettingsFillWhatTheCommandLineLeftOpen) {
@@ -214,13 +254,14 @@ class FeedTest : public testing::ProgramTest {
 // the run could not take, naming it.
 TEST_F(FeedTest, TheCheckBeforeTheRunNamesTheFirstBadLine) {
   std::filesystem::create_directory(dir / "sub");
+  std::filesystem::create_directory(dir / "sub.png");
   struct Case {
     const char* events;
     const char* message;
   } cases[] = {
       {"key a\n\nfly away\n", "events line 3: unknown event \"fly\""},
       {"wait 1\nshot missing/a.png\n", "events line 2: no folder missing for shot missing/a.png"},
-      {"# pictures\nshot sub\n", "events line 2: shot sub is a folder"},
+      {"# pictures\nshot sub.png\n", "events line 2: shot sub.png is a folder"},
       {"wait 1\nspeed 5\n", "events line 2: speed only before the first event"},
       {"speed 2000000000\n", "events line 1: --speed wants a number from 1 to 1000000000"},
       {"clock 2001-02-30 00:00:00\n", "events line 1: clock wants YYYY-MM-DD HH:MM:SS"},
