@@ -183,6 +183,28 @@ TEST_F(TerminalDrawingTest, DoubleHeightLinesShowTheTopAndBottomHalves) {
   EXPECT_EQ(pixel(3, 6 * 16 + 15), 15);
 }
 
+// Mode 13's 8x8 glyphs double as the 8x16 ones do; the text mode, which has no pixels to
+// double, puts the character in the first of its two cells.
+TEST_F(TerminalDrawingTest, DoubledLinesInTheOtherModes) {
+  setScreenMode(13);
+  openTerminal();
+  terminalOutput("\x1b[2;1H\x1b#4\x1b[32mAZ\x1b[25;1H");
+  const uint8_t* glyph = glyph8x8('Z');
+  for (int y = 0; y < 8; ++y)
+    for (int x = 0; x < 16; ++x)
+      EXPECT_EQ(pixel(16 + x, 8 + y), (glyph[4 + y / 2] & (0x80 >> (x / 2))) ? 2 : 0)
+          << x << "," << y;
+  closeTerminal();
+
+  setScreenMode(0, 1, 1);
+  openTerminal();
+  terminalOutput("\x1b[2;1H\x1b#6AZ");
+  const TextCell* row = Vga.pages[1] + kTextPageColumns;
+  EXPECT_EQ(std::string({char(row[0].character), char(row[1].character), char(row[2].character),
+                         char(row[3].character)}),
+            "A Z ");
+}
+
 // The emulation erases the right half of a line made double width; the screen keeps it and
 // shows it again when the line is single width again, and a copy gives it back.
 TEST_F(TerminalDrawingTest, ALineMadeSingleWidthAgainShowsItsRightHalf) {
