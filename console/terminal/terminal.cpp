@@ -50,6 +50,19 @@ enum class Flushing {
   leavingAlternate,   // the main screen back: untouched cells from the copy
 };
 
+// The character sets as the emulation reads them (G0-G3 and which of them prints; the single
+// shifts are left to the emulation),
+// followed here because the emulation prints 0x5F of the line-drawing set as '_' where the
+// terminals it stands for have a blank; the emulation keeps no way to ask.
+struct Charsets {
+  enum class In { text, escape, designation, lineSize, controlSequence, string, stringEscape };
+  std::array<bool, 4> lineDrawing{};  // G0-G3
+  int locked = 0;                     // the set that prints (SI, SO, ESC n, ESC o)
+  In in = In::text;
+  int designated = 0;  // the set an ESC ( ) * + names
+  bool bang = false;   // a control sequence with '!': CSI ! p is the soft reset
+};
+
 struct TerminalState {
   VTerm* vt = nullptr;
   VTermScreen* screen = nullptr;
@@ -88,6 +101,7 @@ struct TerminalState {
   // The right half of each main-screen row as it was shown when the row became double width,
   // which the emulation erases; it comes back when the row is single width again (ESC # 5).
   std::vector<std::vector<HistoryCell>> rightHalves;
+  Charsets charsets;
 };
 
 TerminalState Terminal;
@@ -201,7 +215,13 @@ void drawDoubledCell(int row, int column, const HistoryCell& shown, int half) {
   }
 }
 
-void drawFromTerminal(int row, int column) {
+// The emulation's size of a row: single, double width, or a half of double height.
+VTermLineInfo lineInfo(int row) {
+  const VTermLineInfo* info = vterm_state_get_lineinfo(vterm_obtain_state(Terminal.vt), row);
+  return info ? *info : VTermLineInfo{};
+}
+
+void drawFromTerminal(int row, int column, VTermLineInfo line) {
   VTermScreenCell cell;
   vterm_screen_get_cell(Terminal.screen, VTermPos{row, column}, &cell);
   HistoryCell shown = historyCellOf(cell);
@@ -212,17 +232,14 @@ void drawFromTerminal(int row, int column) {
       shown.underline = false;
     }
   }
-  const VTermLineInfo* line = vterm_state_get_lineinfo(vterm_obtain_state(Terminal.vt), row);
-  if (!line || !line->doublewidth) {
+  if (!line.doublewidth)
     drawHistoryCell(row, column, shown);
-  } else if (column < Terminal.columns / 2) {
-    drawDoubledCell(row, column, shown, int(line->doubleheight));
-  }
+  else if (column < Terminal.columns / 2)
+    drawDoubledCell(row, column, shown, int(line.doubleheight));
 }
 
 bool doubleWidthRow(int row) {
-  const VTermLineInfo* info = vterm_state_get_lineinfo(vterm_obtain_state(Terminal.vt), row);
-  return info && info->doublewidth;
+  return lineInfo(row).doublewidth != 0;
 }
 
 // The right half of a row about to become double width (ESC # 3, 4 or 6), as it is shown.
@@ -274,16 +291,99 @@ void writeLineSize(char size) {
     Terminal.rightHalves[size_t(cursor.row)].clear();
 }
 
-// Bytes into the emulation, the line-size sequences taken apart for writeLineSize.
-void writeToEmulation(std::string_view bytes) {
+// What a byte is to the emulation's writer: passed on as it is, the line-drawing set's blank,
+// or the last of a line-size sequence (ESC # 3, 4, 5, 6).
+enum class Byte { passed, lineDrawingBlank, lineSize };
+
+// Follows one byte through the character sets and sequences.
+Byte followByte(Charsets& sets, unsigned char c) {
+  using In = Charsets::In;
+  switch (sets.in) {
+    case In::escape:
+      sets.in = In::text;
+      if (c == '[') {
+        sets.in = In::controlSequence;
+      } else if (c == ']' || c == 'P' || c == '_' || c == '^' || c == 'X') {
+        sets.in = In::string;
+      } else if (c == '#') {
+        sets.in = In::lineSize;
+      } else if (c >= '(' && c <= '+') {
+        sets.designated = c - '(';
+        sets.in = In::designation;
+      } else if (c == 'n' || c == 'o') {
+        sets.locked = c == 'n' ? 2 : 3;
+      } else if (c == 'c') {
+        sets = Charsets{};
+      } else if (c >= 0x20 && c <= 0x2F) {
+        sets.in = In::escape;  // an intermediate byte: the final one follows
+      }
+      return Byte::passed;
+    case In::designation:
+      if (c >= 0x20 && c <= 0x2F) return Byte::passed;
+      sets.lineDrawing[size_t(sets.designated)] = c == '0';
+      sets.in = In::text;
+      return Byte::passed;
+    case In::lineSize:
+      sets.in = In::text;
+      return c >= '3' && c <= '6' ? Byte::lineSize : Byte::passed;
+    case In::controlSequence:
+      if (c == '!') sets.bang = true;
+      if (c == 0x1B) sets.in = In::escape;
+      if (c >= 0x40 && c <= 0x7E) {
+        if (c == 'p' && sets.bang) sets = Charsets{};
+        sets.in = In::text;
+      }
+      if (sets.in != In::controlSequence) sets.bang = false;
+      return Byte::passed;
+    case In::string:
+      if (c == 0x07) sets.in = In::text;
+      if (c == 0x1B) sets.in = In::stringEscape;
+      return Byte::passed;
+    case In::stringEscape:
+      sets.in = c == '\\' ? In::text : In::string;
+      return Byte::passed;
+    case In::text:
+      break;
+  }
+  if (c == 0x1B) {
+    sets.in = In::escape;
+  } else if (c == 0x0E || c == 0x0F) {
+    sets.locked = c == 0x0E ? 1 : 0;
+  } else if (c >= 0x20 && c < 0x7F) {
+    if (c == 0x5F && sets.lineDrawing[size_t(sets.locked)]) return Byte::lineDrawingBlank;
+  }
+  return Byte::passed;
+}
+
+// Bytes into the emulation, the line-drawing set's blank given as a no-break space and the
+// line-size sequences taken apart for writeLineSize.
+void emulate(std::string_view bytes) {
+  Charsets& sets = Terminal.charsets;
+  using In = Charsets::In;
   size_t from = 0;
-  for (size_t at = bytes.find("\x1b#"); at != std::string_view::npos && at + 2 < bytes.size();
-       at = bytes.find("\x1b#", at + 1)) {
-    const char size = bytes[at + 2];
-    if (size < '3' || size > '6') continue;
-    vterm_input_write(Terminal.vt, bytes.data() + from, at - from);
-    writeLineSize(size);
-    from = at + 3;
+  for (size_t at = 0; at < bytes.size(); ++at) {
+    // Text that cannot print from the line-drawing set, a control sequence's parameters and a
+    // string's body are passed over to the next byte that matters.
+    if (sets.in == In::text && !sets.lineDrawing[size_t(sets.locked)]) {
+      while (at < bytes.size() && bytes[at] != 0x1B && bytes[at] != 0x0E && bytes[at] != 0x0F) ++at;
+    } else if (sets.in == In::controlSequence) {
+      while (at < bytes.size() && bytes[at] != 0x1B && bytes[at] != '!' &&
+             (bytes[at] < 0x40 || bytes[at] > 0x7E))
+        ++at;
+    } else if (sets.in == In::string) {
+      while (at < bytes.size() && bytes[at] != 0x1B && bytes[at] != 0x07) ++at;
+    }
+    if (at >= bytes.size()) break;
+    const Byte kind = followByte(sets, static_cast<unsigned char>(bytes[at]));
+    if (kind == Byte::lineDrawingBlank) {
+      vterm_input_write(Terminal.vt, bytes.data() + from, at - from);
+      vterm_input_write(Terminal.vt, "\xC2\xA0", 2);
+      from = at + 1;
+    } else if (kind == Byte::lineSize && at >= from + 2) {
+      vterm_input_write(Terminal.vt, bytes.data() + from, at - 2 - from);
+      writeLineSize(bytes[at]);
+      from = at + 1;
+    }
   }
   vterm_input_write(Terminal.vt, bytes.data() + from, bytes.size() - from);
 }
@@ -300,11 +400,12 @@ void redrawBlinking(bool shown) {
   Terminal.blinking = false;
   VTermScreenCell cell;
   for (int row = 0; row < Terminal.rows; ++row) {
+    const VTermLineInfo line = lineInfo(row);
     for (int column = 0; column < Terminal.columns; ++column) {
       vterm_screen_get_cell(Terminal.screen, VTermPos{row, column}, &cell);
       if (!cell.attrs.blink) continue;
       if (!Terminal.alternate && untouchedAt(row, column)) continue;
-      drawFromTerminal(row, column);
+      drawFromTerminal(row, column, line);
     }
   }
   ++Vga.frameVersion;
@@ -328,6 +429,7 @@ void drawFromCopy(int row, int column) {
 int damage(VTermRect rect, void*) {
   Terminal.pushedSinceDrawn = 0;
   for (int row = std::max(rect.start_row, 0); row < std::min(rect.end_row, Terminal.rows); ++row) {
+    const VTermLineInfo line = lineInfo(row);
     for (int column = std::max(rect.start_col, 0);
          column < std::min(rect.end_col, Terminal.columns); ++column) {
       switch (Terminal.flushing) {
@@ -338,11 +440,11 @@ int damage(VTermRect rect, void*) {
           if (untouchedAt(row, column))
             drawFromCopy(row, column);
           else
-            drawFromTerminal(row, column);
+            drawFromTerminal(row, column, line);
           break;
         case Flushing::none:
           if (!Terminal.alternate) untouchedAt(row, column) = 0;
-          drawFromTerminal(row, column);
+          drawFromTerminal(row, column, line);
           break;
       }
     }
@@ -518,7 +620,7 @@ void feedPlain(std::string_view text) {
   vterm_state_get_cursorpos(vterm_obtain_state(Terminal.vt), &cursor);
   if (!Terminal.floods || Terminal.alternate || !plainModes(Terminal.modes) ||
       !planFlood(text, Terminal.rows, Terminal.columns, plan, cursor.row)) {
-    vterm_input_write(Terminal.vt, text.data(), text.size());
+    emulate(text);
     return;
   }
   vterm_input_write(Terminal.vt, text.data(), plan.lead);
@@ -552,7 +654,7 @@ void feedGuarded(std::string_view bytes) {
   const size_t plainFrom = plainEnd(bytes);
   const std::string_view rest = bytes.substr(0, plainFrom);
   followModes(Terminal.modes, rest, Terminal.rows);
-  writeToEmulation(rest);
+  emulate(rest);
   if (plainFrom < bytes.size()) feedPlain(bytes.substr(plainFrom));
 }
 

@@ -2,6 +2,7 @@
 // each character, double-width and double-height lines, blinking text.
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <string>
 #include <utility>
 #include <vector>
@@ -94,14 +95,14 @@ std::string utf8(char32_t point) {
 
 // Every character of the line-drawing set (ESC ( 0) shows as the PC's nearest glyph: the
 // control pictures as the PC's own pictures of those controls, the scan lines as the line or
-// block nearest them, the comparisons as the PC's.
+// block nearest them, the comparisons as the PC's, 0x5F as the blank it is there.
 TEST_F(TerminalDrawingTest, TheLineDrawingSetShowsTheNearestGlyphs) {
   const std::vector<std::pair<char32_t, int>> table = {
       {'`', 4},   {'a', 177}, {'b', 9},   {'c', 12},  {'d', 13},  {'e', 10},  {'f', 248},
       {'g', 241}, {'h', 10},  {'i', 11},  {'j', 217}, {'k', 191}, {'l', 218}, {'m', 192},
       {'n', 197}, {'o', 223}, {'p', 196}, {'q', 196}, {'r', 196}, {'s', '_'}, {'t', 195},
       {'u', 180}, {'v', 193}, {'w', 194}, {'x', 179}, {'y', 243}, {'z', 242}, {'{', 227},
-      {'|', '='}, {'}', 156}, {'~', 250}};
+      {'|', '='}, {'}', 156}, {'~', 250}, {'_', 255}};
   openTerminal();
   std::string printed = "\x1b[2J";
   for (size_t n = 0; n < table.size(); ++n) {
@@ -110,6 +111,27 @@ TEST_F(TerminalDrawingTest, TheLineDrawingSetShowsTheNearestGlyphs) {
   }
   terminalOutput(printed + "\x1b(B");
   EXPECT_EQ(failures(table, 1), "");
+}
+
+// The line-drawing set's blank is blank however the set came to print (SO with G1, ESC n with
+// G2), and '_' is itself again in ASCII, in a title and after a reset.
+TEST_F(TerminalDrawingTest, TheLineDrawingBlankFollowsTheCharacterSets) {
+  openTerminal();
+  terminalOutput("\x1b)0_\x0e_q\x0f_\x1b*0\x1bn_q\x0f_\x1b]0;a_b\x07_\x1b(0_\x1b[!p_");
+  EXPECT_EQ(codeShown(1, 1), '_');
+  EXPECT_TRUE(shows(1, 2, 255)) << "SO: G1, the line-drawing set";
+  EXPECT_TRUE(shows(1, 3, 196));
+  EXPECT_EQ(codeShown(1, 4), '_') << "SI: G0 again";
+  EXPECT_TRUE(shows(1, 5, 255)) << "ESC n: G2";
+  EXPECT_TRUE(shows(1, 6, 196));
+  EXPECT_EQ(codeShown(1, 7), '_') << "SI: G0 again";
+  EXPECT_EQ(codeShown(1, 8), '_') << "after the title";
+  EXPECT_TRUE(shows(1, 9, 255));
+  EXPECT_EQ(codeShown(1, 10), '_') << "after the soft reset";
+  terminalOutput(
+      "\x1b(0\x1b"
+      "c_");
+  EXPECT_EQ(codeShown(1, 1), '_') << "after the full reset";
 }
 
 // Latin-1 as the PC shows it: its own characters, the accented letters it lacks as their
