@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <iterator>
+#include <string_view>
 #include <utility>
 
 namespace zavo {
@@ -49,6 +51,211 @@ const std::array<CodeOf, 161> kCodeOf = [] {
   return table;
 }();
 
+// Characters the PC has no code for, each run with the code whose glyph is nearest it. Letters
+// with accents the PC lacks come from kBaseLetters below, after these.
+struct Nearest {
+  char32_t first, last;
+  uint8_t code;
+};
+
+constexpr Nearest kNearest[] = {
+    {0x00A4, 0x00A4, 15},  // currency sign: the sun the PC draws alike
+    {0x00A6, 0x00A6, '|'},
+    {0x00A8, 0x00A8, '"'},
+    {0x00A9, 0x00A9, 'c'},
+    {0x00AD, 0x00AD, '-'},
+    {0x00AE, 0x00AE, 'R'},
+    {0x00AF, 0x00AF, '-'},
+    {0x00B3, 0x00B3, '3'},
+    {0x00B4, 0x00B4, '\''},
+    {0x00B8, 0x00B8, ','},
+    {0x00B9, 0x00B9, '1'},
+    {0x00D7, 0x00D7, 'x'},
+    {0x00D8, 0x00D8, 237},  // O with a stroke: the circle with a stroke
+    {0x00F0, 0x00F0, 235},  // eth: the delta the PC draws alike
+    {0x00F8, 0x00F8, 237},
+    // Greek and Cyrillic letters drawn as Latin ones
+    {0x0391, 0x0391, 'A'},
+    {0x0392, 0x0392, 'B'},
+    {0x0395, 0x0395, 'E'},
+    {0x0396, 0x0396, 'Z'},
+    {0x0397, 0x0397, 'H'},
+    {0x0399, 0x0399, 'I'},
+    {0x039A, 0x039A, 'K'},
+    {0x039C, 0x039C, 'M'},
+    {0x039D, 0x039D, 'N'},
+    {0x039F, 0x039F, 'O'},
+    {0x03A1, 0x03A1, 'P'},
+    {0x03A4, 0x03A4, 'T'},
+    {0x03A5, 0x03A5, 'Y'},
+    {0x03A7, 0x03A7, 'X'},
+    {0x03B3, 0x03B3, 'y'},
+    {0x03B9, 0x03B9, 'i'},
+    {0x03BA, 0x03BA, 'k'},
+    {0x03BC, 0x03BC, 230},
+    {0x03BD, 0x03BD, 'v'},
+    {0x03BF, 0x03BF, 'o'},
+    {0x03C1, 0x03C1, 'p'},
+    {0x03C5, 0x03C5, 'u'},
+    {0x03C7, 0x03C7, 'x'},
+    {0x03C9, 0x03C9, 'w'},
+    {0x0405, 0x0405, 'S'},
+    {0x0406, 0x0406, 'I'},
+    {0x0408, 0x0408, 'J'},
+    {0x0410, 0x0410, 'A'},
+    {0x0412, 0x0412, 'B'},
+    {0x0415, 0x0415, 'E'},
+    {0x041A, 0x041A, 'K'},
+    {0x041C, 0x041C, 'M'},
+    {0x041D, 0x041D, 'H'},
+    {0x041E, 0x041E, 'O'},
+    {0x0420, 0x0420, 'P'},
+    {0x0421, 0x0421, 'C'},
+    {0x0422, 0x0422, 'T'},
+    {0x0425, 0x0425, 'X'},
+    {0x0430, 0x0430, 'a'},
+    {0x0435, 0x0435, 'e'},
+    {0x043E, 0x043E, 'o'},
+    {0x0440, 0x0440, 'p'},
+    {0x0441, 0x0441, 'c'},
+    {0x0443, 0x0443, 'y'},
+    {0x0445, 0x0445, 'x'},
+    {0x0455, 0x0455, 's'},
+    {0x0456, 0x0456, 'i'},
+    {0x0458, 0x0458, 'j'},
+    // Spaces, dashes, quotes
+    {0x2000, 0x200A, ' '},
+    {0x2010, 0x2015, '-'},
+    {0x2016, 0x2016, 186},
+    {0x2018, 0x2019, '\''},
+    {0x201A, 0x201A, ','},
+    {0x201B, 0x201B, '\''},
+    {0x201C, 0x201F, '"'},
+    {0x2020, 0x2020, '+'},
+    {0x2024, 0x2024, '.'},
+    {0x202F, 0x202F, ' '},
+    {0x2030, 0x2030, '%'},
+    {0x2032, 0x2032, '\''},
+    {0x2033, 0x2033, '"'},
+    {0x2039, 0x2039, '<'},
+    {0x203A, 0x203A, '>'},
+    {0x2044, 0x2044, '/'},
+    {0x205F, 0x205F, ' '},
+    {0x20AC, 0x20AC, 'E'},
+    {0x2126, 0x2126, 234},
+    {0x212B, 0x212B, 143},
+    // Mathematics
+    {0x2205, 0x2205, 237},
+    {0x2208, 0x2208, 238},
+    {0x2211, 0x2211, 228},
+    {0x2212, 0x2212, '-'},
+    {0x2215, 0x2215, '/'},
+    {0x2216, 0x2216, '\\'},
+    {0x2217, 0x2217, '*'},
+    {0x2218, 0x2218, 248},
+    {0x2223, 0x2223, '|'},
+    {0x2227, 0x2227, '^'},
+    {0x2228, 0x2228, 'v'},
+    {0x2236, 0x2236, ':'},
+    {0x223C, 0x223C, '~'},
+    {0x2260, 0x2260, '='},  // not equal: the PC has only the equals sign
+    {0x2266, 0x2266, 243},
+    {0x2267, 0x2267, 242},
+    {0x22C5, 0x22C5, 250},
+    // The scan lines of the terminals' line-drawing set, from the top down
+    {0x23BA, 0x23BA, 223},
+    {0x23BB, 0x23BC, 196},
+    {0x23BD, 0x23BD, '_'},
+    // Pictures of control codes: the PC's own picture of each
+    {0x2401, 0x241F, 0},  // code = point - 0x2400, given by nearestCodePage437
+    {0x2421, 0x2421, 127},
+    {0x2423, 0x2423, '_'},
+    {0x2424, 0x2424, 10},
+    // Heavy, dashed and rounded lines as the light ones
+    {0x2501, 0x2501, 196},
+    {0x2503, 0x2503, 179},
+    {0x2504, 0x2505, 196},
+    {0x2506, 0x2507, 179},
+    {0x2508, 0x2509, 196},
+    {0x250A, 0x250B, 179},
+    {0x250D, 0x250F, 218},
+    {0x2511, 0x2513, 191},
+    {0x2515, 0x2517, 192},
+    {0x2519, 0x251B, 217},
+    {0x251D, 0x2523, 195},
+    {0x2525, 0x252B, 180},
+    {0x252D, 0x2533, 194},
+    {0x2535, 0x253B, 193},
+    {0x253D, 0x254B, 197},
+    {0x254C, 0x254D, 196},
+    {0x254E, 0x254F, 179},
+    {0x256D, 0x256D, 218},
+    {0x256E, 0x256E, 191},
+    {0x256F, 0x256F, 217},
+    {0x2570, 0x2570, 192},
+    {0x2571, 0x2571, '/'},
+    {0x2572, 0x2572, '\\'},
+    {0x2573, 0x2573, 'X'},
+    {0x2574, 0x2574, 196},
+    {0x2575, 0x2575, 179},
+    {0x2576, 0x2576, 196},
+    {0x2577, 0x2577, 179},
+    {0x2578, 0x2578, 196},
+    {0x2579, 0x2579, 179},
+    {0x257A, 0x257A, 196},
+    {0x257B, 0x257B, 179},
+    {0x257C, 0x257C, 196},
+    {0x257D, 0x257D, 179},
+    {0x257E, 0x257E, 196},
+    {0x257F, 0x257F, 179},
+    // Eighths and quarters of a cell as the nearest half or whole block
+    {0x2581, 0x2581, '_'},
+    {0x2582, 0x2585, 220},
+    {0x2586, 0x2587, 219},
+    {0x2589, 0x2589, 219},
+    {0x258A, 0x258F, 221},
+    {0x2594, 0x2594, 223},
+    {0x2595, 0x2595, 222},
+    {0x2596, 0x2597, 220},
+    {0x2598, 0x2598, 223},
+    {0x2599, 0x2599, 219},
+    {0x259A, 0x259A, 177},
+    {0x259B, 0x259C, 219},
+    {0x259D, 0x259D, 223},
+    {0x259E, 0x259E, 177},
+    {0x259F, 0x259F, 219},
+    // Shapes
+    {0x25AA, 0x25AA, 254},
+    {0x25B4, 0x25B4, 30},
+    {0x25B6, 0x25B6, 16},
+    {0x25B8, 0x25B8, 16},
+    {0x25BE, 0x25BE, 31},
+    {0x25C0, 0x25C0, 17},
+    {0x25C2, 0x25C2, 17},
+    {0x25C6, 0x25C6, 4},
+    {0x25CF, 0x25CF, 7},
+    {0x2605, 0x2605, '*'},
+    {0x2713, 0x2714, 251},
+    {0x2715, 0x2718, 'x'},
+    {0x2764, 0x2764, 3},
+    {0x2A7D, 0x2A7D, 243},
+    {0x2A7E, 0x2A7E, 242},
+    {0x3000, 0x3000, ' '},
+    {0xFF01, 0xFF5E, 0},  // full-width ASCII: code = point - 0xFEE0
+};
+static_assert(std::is_sorted(std::begin(kNearest), std::end(kNearest),
+                             [](const Nearest& a, const Nearest& b) { return a.last < b.first; }));
+
+// The letters of U+00C0-U+017F without their accents ('?': none near).
+constexpr std::string_view kBaseLetters =
+    "AAAAAAACEEEEIIIIDNOOOOOxOUUUUYPs"
+    "aaaaaaaceeeeiiiidnooooo/ouuuuypy"
+    "AaAaAaCcCcCcCcDdDdEeEeEeEeEeGgGg"
+    "GgGgHhHhIiIiIiIiIi??JjKkkLlLlLlL"
+    "lLlNnNnNnnNnOoOoOo??RrRrRrSsSsSs"
+    "SsTtTtTtUuUuUuUuUuUuWwYyYZzZzZz?";
+static_assert(kBaseLetters.size() == 0x180 - 0xC0);
+
 }  // namespace
 
 char32_t nextUtf8Point(std::string_view text, size_t& i) {
@@ -80,6 +287,21 @@ int codePage437Of(char32_t point) {
   if (point >= 0x20 && point < 0x7F) return static_cast<int>(point);
   auto found = std::lower_bound(kCodeOf.begin(), kCodeOf.end(), CodeOf{point, 0});
   if (found != kCodeOf.end() && found->first == point) return found->second;
+  return -1;
+}
+
+int nearestCodePage437(char32_t point) {
+  const int exact = codePage437Of(point);
+  if (exact > 0) return exact;
+  const auto* found =
+      std::lower_bound(std::begin(kNearest), std::end(kNearest), point,
+                       [](const Nearest& run, char32_t wanted) { return run.last < wanted; });
+  if (found != std::end(kNearest) && point >= found->first) {
+    if (found->code != 0) return found->code;
+    return static_cast<int>(point >= 0xFF01 ? point - 0xFEE0 : point - 0x2400);
+  }
+  if (point >= 0xC0 && point < 0x180 && kBaseLetters[point - 0xC0] != '?')
+    return kBaseLetters[point - 0xC0];
   return -1;
 }
 

@@ -18,6 +18,11 @@ char32_t nextUtf8Point(std::string_view text, size_t& i);
 // The PC code of a Unicode character (1-255), or -1 when the PC has no such character. Code 0
 // is never given: the PC draws it blank, and no character maps to it.
 int codePage437Of(char32_t point);
+// The PC code whose glyph shows a Unicode character best: its own code, else the nearest glyph
+// (the letter without its accent, the light line for a heavy or rounded one, the block nearest
+// a finer block, the PC's own picture of a control code for the control's picture, ASCII for
+// its full-width forms); -1 when the PC has nothing near.
+int nearestCodePage437(char32_t point);
 // The Unicode character of a PC code (the symbols of codes 1-31 and 127 as the PC shows them).
 char32_t unicodeOfCodePage437(uint8_t code);
 

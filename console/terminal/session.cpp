@@ -393,6 +393,7 @@ int runHostProgram(const fs::path& program, const std::vector<std::string>& argu
     const bool typed = takeKeys(child, pending);
     const bool sent = sendInput(child, pending);
     LargestWaitingInput = pending.largest;
+    blinkTerminal();
     backend().present();
     // The size stays the text grid's, whatever the program asks of its side.
     winsize current{};

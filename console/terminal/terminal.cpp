@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstring>
 #include <string>
 #include <utility>
@@ -49,6 +50,19 @@ enum class Flushing {
   leavingAlternate,   // the main screen back: untouched cells from the copy
 };
 
+// The character sets as the emulation reads them (G0-G3 and which of them prints; the single
+// shifts are left to the emulation),
+// followed here because the emulation prints 0x5F of the line-drawing set as '_' where the
+// terminals it stands for have a blank; the emulation keeps no way to ask.
+struct Charsets {
+  enum class In { text, escape, designation, lineSize, controlSequence, string, stringEscape };
+  std::array<bool, 4> lineDrawing{};  // G0-G3
+  int locked = 0;                     // the set that prints (SI, SO, ESC n, ESC o)
+  In in = In::text;
+  int designated = 0;  // the set an ESC ( ) * + names
+  bool bang = false;   // a control sequence with '!': CSI ! p is the soft reset
+};
+
 struct TerminalState {
   VTerm* vt = nullptr;
   VTermScreen* screen = nullptr;
@@ -64,7 +78,7 @@ struct TerminalState {
   // The cursor mark as drawn, and the pixels under it.
   bool markShown = false;
   VTermPos markAt{0, 0};
-  std::array<uint8_t, 8 * 2> underMark{};
+  std::array<uint8_t, 16 * 2> underMark{};
   ToProgram toProgram;  // keys go there, and answers when there is no `answers`
   ToProgram answers;
   bool answering = false;       // libvterm reads the program's output: what it sends answers
@@ -81,6 +95,13 @@ struct TerminalState {
   PlainModes modes;          // whether plain text may take the short way (flood.h)
   bool floods = true;        // it may (off to compare with the emulation reading everything)
   FloodPlan plan;
+  bool blinking = false;   // blinking cells may be on the screen
+  bool blinkShown = true;  // the phase they were drawn in: shown, or hidden
+  int markWidth = 8;       // the cursor mark's pixels across: 16 on a double-width line
+  // The right half of each main-screen row as it was shown when the row became double width,
+  // which the emulation erases; it comes back when the row is single width again (ESC # 5).
+  std::vector<std::vector<HistoryCell>> rightHalves;
+  Charsets charsets;
 };
 
 TerminalState Terminal;
@@ -139,31 +160,30 @@ int pcColour(const VTermColor& colour) {
 
 // ---- Characters
 
+// The cell keeps the character the program printed (a copy gives it back); the screen shows
+// the PC's nearest glyph.
 uint8_t pcCharacter(uint32_t point) {
   if (point == 0 || point > 0x10FFFF) return ' ';  // erased, or the right half of a wide one
-  const int code = codePage437Of(point);
-  if (code > 0) return static_cast<uint8_t>(code);
-  switch (point) {
-    case 0x2010:
-    case 0x2011:
-    case 0x2012:
-    case 0x2013:
-    case 0x2014:
-    case 0x2212:
-      return '-';
-    case 0x2018:
-    case 0x2019:
-    case 0x201B:
-      return '\'';
-    case 0x201C:
-    case 0x201D:
-      return '"';
-    default:
-      return '?';
-  }
+  const int code = nearestCodePage437(point);
+  return code > 0 ? static_cast<uint8_t>(code) : '?';
+}
+
+// ---- Blinking: as the VGA blinks its text, 16 frames shown and 16 hidden, at the mode's
+// refresh (60 Hz in mode 12, 70 Hz in the others), on the run's clock, so that headless
+// pictures are the same from one run to the next.
+
+constexpr int kBlinkFrames = 32;
+
+bool blinkPhaseShown() {
+  const double period = kBlinkFrames / (Vga.mode == 12 ? 60.0 : 70.0);
+  return std::fmod(backend().monotonicSeconds(), period) < period / 2;
 }
 
 // ---- Drawing
+
+uint8_t& untouchedAt(int row, int column) {
+  return Terminal.untouched[size_t(row) * Terminal.columns + column];
+}
 
 HistoryCell historyCellOf(const VTermScreenCell& cell) {
   int fg = pcColour(cell.fg), bg = pcColour(cell.bg);
@@ -172,10 +192,223 @@ HistoryCell historyCellOf(const VTermScreenCell& cell) {
   return {pcCharacter(cell.chars[0]), uint8_t(fg), uint8_t(bg), cell.attrs.underline != 0};
 }
 
-void drawFromTerminal(int row, int column) {
+// A cell of a double-width line covers two cells of the grid: its glyph drawn twice as wide,
+// and on a double-height line the top or the bottom half of it twice as high. The text mode
+// has no pixels to double: there the character stands in the first of its two cells.
+void drawDoubledCell(int row, int column, const HistoryCell& shown, int half) {
+  HistoryCell blank = shown;
+  blank.character = ' ';
+  drawHistoryCell(row, 2 * column, Vga.mode == 0 ? shown : blank);
+  drawHistoryCell(row, 2 * column + 1, blank);
+  if (Vga.mode == 0) return;
+  const int height = cellHeight();
+  const uint8_t* glyph = height == 16 ? glyph8x16(shown.character) : glyph8x8(shown.character);
+  for (int y = 0; y < height; ++y) {
+    const int from = half == 0 ? y : (half == 2 ? height : 0) / 2 + y / 2;
+    // The underline is the glyph's last line, doubled in height with the rest.
+    const bool underline = shown.underline && from == height - 1 && half != 1;
+    uint8_t* line = Vga.pixels + size_t(row * height + y) * Vga.width + size_t(column) * 16;
+    for (int x = 0; x < 16; ++x) {
+      const bool lit = underline || (glyph[from] & (0x80 >> (x / 2))) != 0;
+      line[x] = lit ? shown.foreground : shown.background;
+    }
+  }
+}
+
+// The emulation's size of a row: single, double width, or a half of double height.
+VTermLineInfo lineInfo(int row) {
+  const VTermLineInfo* info = vterm_state_get_lineinfo(vterm_obtain_state(Terminal.vt), row);
+  return info ? *info : VTermLineInfo{};
+}
+
+void drawFromTerminal(int row, int column, VTermLineInfo line) {
   VTermScreenCell cell;
   vterm_screen_get_cell(Terminal.screen, VTermPos{row, column}, &cell);
-  drawHistoryCell(row, column, historyCellOf(cell));
+  HistoryCell shown = historyCellOf(cell);
+  if (cell.attrs.blink) {
+    Terminal.blinking = true;
+    if (!Terminal.blinkShown) {
+      shown.character = ' ';
+      shown.underline = false;
+    }
+  }
+  if (!line.doublewidth)
+    drawHistoryCell(row, column, shown);
+  else if (column < Terminal.columns / 2)
+    drawDoubledCell(row, column, shown, int(line.doubleheight));
+}
+
+bool doubleWidthRow(int row) {
+  return lineInfo(row).doublewidth != 0;
+}
+
+// The right half of a row about to become double width (ESC # 3, 4 or 6), as it is shown.
+void keepRightHalf(int row) {
+  vterm_screen_flush_damage(Terminal.screen);
+  std::vector<HistoryCell>& kept = Terminal.rightHalves[size_t(row)];
+  kept.clear();
+  for (int column = Terminal.columns / 2; column < Terminal.columns; ++column) {
+    if (untouchedAt(row, column)) {
+      kept.push_back(historyCellOfScreen(row, column));
+      continue;
+    }
+    VTermScreenCell cell;
+    vterm_screen_get_cell(Terminal.screen, VTermPos{row, column}, &cell);
+    kept.push_back(historyCellOf(cell));
+  }
+}
+
+// After ESC # 5 on a row that was double width: its right half shown again as it was, as cells
+// the program has not drawn since (the emulation holds blanks there), so that they stay until it
+// draws over them, move with the scrolls and are copied as what they show.
+void bringRightHalfBack(int row) {
+  std::vector<HistoryCell> kept = std::move(Terminal.rightHalves[size_t(row)]);
+  Terminal.rightHalves[size_t(row)].clear();
+  vterm_screen_flush_damage(Terminal.screen);
+  for (size_t n = 0; n < kept.size(); ++n) {
+    const int column = Terminal.columns / 2 + int(n);
+    VTermScreenCell cell;
+    vterm_screen_get_cell(Terminal.screen, VTermPos{row, column}, &cell);
+    if (cell.chars[0] != 0) continue;
+    drawHistoryCell(row, column, kept[n]);
+    untouchedAt(row, column) = 1;
+  }
+}
+
+// A line-size sequence (ESC # `size`) on the cursor's row.
+void writeLineSize(char size) {
+  VTermPos cursor{0, 0};
+  vterm_state_get_cursorpos(vterm_obtain_state(Terminal.vt), &cursor);
+  const bool mainRow = !Terminal.alternate && cursor.row >= 0 && cursor.row < Terminal.rows;
+  const bool wasDouble = doubleWidthRow(cursor.row);
+  if (mainRow && !wasDouble && size != '5') keepRightHalf(cursor.row);
+  const char sequence[3] = {'\x1b', '#', size};
+  vterm_input_write(Terminal.vt, sequence, sizeof sequence);
+  if (!mainRow) return;
+  if (size == '5' && wasDouble)
+    bringRightHalfBack(cursor.row);
+  else if (!doubleWidthRow(cursor.row))
+    Terminal.rightHalves[size_t(cursor.row)].clear();
+}
+
+// What a byte is to the emulation's writer: passed on as it is, the line-drawing set's blank,
+// or the last of a line-size sequence (ESC # 3, 4, 5, 6).
+enum class Byte { passed, lineDrawingBlank, lineSize };
+
+// Follows one byte through the character sets and sequences.
+Byte followByte(Charsets& sets, unsigned char c) {
+  using In = Charsets::In;
+  switch (sets.in) {
+    case In::escape:
+      sets.in = In::text;
+      if (c == '[') {
+        sets.in = In::controlSequence;
+      } else if (c == ']' || c == 'P' || c == '_' || c == '^' || c == 'X') {
+        sets.in = In::string;
+      } else if (c == '#') {
+        sets.in = In::lineSize;
+      } else if (c >= '(' && c <= '+') {
+        sets.designated = c - '(';
+        sets.in = In::designation;
+      } else if (c == 'n' || c == 'o') {
+        sets.locked = c == 'n' ? 2 : 3;
+      } else if (c == 'c') {
+        sets = Charsets{};
+      } else if (c >= 0x20 && c <= 0x2F) {
+        sets.in = In::escape;  // an intermediate byte: the final one follows
+      }
+      return Byte::passed;
+    case In::designation:
+      if (c >= 0x20 && c <= 0x2F) return Byte::passed;
+      sets.lineDrawing[size_t(sets.designated)] = c == '0';
+      sets.in = In::text;
+      return Byte::passed;
+    case In::lineSize:
+      sets.in = In::text;
+      return c >= '3' && c <= '6' ? Byte::lineSize : Byte::passed;
+    case In::controlSequence:
+      if (c == '!') sets.bang = true;
+      if (c == 0x1B) sets.in = In::escape;
+      if (c >= 0x40 && c <= 0x7E) {
+        if (c == 'p' && sets.bang) sets = Charsets{};
+        sets.in = In::text;
+      }
+      if (sets.in != In::controlSequence) sets.bang = false;
+      return Byte::passed;
+    case In::string:
+      if (c == 0x07) sets.in = In::text;
+      if (c == 0x1B) sets.in = In::stringEscape;
+      return Byte::passed;
+    case In::stringEscape:
+      sets.in = c == '\\' ? In::text : In::string;
+      return Byte::passed;
+    case In::text:
+      break;
+  }
+  if (c == 0x1B) {
+    sets.in = In::escape;
+  } else if (c == 0x0E || c == 0x0F) {
+    sets.locked = c == 0x0E ? 1 : 0;
+  } else if (c >= 0x20 && c < 0x7F) {
+    if (c == 0x5F && sets.lineDrawing[size_t(sets.locked)]) return Byte::lineDrawingBlank;
+  }
+  return Byte::passed;
+}
+
+// Bytes into the emulation, the line-drawing set's blank given as a no-break space and the
+// line-size sequences taken apart for writeLineSize.
+void emulate(std::string_view bytes) {
+  Charsets& sets = Terminal.charsets;
+  using In = Charsets::In;
+  size_t from = 0;
+  for (size_t at = 0; at < bytes.size(); ++at) {
+    // Text that cannot print from the line-drawing set, a control sequence's parameters and a
+    // string's body are passed over to the next byte that matters.
+    if (sets.in == In::text && !sets.lineDrawing[size_t(sets.locked)]) {
+      while (at < bytes.size() && bytes[at] != 0x1B && bytes[at] != 0x0E && bytes[at] != 0x0F) ++at;
+    } else if (sets.in == In::controlSequence) {
+      while (at < bytes.size() && bytes[at] != 0x1B && bytes[at] != '!' &&
+             (bytes[at] < 0x40 || bytes[at] > 0x7E))
+        ++at;
+    } else if (sets.in == In::string) {
+      while (at < bytes.size() && bytes[at] != 0x1B && bytes[at] != 0x07) ++at;
+    }
+    if (at >= bytes.size()) break;
+    const Byte kind = followByte(sets, static_cast<unsigned char>(bytes[at]));
+    if (kind == Byte::lineDrawingBlank) {
+      vterm_input_write(Terminal.vt, bytes.data() + from, at - from);
+      vterm_input_write(Terminal.vt, "\xC2\xA0", 2);
+      from = at + 1;
+    } else if (kind == Byte::lineSize && at >= from + 2) {
+      vterm_input_write(Terminal.vt, bytes.data() + from, at - 2 - from);
+      writeLineSize(bytes[at]);
+      from = at + 1;
+    }
+  }
+  vterm_input_write(Terminal.vt, bytes.data() + from, bytes.size() - from);
+}
+
+// The blinking cells drawn again in the phase of the run's clock, when it has changed. Whether
+// any are on the screen is known only from their drawing: a look over the screen that finds
+// none ends the blinking until one is drawn again.
+void redrawBlinking(bool shown) {
+  if (shown == Terminal.blinkShown || !Terminal.blinking) {
+    Terminal.blinkShown = shown;
+    return;
+  }
+  Terminal.blinkShown = shown;
+  Terminal.blinking = false;
+  VTermScreenCell cell;
+  for (int row = 0; row < Terminal.rows; ++row) {
+    const VTermLineInfo line = lineInfo(row);
+    for (int column = 0; column < Terminal.columns; ++column) {
+      vterm_screen_get_cell(Terminal.screen, VTermPos{row, column}, &cell);
+      if (!cell.attrs.blink) continue;
+      if (!Terminal.alternate && untouchedAt(row, column)) continue;
+      drawFromTerminal(row, column, line);
+    }
+  }
+  ++Vga.frameVersion;
 }
 
 // A cell of the main screen as it was when the alternate screen came.
@@ -193,13 +426,10 @@ void drawFromCopy(int row, int column) {
   }
 }
 
-uint8_t& untouchedAt(int row, int column) {
-  return Terminal.untouched[size_t(row) * Terminal.columns + column];
-}
-
 int damage(VTermRect rect, void*) {
   Terminal.pushedSinceDrawn = 0;
   for (int row = std::max(rect.start_row, 0); row < std::min(rect.end_row, Terminal.rows); ++row) {
+    const VTermLineInfo line = lineInfo(row);
     for (int column = std::max(rect.start_col, 0);
          column < std::min(rect.end_col, Terminal.columns); ++column) {
       switch (Terminal.flushing) {
@@ -210,11 +440,11 @@ int damage(VTermRect rect, void*) {
           if (untouchedAt(row, column))
             drawFromCopy(row, column);
           else
-            drawFromTerminal(row, column);
+            drawFromTerminal(row, column, line);
           break;
         case Flushing::none:
           if (!Terminal.alternate) untouchedAt(row, column) = 0;
-          drawFromTerminal(row, column);
+          drawFromTerminal(row, column, line);
           break;
       }
     }
@@ -224,8 +454,12 @@ int damage(VTermRect rect, void*) {
 }
 
 int moveRect(VTermRect dest, VTermRect src, void*) {
-  Terminal.pushedSinceDrawn = 0;
   const int rows = src.end_row - src.start_row, columns = src.end_col - src.start_col;
+  // The emulation's line sizes stay with the rows, not with the lines that move through them,
+  // and a cell of a double-width line is not where its pixels are: such rows are drawn again.
+  for (int r = 0; r < rows; ++r)
+    if (doubleWidthRow(src.start_row + r) || doubleWidthRow(dest.start_row + r)) return 0;
+  Terminal.pushedSinceDrawn = 0;
   moveTextCells(dest.start_row + 1, dest.start_col + 1, src.start_row + 1, src.start_col + 1, rows,
                 columns);
   if (!Terminal.alternate) {
@@ -267,6 +501,8 @@ int setTerminalProperty(VTermProp property, VTermValue* value, void*) {
         Terminal.flushing = Flushing::none;
         saveScreen();
         Terminal.alternate = true;
+        // The kept halves are the main screen's; the alternate screen has its own lines.
+        for (std::vector<HistoryCell>& kept : Terminal.rightHalves) kept.clear();
       } else if (!value->boolean && Terminal.alternate) {
         Terminal.flushing = Flushing::leavingAlternate;
         vterm_screen_flush_damage(Terminal.screen);
@@ -384,7 +620,7 @@ void feedPlain(std::string_view text) {
   vterm_state_get_cursorpos(vterm_obtain_state(Terminal.vt), &cursor);
   if (!Terminal.floods || Terminal.alternate || !plainModes(Terminal.modes) ||
       !planFlood(text, Terminal.rows, Terminal.columns, plan, cursor.row)) {
-    vterm_input_write(Terminal.vt, text.data(), text.size());
+    emulate(text);
     return;
   }
   vterm_input_write(Terminal.vt, text.data(), plan.lead);
@@ -418,7 +654,7 @@ void feedGuarded(std::string_view bytes) {
   const size_t plainFrom = plainEnd(bytes);
   const std::string_view rest = bytes.substr(0, plainFrom);
   followModes(Terminal.modes, rest, Terminal.rows);
-  vterm_input_write(Terminal.vt, rest.data(), rest.size());
+  emulate(rest);
   if (plainFrom < bytes.size()) feedPlain(bytes.substr(plainFrom));
 }
 
@@ -432,14 +668,15 @@ int markLines() {
 uint8_t* markPixels(int line) {
   const int height = cellHeight();
   const int y = Terminal.markAt.row * height + height - markLines() + line;
-  return Vga.pixels + size_t(y) * Vga.width + size_t(Terminal.markAt.col) * 8;
+  return Vga.pixels + size_t(y) * Vga.width + size_t(Terminal.markAt.col) * Terminal.markWidth;
 }
 
 void hideMark() {
   if (!Terminal.markShown) return;
   Terminal.markShown = false;
   for (int line = 0; line < markLines(); ++line)
-    std::memcpy(markPixels(line), Terminal.underMark.data() + line * 8, 8);
+    std::memcpy(markPixels(line), Terminal.underMark.data() + line * 16,
+                size_t(Terminal.markWidth));
   ++Vga.frameVersion;
 }
 
@@ -453,11 +690,14 @@ void showMark() {
   if (cell.attrs.bold) fg |= 8;
   if (cell.attrs.reverse) std::swap(fg, bg);
   Terminal.markAt = at;
+  const bool doubled = doubleWidthRow(at.row);
+  Terminal.markWidth = doubled ? 16 : 8;
+  if (doubled && at.col >= Terminal.columns / 2) return;
   Terminal.markShown = true;
   for (int line = 0; line < markLines(); ++line) {
     uint8_t* pixels = markPixels(line);
-    std::memcpy(Terminal.underMark.data() + line * 8, pixels, 8);
-    std::fill(pixels, pixels + 8, static_cast<uint8_t>(fg));
+    std::memcpy(Terminal.underMark.data() + line * 16, pixels, size_t(Terminal.markWidth));
+    std::fill(pixels, pixels + Terminal.markWidth, static_cast<uint8_t>(fg));
   }
   ++Vga.frameVersion;
 }
@@ -708,6 +948,7 @@ void openTerminal(ToProgram toProgram, ToProgram answers) {
                                                       : Vga.foreground;
   Terminal.background = Vga.mode == 0 ? (Vga.background & 7) : 0;
   Terminal.untouched.assign(size_t(Terminal.rows) * Terminal.columns, 1);
+  Terminal.rightHalves.assign(size_t(Terminal.rows), {});
 
   Terminal.vt = vterm_new(Terminal.rows, Terminal.columns);
   vterm_set_utf8(Terminal.vt, 1);
@@ -739,6 +980,8 @@ void closeTerminal() {
   drawTerminal();
   hideMark();
   hideSelection();
+  // What blinks is left shown: nothing makes it blink once the program has ended.
+  redrawBlinking(true);
   if (Terminal.carriageReturn) transcriptWrite("\r");
   // Where the program left its cursor is where the interpreter goes on.
   setCursor(std::clamp(Terminal.cursor.row + 1, 1, Vga.textRows),
@@ -779,10 +1022,22 @@ void drawTerminal() {
   if (!Terminal.vt || !Terminal.drawDue) return;
   Terminal.drawDue = false;
   showLiveForDrawing();
+  redrawBlinking(blinkPhaseShown());
   vterm_screen_flush_damage(Terminal.screen);
   showSelection();
   showMark();
   showViewAfterDrawing();
+}
+
+void blinkTerminal() {
+  if (!Terminal.vt || !Terminal.blinking || scrollbackShown()) return;
+  const bool shown = blinkPhaseShown();
+  if (shown == Terminal.blinkShown) return;
+  hideMark();
+  hideSelection();
+  redrawBlinking(shown);
+  showSelection();
+  showMark();
 }
 
 void terminalKey(std::string_view pcKey) {

@@ -37,6 +37,9 @@ void terminalOutput(std::string_view bytes);
 // go through the emulation and the transcript, and what they changed is drawn once, later.
 void feedTerminal(std::string_view bytes);
 void drawTerminal();
+// Text that blinks is drawn shown or hidden as the run's clock says; called as the program runs,
+// it draws only when the phase has changed and blinking text is on the screen.
+void blinkTerminal();
 // A PC key (keyboard.h's key texts) typed at the terminal: what a terminal sends for it goes to
 // the program. Keys a terminal has nothing for send nothing. It ends a paste being sent.
 void terminalKey(std::string_view pcKey);
