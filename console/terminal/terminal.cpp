@@ -26,22 +26,13 @@
 #include "console/terminal/flood.h"
 #include "console/terminal/guard.h"
 #include "console/terminal/scrollback.h"
+#include "console/terminal/selection.h"
 #include "console/terminal/terminal_keys.h"
 #include "console/transcript.h"
 
 namespace zavo {
 
 namespace {
-
-// A stretch of the screen chosen with the mouse, from the anchor (where the button went down)
-// to the head (where it is now), in reading order; shown reversed.
-struct Selection {
-  bool active = false;    // there is one (shown while the screen is not being drawn)
-  bool dragging = false;  // the left button is still down
-  bool moved = false;     // the head left the anchor's cell: a drag, not a click
-  bool shown = false;     // its cells are reversed on the screen now
-  VTermPos anchor{0, 0}, head{0, 0};
-};
 
 enum class Flushing {
   none,
@@ -75,13 +66,16 @@ struct TerminalState {
   bool pasting = false;  // a bracketed paste has begun (libvterm sends the brackets if asked)
   int mouseMode = VTERM_PROP_MOUSE_NONE;  // what the program asked the mouse to report
   int reportedButtons = 0;                // the driver's buttons as last reported
-  Selection selection;
   int pushedSinceDrawn = 0;  // lines into the history since damage was last drawn
   bool drawDue = false;      // output fed that is not drawn yet
   PlainModes modes;          // whether plain text may take the short way (flood.h)
   bool floods = true;        // it may (off to compare with the emulation reading everything)
   FloodPlan plan;
 };
+
+// The wheel sends the cursor keys on the alternate screen of a program that did not ask for the
+// mouse, as the host's terminals do; kept across terminals, set from the options.
+bool AlternateScroll = true;
 
 TerminalState Terminal;
 
@@ -228,6 +222,8 @@ int moveRect(VTermRect dest, VTermRect src, void*) {
   const int rows = src.end_row - src.start_row, columns = src.end_col - src.start_col;
   moveTextCells(dest.start_row + 1, dest.start_col + 1, src.start_row + 1, src.start_col + 1, rows,
                 columns);
+  if (src.start_col == 0 && src.end_col == Terminal.columns)
+    selectionRowsMoved(src.start_row, src.end_row, dest.start_row);
   if (!Terminal.alternate) {
     // The flags move as the cells do, in the order that reads each before it is replaced.
     std::vector<uint8_t> moved(size_t(rows) * columns);
@@ -462,52 +458,7 @@ void showMark() {
   ++Vga.frameVersion;
 }
 
-// ---- Selection: the cells reversed in place (their colours inverted, which undone is the
-// same change again), so that nothing needs to be redrawn when it goes; it goes before each
-// piece of output and comes back after it, as the cursor mark does.
-
-bool before(VTermPos a, VTermPos b) {
-  return a.row < b.row || (a.row == b.row && a.col < b.col);
-}
-
-template <typename EachCell>
-void forSelectedCells(EachCell each) {
-  const Selection& selection = Terminal.selection;
-  const VTermPos from =
-      before(selection.head, selection.anchor) ? selection.head : selection.anchor;
-  const VTermPos to = before(selection.head, selection.anchor) ? selection.anchor : selection.head;
-  for (int row = from.row; row <= to.row; ++row) {
-    const int first = row == from.row ? from.col : 0;
-    const int last = row == to.row ? to.col : Terminal.columns - 1;
-    for (int column = first; column <= last; ++column) each(row, column, column == last);
-  }
-}
-
-void reverseCell(int row, int column) {
-  if (Vga.mode == 0) {
-    Vga.pages[Vga.activePage][size_t(row) * kTextPageColumns + column].attribute ^= 0x77;
-    return;
-  }
-  const int height = cellHeight();
-  for (int y = 0; y < height; ++y) {
-    uint8_t* line = Vga.pixels + size_t(row * height + y) * Vga.width + size_t(column) * 8;
-    for (int x = 0; x < 8; ++x) line[x] ^= 0x0F;
-  }
-}
-
-void toggleSelection() {
-  forSelectedCells([](int row, int column, bool) { reverseCell(row, column); });
-  Terminal.selection.shown = !Terminal.selection.shown;
-  ++Vga.frameVersion;
-}
-
-void hideSelection() {
-  if (Terminal.selection.shown) toggleSelection();
-}
-
-void showSelection() {
-  if (Terminal.selection.active && !Terminal.selection.shown) toggleSelection();
-}
+// ---- Selection (selection.h): the text of a cell for a copy.
 
 // A cell the program never drew shows what was there before: read back from the text page, or
 // from the pixels by the font (lit: not the colour of the cell's top left corner).
@@ -567,67 +518,6 @@ void appendSelectedCell(std::string& text, int row, int column) {
     if (cell.chars[n] <= 0x10FFFF) appendUtf8(text, cell.chars[n]);
 }
 
-// The selected text as the host's (UTF-8): each row without its trailing blanks, the rows
-// joined by line ends.
-std::string selectedText() {
-  std::string text, row;
-  forSelectedCells([&](int r, int column, bool lastOfRow) {
-    appendSelectedCell(row, r, column);
-    if (!lastOfRow) return;
-    while (!row.empty() && row.back() == ' ') row.pop_back();
-    text += row;
-    row.clear();
-    if (r != (before(Terminal.selection.head, Terminal.selection.anchor)
-                  ? Terminal.selection.anchor.row
-                  : Terminal.selection.head.row))
-      text += '\n';
-  });
-  return text;
-}
-
-VTermPos cellAt(int x, int y) {
-  return {std::clamp(y / cellHeight(), 0, Terminal.rows - 1),
-          std::clamp(x / 8, 0, Terminal.columns - 1)};
-}
-
-// The left button selects: down starts a selection (the old one goes), moving drags its end,
-// up copies what it covers to the host's clipboard.
-void selectWithMouse(VTermPos at, int buttons) {
-  Selection& selection = Terminal.selection;
-  const bool left = (buttons & 1) != 0;
-  if (left && !selection.dragging) {
-    hideMark();
-    hideSelection();
-    selection = Selection{true, true, false, false, at, at};
-    showSelection();
-    showMark();
-    return;
-  }
-  if (!selection.dragging) return;
-  if (at.row != selection.head.row || at.col != selection.head.col) {
-    hideMark();
-    hideSelection();
-    selection.head = at;
-    selection.moved = true;
-    showSelection();
-    showMark();
-  }
-  if (left) return;
-  selection.dragging = false;
-  if (!selection.moved) {
-    // A click: nothing chosen.
-    hideSelection();
-    selection.active = false;
-    return;
-  }
-  hideMark();
-  hideSelection();
-  const std::string text = selectedText();
-  showSelection();
-  showMark();
-  backend().copyText(text);
-}
-
 // What a terminal sends for the mouse, as libvterm encodes it for the modes the program set
 // (clicks, drags, every move; the old bytes or the SGR form).
 void reportMouse(VTermPos at, int buttons, int wheel) {
@@ -642,24 +532,44 @@ void reportMouse(VTermPos at, int buttons, int wheel) {
   Terminal.reportedButtons = buttons;
 }
 
+VTermPos cellAt(int x, int y) {
+  return {std::clamp(y / cellHeight(), 0, Terminal.rows - 1),
+          std::clamp(x / 8, 0, Terminal.columns - 1)};
+}
+
+// The wheel over a full-screen program that did not ask for the mouse: the cursor keys, so
+// that a pager or an editor scrolls.
+void wheelAsCursorKeys(int wheel) {
+  const int steps = std::min(std::abs(wheel), 100);
+  for (int key = 0; key < steps * kWheelLines; ++key)
+    vterm_keyboard_key(Terminal.vt, wheel > 0 ? VTERM_KEY_UP : VTERM_KEY_DOWN, VTERM_MOD_NONE);
+}
+
 // The mouse driver's listener while the terminal is open. A program that asked for the mouse
 // gets it, unless Shift is held (or a selection is being dragged): then it selects, as it
 // always does for a program that did not ask, and the wheel pages the history. A button gives
 // the live screen back first, as a key does. The alternate screen has no history of its own:
-// there the wheel does nothing.
+// there the wheel is the cursor keys, unless that is turned off.
 void mouseChanged(int x, int y, int buttons, int wheel) {
   if (!Terminal.vt) return;
   const VTermPos at = cellAt(x, y);
   if (buttons != Terminal.reportedButtons) leaveScrollback();
-  if (Terminal.mouseMode != VTERM_PROP_MOUSE_NONE && !Mouse.shift && !Terminal.selection.dragging) {
+  if (Terminal.mouseMode != VTERM_PROP_MOUSE_NONE && !Mouse.shift && !selectionDragging()) {
     reportMouse(at, buttons, wheel);
     return;
   }
   Terminal.reportedButtons = buttons;
-  if (wheel == 0)
-    selectWithMouse(at, buttons);
-  else if (!Terminal.alternate && !Terminal.selection.dragging)
+  if (wheel == 0) {
+    hideMark();
+    selectWithMouse(x, y, buttons);
+    showMark();
+  } else if (selectionDragging()) {
+    return;
+  } else if (!Terminal.alternate) {
     wheelScrollback(wheel);
+  } else if (AlternateScroll && Terminal.mouseMode == VTERM_PROP_MOUSE_NONE) {
+    wheelAsCursorKeys(wheel);
+  }
 }
 
 // The transcript takes the program's bytes, with the line ends of the terminal (CR LF, the CR
@@ -730,6 +640,7 @@ void openTerminal(ToProgram toProgram, ToProgram answers) {
   Terminal.answers = std::move(answers);
   Terminal.reportedButtons = Mouse.buttons;
   Mouse.listener = mouseChanged;
+  setCellTextReader(appendSelectedCell);
   showMark();
 }
 
@@ -738,12 +649,17 @@ void closeTerminal() {
   leaveScrollback();
   drawTerminal();
   hideMark();
-  hideSelection();
+  dropSelection();
+  setCellTextReader(nullptr);
   if (Terminal.carriageReturn) transcriptWrite("\r");
   // Where the program left its cursor is where the interpreter goes on.
   setCursor(std::clamp(Terminal.cursor.row + 1, 1, Vga.textRows),
             std::clamp(Terminal.cursor.col + 1, 1, Vga.textColumns));
   resetTerminal();
+}
+
+int terminalCursorColumn() {
+  return Terminal.cursor.col;
 }
 
 int terminalRows() {
@@ -780,6 +696,7 @@ void drawTerminal() {
   Terminal.drawDue = false;
   showLiveForDrawing();
   vterm_screen_flush_damage(Terminal.screen);
+  dropSelectionIfChanged();
   showSelection();
   showMark();
   showViewAfterDrawing();
@@ -815,6 +732,10 @@ void terminalPasteEnded() {
   if (!Terminal.vt || !Terminal.pasting) return;
   vterm_keyboard_end_paste(Terminal.vt);
   Terminal.pasting = false;
+}
+
+void setAlternateScroll(bool on) {
+  AlternateScroll = on;
 }
 
 void setTerminalFloods(bool on) {

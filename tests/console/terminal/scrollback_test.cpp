@@ -118,8 +118,9 @@ TEST_F(ScrollbackTest, TheWheelMovesTheViewThreeLinesAStep) {
 }
 
 // Who gets the wheel: the history, unless the program asked for mouse reports in any of the
-// modes (then Shift keeps it for the history); on the alternate screen, nothing but the program
-// that asked. The report is the wheel up at the pointer's cell, in the form the program chose.
+// modes (then Shift keeps it for the history); on the alternate screen, the program that asked,
+// or else the cursor keys (three a step, in the form the program set) for a pager to scroll. The
+// report is the wheel up at the pointer's cell, in the form the program chose.
 TEST_F(ScrollbackTest, TheWheelPagesUnlessTheProgramTakesIt) {
   struct Case {
     const char* modes;  // printed after the numbers
@@ -138,8 +139,9 @@ TEST_F(ScrollbackTest, TheWheelPagesUnlessTheProgramTakesIt) {
       {"\x1b[?1000h\x1b[?1006h", false, false, "\x1b[<64;3;3M"},
       {"\x1b[?1000h\x1b[?1006h", true, true, ""},
       {"\x1b[?1000h\x1b[?1000l", false, true, ""},
-      {"\x1b[?1049h", false, false, ""},
-      {"\x1b[?1049h", true, false, ""},
+      {"\x1b[?1049h", false, false, "\x1b[A\x1b[A\x1b[A"},
+      {"\x1b[?1049h", true, false, "\x1b[A\x1b[A\x1b[A"},
+      {"\x1b[?1049h\x1b[?1h", false, false, "\x1bOA\x1bOA\x1bOA"},
       {"\x1b[?1049h\x1b[?1000h", false, false, "\x1b[M`##"},
   };
   mouseMoveTo(2 * 8 + 4, 2 * 16 + 8);  // the cell at column 3, row 3
