@@ -125,8 +125,9 @@ void mouseAtLineEditor(int x, int y, int buttons, int wheel) {
 }
 
 // While the line editor runs, the wheel goes to PageKeys.wheel as it turns, a press to
-// PageKeys.pressed and every move and button to PageKeys.mouse, in their order among the keys. The driver hears them only at the editor's
-// polls, so that what they draw never meets the editor's echo.
+// PageKeys.pressed and every move and button to PageKeys.mouse, in their order among the keys. The
+// driver hears them only at the editor's polls, so that what they draw never meets the editor's
+// echo.
 struct MouseHeard {
   bool hearing = (PageKeys.wheel || PageKeys.pressed || PageKeys.mouse) && !Mouse.listener;
   MouseHeard() {

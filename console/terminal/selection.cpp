@@ -186,8 +186,8 @@ void press(Cell at) {
   // Shift+click: the end nearer the click goes there; the other stays where it is.
   if (Mouse.shift && Selection.active) {
     hideSelection();
-    if (before(at, first()) || (!before(last(), at) &&
-                                std::abs(at.row - first().row) < std::abs(at.row - last().row))) {
+    if (before(at, first()) ||
+        (!before(last(), at) && std::abs(at.row - first().row) < std::abs(at.row - last().row))) {
       Selection.anchor = last();
     } else {
       Selection.anchor = first();

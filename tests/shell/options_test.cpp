@@ -118,7 +118,8 @@ TEST_F(OptionsTest, ABadConfigLineIsNamedByFileAndLine) {
       // Only what the config file may keep is a setting: the names are those, and no others.
       {"config = x.ini\n",
        "line 1: unknown setting \"config\" (settings: speed, drive, contact, scale, scrollback, "
-       "alternate-scroll, fullscreen, integer-scaling, volume, mute, pause-on-focus-loss, screenshot-dir, "
+       "alternate-scroll, fullscreen, integer-scaling, volume, mute, pause-on-focus-loss, "
+       "screenshot-dir, "
        "screenshot-scale)"},
       {"volume = 101\n", "line 1: volume wants 0 to 100"},
       {"mute = maybe\n", "line 1: mute wants true or false"},

@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <stdexcept>
 
+#include "console/backends/sdl/sdl_primary.h"
 #include "console/backends/sdl/sdl_waker.h"
 #include "console/backends/sdl/sdl_window.h"
 #include "console/display/screenshot.h"
@@ -119,6 +120,8 @@ class SdlBackend : public Backend {
   void moveMouseTo(int windowX, int windowY);
   void toggleFullscreen();
   void pasteClipboard();
+  void pastePrimary();
+  void intake(const SDL_Event& event);
   void takeScreenshot();
   void toggleMute();
   void noteInTitle(const std::string& note);
@@ -164,6 +167,7 @@ class SdlBackend : public Backend {
   bool dropText_ = false;   // the text of a key already given as a PC code (Alt+X)
   double titleUntil_ = -1;  // when the title goes back from a screenshot's name
   FullScreen full_;
+  PrimarySelection primary_;  // the X server's, where the window is on one
   double pausedSeconds_ = 0;  // host time spent paused, which the machine's clock never saw
 
   SDL_AudioDeviceID audio_ = 0;
@@ -231,6 +235,7 @@ SdlBackend::SdlBackend(const WindowOptions& options, EventFeed feed)
     SDL_SetTextureBlendMode(arrow_, SDL_BLENDMODE_BLEND);
   }
   makePausedLabel();
+  openPrimary(primary_, window_);
 
   SDL_ShowCursor(SDL_DISABLE);
   SDL_StartTextInput();
@@ -428,7 +433,7 @@ bool SdlBackend::waitForEvent(double wait) {
   lastPump_ = monotonicSeconds();  // the wait pumped the host's queue
   pollsUnlooked_ = kPollsPerClockLook;
   if (!woken) return false;
-  if (event.type != wakeEvent_) pending_.push_back(event);
+  intake(event);
   pumpEvents();
   takeWindowEvents();
   endIfCloseRequested();
@@ -458,8 +463,20 @@ void SdlBackend::endIfCloseRequested() {
 
 void SdlBackend::pumpEvents() {
   SDL_Event event;
-  while (SDL_PollEvent(&event))
-    if (event.type != wakeEvent_) pending_.push_back(event);
+  while (SDL_PollEvent(&event)) intake(event);
+}
+
+// An event as the library gives it: the program's input waits for its polls; the selection's
+// requests are answered at once, while the event's message is still the library's to read
+// (another program waits for the answer).
+void SdlBackend::intake(const SDL_Event& event) {
+  if (event.type == wakeEvent_) return;
+  if (event.type != SDL_SYSWMEVENT) {
+    pending_.push_back(event);
+    return;
+  }
+  if (!event.syswm.msg) return;
+  if (std::optional<std::string> text = primaryEvent(primary_, *event.syswm.msg)) pasteText(*text);
 }
 
 // The program sees the buttons only when it polls them, so a quick click (press and release
@@ -496,8 +513,20 @@ void SdlBackend::pasteClipboard() {
   SDL_free(text);
 }
 
+// The middle button pastes the selection, as on the X desktop; where there is none (no X
+// server), the clipboard.
+void SdlBackend::pastePrimary() {
+  if (!primary_.window) {
+    pasteClipboard();
+    return;
+  }
+  if (std::optional<std::string> text = askPrimary(primary_)) pasteText(*text);
+}
+
+// What is selected is the X server's selection at once, and the clipboard's, as before.
 void SdlBackend::copyText(std::string_view text) {
   Backend::copyText(text);
+  ownPrimary(primary_, text);
   SDL_SetClipboardText(std::string(text).c_str());
 }
 
@@ -565,7 +594,7 @@ bool SdlBackend::handleEvent(const SDL_Event& event) {
       Mouse.shift = (SDL_GetModState() & KMOD_SHIFT) != 0;
       moveMouseTo(event.button.x, event.button.y);
       if (event.button.button == SDL_BUTTON_MIDDLE) {
-        if (event.type == SDL_MOUSEBUTTONDOWN) pasteClipboard();
+        if (event.type == SDL_MOUSEBUTTONDOWN) pastePrimary();
         return false;
       }
       const int bit = event.button.button == SDL_BUTTON_LEFT    ? 1
@@ -655,6 +684,9 @@ void SdlBackend::pauseUntilKey(bool untilFocus) {
       event = pending_.front();
       pending_.pop_front();
     } else if (SDL_WaitEventTimeout(&event, static_cast<int>(kStopLookSeconds * 1000)) == 0) {
+      continue;
+    } else if (event.type == SDL_SYSWMEVENT) {
+      intake(event);
       continue;
     }
     resumed = pausedEvent(event, untilFocus);

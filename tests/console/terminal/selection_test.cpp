@@ -33,7 +33,9 @@ class SelectionTest : public testing::TerminalScreenTest {
     moveTo(toRow, toColumn);
     mouseSetButtons(0);
   }
-  static bool reversed(int row, int column) { return pixel((column - 1) * 8, (row - 1) * 16) == 15; }
+  static bool reversed(int row, int column) {
+    return pixel((column - 1) * 8, (row - 1) * 16) == 15;
+  }
   static std::string copied() { return backend().copiedText(); }
 };
 
