@@ -189,9 +189,23 @@ wait_until 10 "the screen did not settle after seq" top_rows
 live=$(top_rows)
 top_rows_are_not() { [ "$(top_rows)" != "$1" ]; }
 top_rows_are() { [ "$(top_rows)" = "$1" ]; }
+# While paged back, the place in the history shows over the top right corner (black on grey),
+# in the window only: a screenshot has the text under it.
+position_grey() {
+  convert "$1" -crop 96x19+544+0 -format %c histogram:info:- | grep -qi '#AAAAAA'
+}
+window_shows_position() { capture_window "$work/now.png" && position_grey "$work/now.png"; }
+window_shows_no_position() { capture_window "$work/now.png" && ! position_grey "$work/now.png"; }
+window_shows_no_position || fail "the place in the history shows at the live screen"
 xdotool mousemove --window "$window" 320 240 click 4 click 4
 wait_until 10 "the wheel up did not page the history at the prompt" top_rows_are_not "$live"
+wait_until 10 "the place in the history does not show while paged back" window_shows_position
+xdotool key F12
+wait_until 10 "F12 wrote no screenshot" test -f "$run/folder/zavo0001.png"
+sleep 1
+! position_grey "$run/folder/zavo0001.png" || fail "the place in the history is in the screenshot"
 xdotool click 5 click 5
 wait_until 10 "the wheel down did not give the live screen back" top_rows_are "$live"
+wait_until 10 "the place in the history stays at the live screen" window_shows_no_position
 
 echo "clipboard window test passed"

@@ -24,6 +24,7 @@
 #include "console/input/mouse.h"
 #include "console/pacing.h"
 #include "console/stop.h"
+#include "console/terminal/scrollback.h"
 #include "console/video/video.h"
 
 namespace zavo {
@@ -132,6 +133,7 @@ class SdlBackend : public Backend {
   bool pausedEvent(const SDL_Event& event, bool untilFocus);
   void makePausedLabel();
   void drawPausedLabel(const PictureBox& box);
+  void drawHistoryPosition(const PictureBox& box);
   void keepPlace();
   double soundClock();
   void openAudio();
@@ -148,6 +150,10 @@ class SdlBackend : public Backend {
   SDL_Texture* arrow_ = nullptr;
   SDL_Texture* pausedLabel_ = nullptr;
   int labelWidth_ = 0, labelHeight_ = 0;
+  // Where the history's view is, over the picture's top right corner while it is paged back.
+  SDL_Texture* positionLabel_ = nullptr;
+  std::string positionText_;
+  int positionWidth_ = 0;
   bool paused_ = false;  // the label over the picture, never in the frame buffer
   int pictureWidth_ = 0, pictureHeight_ = 0;
 
@@ -254,6 +260,7 @@ SdlBackend::~SdlBackend() {
   if (picture_) SDL_DestroyTexture(picture_);
   if (arrow_) SDL_DestroyTexture(arrow_);
   if (pausedLabel_) SDL_DestroyTexture(pausedLabel_);
+  if (positionLabel_) SDL_DestroyTexture(positionLabel_);
   SDL_DestroyRenderer(renderer_);
   SDL_DestroyWindow(window_);
   waker_.reset();
@@ -322,6 +329,7 @@ void SdlBackend::draw() {
     const SDL_Rect to{box.x, box.y, box.width, box.height};
     SDL_RenderCopy(renderer_, picture_, nullptr, &to);
   }
+  drawHistoryPosition(box);
   if (shownPointer_) drawPointer(box);
   if (paused_) drawPausedLabel(box);
   SDL_RenderPresent(renderer_);
@@ -737,25 +745,56 @@ bool SdlBackend::pausedEvent(const SDL_Event& event, bool untilFocus) {
 }
 
 // White on black, one texture made once.
+// A line of text in the 8x16 font, `margin` pixels of its paper round it.
+SDL_Texture* textLabel(SDL_Renderer* renderer, std::string_view text, int margin, Uint32 ink,
+                       Uint32 paper) {
+  const int length = static_cast<int>(text.size());
+  const int width = length * 8 + 2 * margin, height = 16 + 2 * margin;
+  SDL_Texture* label = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888,
+                                         SDL_TEXTUREACCESS_STATIC, width, height);
+  if (!label) return nullptr;
+  std::vector<Uint32> pixels(static_cast<size_t>(width) * height, paper);
+  for (int c = 0; c < length; ++c) {
+    const uint8_t* glyph = glyph8x16(static_cast<uint8_t>(text[size_t(c)]));
+    for (int row = 0; row < 16; ++row) {
+      for (int bit = 0; bit < 8; ++bit) {
+        if (!(glyph[row] & (0x80 >> bit))) continue;
+        const int x = margin + c * 8 + bit, y = margin + row;
+        pixels[static_cast<size_t>(y) * width + x] = ink;
+      }
+    }
+  }
+  SDL_UpdateTexture(label, nullptr, pixels.data(), width * 4);
+  return label;
+}
+
 void SdlBackend::makePausedLabel() {
   const int length = static_cast<int>(std::strlen(kPausedLabel));
   labelWidth_ = length * 8 + 2 * kLabelMargin;
   labelHeight_ = 16 + 2 * kLabelMargin;
-  pausedLabel_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC,
-                                   labelWidth_, labelHeight_);
-  if (!pausedLabel_) return;
-  std::vector<Uint32> pixels(static_cast<size_t>(labelWidth_) * labelHeight_, 0xFF000000u);
-  for (int c = 0; c < length; ++c) {
-    const uint8_t* glyph = glyph8x16(static_cast<uint8_t>(kPausedLabel[c]));
-    for (int row = 0; row < 16; ++row) {
-      for (int bit = 0; bit < 8; ++bit) {
-        if (!(glyph[row] & (0x80 >> bit))) continue;
-        const int x = kLabelMargin + c * 8 + bit, y = kLabelMargin + row;
-        pixels[static_cast<size_t>(y) * labelWidth_ + x] = 0xFFFFFFFFu;
-      }
-    }
+  pausedLabel_ = textLabel(renderer_, kPausedLabel, kLabelMargin, 0xFFFFFFFFu, 0xFF000000u);
+}
+
+// While the history is paged back: how far, over the top right corner of the picture, one text
+// row high at the picture's scale, drawn as the pointer is (never into the frame buffer, so
+// never in a screenshot or a film).
+void SdlBackend::drawHistoryPosition(const PictureBox& box) {
+  const std::string text = scrollbackPosition();
+  if (text.empty()) return;
+  if (text != positionText_ || !positionLabel_) {
+    if (positionLabel_) SDL_DestroyTexture(positionLabel_);
+    positionText_ = text;
+    positionWidth_ = static_cast<int>(text.size()) * 8;
+    // Black on the grey of the menu bar.
+    positionLabel_ = textLabel(renderer_, text, 0, 0xFF000000u, 0xFFAAAAAAu);
   }
-  SDL_UpdateTexture(pausedLabel_, nullptr, pixels.data(), labelWidth_ * 4);
+  if (!positionLabel_ || Vga.width <= 0 || Vga.height <= 0) return;
+  // One row of the mode's text cells, its characters a cell wide each.
+  const double across = double(box.width) / Vga.width, down = double(box.height) / Vga.height;
+  const int rowHeight = Vga.mode == 13 ? 8 : 16;
+  const int width = int(positionWidth_ * across), height = int(rowHeight * down);
+  const SDL_Rect to{box.x + box.width - width, box.y, width, height};
+  SDL_RenderCopy(renderer_, positionLabel_, nullptr, &to);
 }
 
 // In the middle of the picture, as many output pixels to a label pixel as the picture has to

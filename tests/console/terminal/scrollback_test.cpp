@@ -41,10 +41,13 @@ TEST_F(ScrollbackTest, PagesBackThroughWhatScrolledOffAndComesBack) {
   ASSERT_EQ(row(1), "272");
   ASSERT_EQ(historyLineCount(), 29u + 1u + 271u);
 
+  EXPECT_EQ(scrollbackPosition(), "") << "nothing to say at the live screen";
   key(kShiftPageUp);
   EXPECT_TRUE(scrollbackShown());
+  EXPECT_EQ(scrollbackPosition(), "[30/301]");
   for (int r = 1; r <= 30; ++r) EXPECT_EQ(row(r), std::to_string(241 + r)) << "row " << r;
   for (int page = 0; page < 10; ++page) key(kShiftPageUp);
+  EXPECT_EQ(scrollbackPosition(), "[301/301]") << "at the top";
   // At the top: the blank rows, then the prompt, read back from the screen it was on.
   EXPECT_EQ(row(29), "");
   EXPECT_EQ(row(30), "C:\\>seq 1 300");
@@ -57,6 +60,7 @@ TEST_F(ScrollbackTest, PagesBackThroughWhatScrolledOffAndComesBack) {
   // Any other key gives the live screen back, as the program left it.
   terminalKey("x");
   EXPECT_FALSE(scrollbackShown());
+  EXPECT_EQ(scrollbackPosition(), "");
   EXPECT_EQ(row(1), "277");
   EXPECT_EQ(row(29), "305");
 
