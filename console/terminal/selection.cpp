@@ -63,9 +63,14 @@ Cell last() {
   return before(Selection.head, Selection.anchor) ? Selection.anchor : Selection.head;
 }
 
+// Mode 0 shows its visible page, which a program may draw behind (into the active one).
+TextCell& shownTextCell(int row, int column) {
+  return Vga.pages[Vga.visiblePage][size_t(row) * kTextPageColumns + column];
+}
+
 void reverseCell(int row, int column) {
   if (Vga.mode == 0) {
-    Vga.pages[Vga.activePage][size_t(row) * kTextPageColumns + column].attribute ^= 0x77;
+    shownTextCell(row, column).attribute ^= 0x77;
     return;
   }
   const int height = cellHeight();
@@ -116,7 +121,8 @@ void appendUtf8(std::string& text, char32_t point) {
 }
 
 void appendShownCell(std::string& text, int row, int column) {
-  const uint8_t code = historyCellOfScreen(row, column).character;
+  const uint8_t code = Vga.mode == 0 ? shownTextCell(row, column).character
+                                     : historyCellOfScreen(row, column).character;
   appendUtf8(text, code == ' ' || code == 0 ? U' ' : unicodeOfCodePage437(code));
 }
 
@@ -167,9 +173,10 @@ void chooseLine(Cell at) {
   Selection.head = {at.row, Vga.textColumns - 1};
 }
 
+// The driver's position is in 640x480 whatever the mode: its cells are a share of that.
 Cell cellAt(int x, int y) {
-  return {std::clamp(y / cellHeight(), 0, std::max(Vga.textRows - 1, 0)),
-          std::clamp(x / 8, 0, std::max(Vga.textColumns - 1, 0))};
+  return {std::clamp(y * Vga.textRows / 480, 0, std::max(Vga.textRows - 1, 0)),
+          std::clamp(x * Vga.textColumns / 640, 0, std::max(Vga.textColumns - 1, 0))};
 }
 
 int countClick(Cell at) {

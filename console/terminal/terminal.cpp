@@ -532,9 +532,10 @@ void reportMouse(VTermPos at, int buttons, int wheel) {
   Terminal.reportedButtons = buttons;
 }
 
+// The driver's position is in 640x480 whatever the mode (80x25 cells are 8 by 19.2 of it).
 VTermPos cellAt(int x, int y) {
-  return {std::clamp(y / cellHeight(), 0, Terminal.rows - 1),
-          std::clamp(x / 8, 0, Terminal.columns - 1)};
+  return {std::clamp(y * Terminal.rows / 480, 0, Terminal.rows - 1),
+          std::clamp(x * Terminal.columns / 640, 0, Terminal.columns - 1)};
 }
 
 // The wheel over a full-screen program that did not ask for the mouse: the cursor keys, so
