@@ -102,30 +102,6 @@ void toggle() {
   ++Vga.frameVersion;
 }
 
-void appendUtf8(std::string& text, char32_t point) {
-  if (point < 0x80) {
-    text += char(point);
-  } else if (point < 0x800) {
-    text += char(0xC0 | (point >> 6));
-    text += char(0x80 | (point & 0x3F));
-  } else if (point < 0x10000) {
-    text += char(0xE0 | (point >> 12));
-    text += char(0x80 | ((point >> 6) & 0x3F));
-    text += char(0x80 | (point & 0x3F));
-  } else {
-    text += char(0xF0 | (point >> 18));
-    text += char(0x80 | ((point >> 12) & 0x3F));
-    text += char(0x80 | ((point >> 6) & 0x3F));
-    text += char(0x80 | (point & 0x3F));
-  }
-}
-
-void appendShownCell(std::string& text, int row, int column) {
-  const uint8_t code = Vga.mode == 0 ? shownTextCell(row, column).character
-                                     : historyCellOfScreen(row, column).character;
-  appendUtf8(text, code == ' ' || code == 0 ? U' ' : unicodeOfCodePage437(code));
-}
-
 // The text of a cell; read while the selection is hidden, so that reversed cells read right.
 std::string cellText(int row, int column) {
   std::string text;
@@ -237,6 +213,30 @@ void release() {
 }
 
 }  // namespace
+
+void appendUtf8(std::string& text, char32_t point) {
+  if (point < 0x80) {
+    text += char(point);
+  } else if (point < 0x800) {
+    text += char(0xC0 | (point >> 6));
+    text += char(0x80 | (point & 0x3F));
+  } else if (point < 0x10000) {
+    text += char(0xE0 | (point >> 12));
+    text += char(0x80 | ((point >> 6) & 0x3F));
+    text += char(0x80 | (point & 0x3F));
+  } else {
+    text += char(0xF0 | (point >> 18));
+    text += char(0x80 | ((point >> 12) & 0x3F));
+    text += char(0x80 | ((point >> 6) & 0x3F));
+    text += char(0x80 | (point & 0x3F));
+  }
+}
+
+void appendShownCell(std::string& text, int row, int column) {
+  const uint8_t code = Vga.mode == 0 ? shownTextCell(row, column).character
+                                     : historyCellOfScreen(row, column).character;
+  appendUtf8(text, code == ' ' || code == 0 ? U' ' : unicodeOfCodePage437(code));
+}
 
 void setCellTextReader(CellTextReader reader) {
   Selection.reader = reader;

@@ -18,6 +18,10 @@ namespace zavo {
 // it the PC character that the cell shows is taken.
 using CellTextReader = void (*)(std::string& text, int row, int column);
 void setCellTextReader(CellTextReader reader);
+// The PC character a cell shows (rows and columns from 0; mode 0's page on view, or the pixels
+// read back by the font), as UTF-8.
+void appendShownCell(std::string& text, int row, int column);
+void appendUtf8(std::string& text, char32_t point);
 
 // The mouse driver's position in pixels and its buttons (bit 0 the left one); Shift is the
 // driver's, the clock the backend's. Only the left button selects.

@@ -460,51 +460,12 @@ void showMark() {
 
 // ---- Selection (selection.h): the text of a cell for a copy.
 
-// A cell the program never drew shows what was there before: read back from the text page, or
-// from the pixels by the font (lit: not the colour of the cell's top left corner).
-uint8_t shownCharacter(int row, int column) {
-  if (Vga.mode == 0)
-    return Vga.pages[Vga.activePage][size_t(row) * kTextPageColumns + column].character;
-  const int height = cellHeight();
-  uint8_t lit[16] = {};
-  const uint8_t* corner = Vga.pixels + size_t(row * height) * Vga.width + size_t(column) * 8;
-  for (int y = 0; y < height; ++y) {
-    const uint8_t* line = corner + size_t(y) * Vga.width;
-    for (int x = 0; x < 8; ++x)
-      if (line[x] != corner[0]) lit[y] |= uint8_t(0x80 >> x);
-  }
-  for (int code = 1; code < 256; ++code) {
-    const uint8_t* glyph = Vga.mode == 13 ? glyph8x8(uint8_t(code)) : glyph8x16(uint8_t(code));
-    if (std::memcmp(glyph, lit, size_t(height)) == 0) return uint8_t(code);
-  }
-  return ' ';
-}
-
-void appendUtf8(std::string& text, char32_t point) {
-  if (point < 0x80) {
-    text += char(point);
-  } else if (point < 0x800) {
-    text += char(0xC0 | (point >> 6));
-    text += char(0x80 | (point & 0x3F));
-  } else if (point < 0x10000) {
-    text += char(0xE0 | (point >> 12));
-    text += char(0x80 | ((point >> 6) & 0x3F));
-    text += char(0x80 | (point & 0x3F));
-  } else {
-    text += char(0xF0 | (point >> 18));
-    text += char(0x80 | ((point >> 12) & 0x3F));
-    text += char(0x80 | ((point >> 6) & 0x3F));
-    text += char(0x80 | (point & 0x3F));
-  }
-}
-
 // A selected cell's text: what the program printed there as it printed it (the character with
 // its combining marks; nothing for the right half of a wide one, a blank for an erased cell),
 // or, in a cell it never drew, the PC character shown.
 void appendSelectedCell(std::string& text, int row, int column) {
   if (!Terminal.alternate && untouchedAt(row, column)) {
-    const uint8_t code = shownCharacter(row, column);
-    appendUtf8(text, code == ' ' ? U' ' : unicodeOfCodePage437(code));
+    appendShownCell(text, row, column);
     return;
   }
   VTermScreenCell cell;
