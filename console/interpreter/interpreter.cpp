@@ -199,6 +199,11 @@ bool takeKeyAtPrompt(std::string_view key) {
   return false;
 }
 
+// The wheel while a selection is dragged would page the history under it.
+void wheelAtPrompt(int steps) {
+  if (!selectionDragging()) wheelScrollback(steps);
+}
+
 // The terminal's history is the interpreter's: what its programs printed, and what it printed
 // itself that scrolled off the top of the screen, can be paged back to at its prompt until it
 // ends. An interpreter started inside another shares the outer one's.
@@ -208,7 +213,7 @@ struct HistoryKept {
     if (!outermost) return;
     clearScrollback();
     PageKeys.take = takeKeyAtPrompt;
-    PageKeys.wheel = wheelScrollback;
+    PageKeys.wheel = wheelAtPrompt;
     PageKeys.pressed = leaveScrollback;
     PageKeys.mouse = selectWithMouse;
     ScrollWatch.topRowLeaving = pushTopRow;
