@@ -66,10 +66,11 @@ struct TerminalState {
   bool pasting = false;  // a bracketed paste has begun (libvterm sends the brackets if asked)
   int mouseMode = VTERM_PROP_MOUSE_NONE;  // what the program asked the mouse to report
   int reportedButtons = 0;                // the driver's buttons as last reported
-  int pushedSinceDrawn = 0;               // lines into the history since damage was last drawn
-  bool drawDue = false;                   // output fed that is not drawn yet
-  PlainModes modes;                       // whether plain text may take the short way (flood.h)
-  bool floods = true;  // it may (off to compare with the emulation reading everything)
+
+  int pushedSinceDrawn = 0;  // lines into the history since damage was last drawn
+  bool drawDue = false;      // output fed that is not drawn yet
+  PlainModes modes;          // whether plain text may take the short way (flood.h)
+  bool floods = true;        // it may (off to compare with the emulation reading everything)
   FloodPlan plan;
 };
 
@@ -565,6 +566,7 @@ void writeTranscript(std::string_view bytes) {
 void resetTerminal() {
   if (Terminal.vt) vterm_free(Terminal.vt);
   if (Mouse.listener == mouseChanged) Mouse.listener = nullptr;
+  setCellTextReader(nullptr);
   Terminal = TerminalState{};
 }
 
