@@ -169,8 +169,8 @@ void press(Cell at) {
   // Shift+click: the end nearer the click goes there; the other stays where it is.
   if (Mouse.shift && Selection.active) {
     hideSelection();
-    if (before(at, first()) ||
-        (!before(last(), at) && std::abs(at.row - first().row) < std::abs(at.row - last().row))) {
+    const auto index = [](Cell cell) { return cell.row * Vga.textColumns + cell.column; };
+    if (index(at) - index(first()) < index(last()) - index(at)) {
       Selection.anchor = last();
     } else {
       Selection.anchor = first();

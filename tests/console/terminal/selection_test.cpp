@@ -88,6 +88,9 @@ TEST_F(SelectionTest, ShiftClickMovesTheNearerEnd) {
   EXPECT_EQ(copied(), "cond line\nthird");
   clickAt(1, 7);  // before the start: the start moves, the end stays
   EXPECT_EQ(copied(), "line of text\nsecond line\nthird");
+  clickAt(1, 9);  // inside, nearer the start
+  EXPECT_EQ(copied(), "ne of text\nsecond line\nthird");
+  clickAt(1, 7);
   Mouse.shift = false;
   EXPECT_TRUE(reversed(1, 7));
   EXPECT_FALSE(reversed(1, 6));
