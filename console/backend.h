@@ -47,8 +47,8 @@ class Backend {
   // False where there is no host to start programs on (a web page): the command interpreter
   // then knows only its built-in commands.
   virtual bool runsHostPrograms() const { return true; }
-  // The host's clipboard: text selected on the terminal goes there (UTF-8). Headless keeps
-  // it for itself.
+  // Text selected on the screen (UTF-8): the window makes it the X selection and the
+  // clipboard's. Headless keeps it for itself.
   virtual void copyText(std::string_view text) { copied_ = text; }
   const std::string& copiedText() const { return copied_; }
 

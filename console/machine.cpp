@@ -13,6 +13,7 @@
 #include "console/services.h"
 #include "console/stop.h"
 #include "console/terminal/scrollback.h"
+#include "console/terminal/selection.h"
 #include "console/transcript.h"
 
 namespace zavo {
@@ -29,6 +30,7 @@ void resetMachine() {
   resetDrives();
   resetStop();
   resetScrollback();
+  resetSelection();
   PageKeys = {};
   ScrollWatch = {};
 }

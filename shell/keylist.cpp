@@ -32,18 +32,26 @@ constexpr KeyUse kKeyUses[] = {
      "its terminal), Alt+X the extended code 45."},
     {"Shift+PgUp, Shift+PgDn",
      "At the Command Prompt and while a host program runs, page back and forth through the "
-     "lines that scrolled off the top of the screen (--scrollback), a screenful a step; paging "
-     "down to the bottom, any other key or a mouse button gives the live screen back."},
+     "lines that scrolled off the top of the screen (--scrollback), a screenful a step; the "
+     "window shows where, as [120/3000], over its top right corner. Paging down to the bottom, "
+     "any other key or a mouse button gives the live screen back."},
     {"Wheel",
      "Pages the same history, three lines a step; a program that turned on mouse reports gets "
-     "the wheel instead, unless Shift is held."},
+     "the wheel instead, unless Shift is held. On the screen of a full-screen program that did "
+     "not (less, man), a step is three cursor keys (alternate-scroll in the config file)."},
     {"Drag with the left button",
-     "Select a host program's text, shown reversed; letting go copies it as UTF-8, and a click "
-     "alone takes the selection away. Over a program that takes the mouse, hold Shift."},
-    {"Shift+Insert, Ctrl+Shift+V, middle button",
+     "Select text at the Command Prompt, over a host program or on the Text Viewer's page, shown "
+     "reversed; it is the X selection at once, and letting go copies it to the clipboard as "
+     "UTF-8. A click alone takes the selection away. Over a program that takes the mouse, hold "
+     "Shift."},
+    {"Double click, triple click, Shift+click",
+     "Select a word, or a whole line; Shift+click moves the nearer end of the selection to the "
+     "pointer."},
+    {"Shift+Insert, Ctrl+Shift+V",
      "Paste the host clipboard wherever the program reads keys: a host program, the Command "
      "Prompt, the Scripter's INPUT, the desktop's prompts. A paste types no control key: its "
      "line ends are Enter and its tabs Tab."},
+    {"The middle button", "Paste the X selection (what was last selected here or elsewhere)."},
 };
 
 constexpr int kKeysColumn = 6;

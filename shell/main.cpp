@@ -21,6 +21,7 @@
 #include "console/pacing.h"
 #include "console/services.h"
 #include "console/stop.h"
+#include "console/terminal/terminal.h"
 #include "console/transcript.h"
 #include "console/video/films.h"
 #include "console/video/video.h"
@@ -144,6 +145,7 @@ std::optional<int> readOptions(int argc, char** argv, Run& run) {
   zavo::resetProgramState();
   if (!run.options.contact.empty()) zavo::Settings.contact = run.options.contact;
   zavo::setScrollbackLines(run.options.scrollback);
+  zavo::setAlternateScroll(run.options.alternateScroll);
   std::error_code error;
   run.startFolder = fs::current_path(error);
   if (error) {

@@ -280,6 +280,7 @@ std::string configText(const Options& s, const std::string& where) {
   text += "screenshot-scale=" + std::to_string(s.screenshotScale) + "\n";
   text += "speed=" + (s.speed.empty() ? std::to_string(kDefaultSpeed) : s.speed) + "\n";
   text += "scrollback=" + std::to_string(s.scrollback) + "\n";
+  text += std::string("alternate-scroll=") + (s.alternateScroll ? "true" : "false") + "\n";
   text += "contact=" + quotedForConfig(s.contact.empty() ? DesktopSettings{}.contact : s.contact) +
           "\n";
   if (s.drives.empty()) {
@@ -384,6 +385,9 @@ CLI::Option* defineOptions(CLI::App& app, Options& o, bool& writeConfig) {
       ->type_name("N")
       ->check(CLI::Range(0, kMaxScrollbackLines))
       ->check(configCheck(scrollbackProblem));
+  app.add_flag("--alternate-scroll,!--no-alternate-scroll", o.alternateScroll,
+               "the wheel sends the cursor keys in full-screen programs that do not take the "
+               "mouse (default on)");
   app.add_flag("--fullscreen", o.fullscreen, "start in full screen (Alt+Enter toggles)");
   app.add_flag("--integer-scaling", o.integerScaling, "scale the picture by whole numbers only");
   app.add_option("--volume", o.volume, "the window's sound level, 0 to 100 (default 100)")

@@ -26,6 +26,7 @@ struct Options {
   bool fullscreen = false, integerScaling = false;
   int volume = 100, screenshotScale = 1;
   bool mute = false, pauseOnFocusLoss = false;
+  bool alternateScroll = true;  // the wheel as cursor keys in full-screen programs
   std::string screenshotDir;
   // The command line itself asks for a scale or full screen: the window's kept place gives way.
   bool placeGiven = false;

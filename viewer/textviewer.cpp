@@ -9,6 +9,8 @@
 #include "console/display/vga.h"
 #include "console/dos/files.h"
 #include "console/input/keyboard.h"
+#include "console/input/mouse.h"
+#include "console/terminal/selection.h"
 #include "desktop/windows.h"
 #include "viewer/linetable.h"
 #include "viewer/viewer.h"
@@ -71,6 +73,23 @@ std::string waitForKey() {
   return key;
 }
 
+void selectOnPage(int x, int y, int buttons, int wheel) {
+  if (wheel == 0) selectWithMouse(x, y, buttons);
+}
+
+// While the viewer shows a page its text is chosen with the mouse as a terminal's is; a key
+// redraws the page, and the selection goes with it.
+struct PageSelection {
+  MouseListener before = Mouse.listener;
+  PageSelection() { Mouse.listener = selectOnPage; }
+  ~PageSelection() {
+    dropSelection();
+    Mouse.listener = before;
+  }
+  PageSelection(const PageSelection&) = delete;
+  PageSelection& operator=(const PageSelection&) = delete;
+};
+
 }  // namespace
 
 void viewTextFile() {
@@ -78,9 +97,11 @@ void viewTextFile() {
   LineTable table = readWholeFile(askFileName());
   int64_t topLine = 1;
   setScreenMode(0, 1, 0);
+  PageSelection selection;
   for (;;) {
     showPage(table, topLine);
     std::string key = waitForKey();
+    dropSelection();
     // Only the last character counts: the arrows end in "H" (up) and "P" (down), and so do the
     // typed capitals.
     if (key.back() == 'H' && topLine != 1) --topLine;

@@ -117,17 +117,19 @@ std::string waitForKey() {
 // The buttons the line editor's listener last heard: a move with a button held is no press.
 int HeardButtons = 0;
 
-void mouseAtLineEditor(int, int, int buttons, int wheel) {
+void mouseAtLineEditor(int x, int y, int buttons, int wheel) {
   if (wheel != 0 && PageKeys.wheel) PageKeys.wheel(wheel);
   if ((buttons & ~HeardButtons) != 0 && PageKeys.pressed) PageKeys.pressed();
   HeardButtons = buttons;
+  if (wheel == 0 && PageKeys.mouse) PageKeys.mouse(x, y, buttons);
 }
 
-// While the line editor runs, the wheel goes to PageKeys.wheel as it turns and a press to
-// PageKeys.pressed, in their order among the keys. The driver hears them only at the editor's
-// polls, so that what they draw never meets the editor's echo.
+// While the line editor runs, the wheel goes to PageKeys.wheel as it turns, a press to
+// PageKeys.pressed and every move and button to PageKeys.mouse, in their order among the keys. The
+// driver hears them only at the editor's polls, so that what they draw never meets the editor's
+// echo.
 struct MouseHeard {
-  bool hearing = (PageKeys.wheel || PageKeys.pressed) && !Mouse.listener;
+  bool hearing = (PageKeys.wheel || PageKeys.pressed || PageKeys.mouse) && !Mouse.listener;
   MouseHeard() {
     HeardButtons = Mouse.buttons;
     if (hearing) Mouse.listener = mouseAtLineEditor;
@@ -141,6 +143,17 @@ struct MouseHeard {
 
 // The answer of the line editor as a text field, or nothing when it must be asked again:
 // a comma outside double quotes, or something after the closing quote.
+// A command line's own quotes (python3 -c "print(1, 2)") keep their commas: only a comma
+// outside every pair of double quotes separates answers.
+bool hasCommaOutsideQuotes(std::string_view text) {
+  bool quoted = false;
+  for (char c : text) {
+    if (c == '"') quoted = !quoted;
+    if (c == ',' && !quoted) return true;
+  }
+  return false;
+}
+
 std::optional<std::string> fieldOf(std::string_view line) {
   std::string_view answer = trimBlanks(line);
   if (!answer.empty() && answer.front() == '"') {
@@ -150,7 +163,7 @@ std::optional<std::string> fieldOf(std::string_view line) {
     if (!trimBlanks(inside.substr(close + 1)).empty()) return std::nullopt;
     return std::string(inside.substr(0, close));
   }
-  if (answer.find(',') != std::string_view::npos) return std::nullopt;
+  if (hasCommaOutsideQuotes(answer)) return std::nullopt;
   return std::string(answer);
 }
 

@@ -1,7 +1,8 @@
 // The keys the line editor lets a group above it take first, and the mouse's wheel and buttons
 // while it waits: the terminal's history pages back with Shift+PgUp and Shift+PgDn and the wheel
 // at the interpreter's prompt too, after its programs ended, and a button gives the live screen
-// back there as it does while a program runs. A group above installs itself here, so
+// back there as it does while a program runs, and the text on the screen is selected there as
+// it is over a program's. A group above installs itself here, so
 // that input/ includes nothing above it.
 #pragma once
 
@@ -17,6 +18,9 @@ struct LineEditorKeys {
   void (*wheel)(int steps) = nullptr;
   // A mouse button went down, at the same times.
   void (*pressed)() = nullptr;
+  // The pointer moved or a button changed, at the same times, after `pressed`: the selection
+  // of the text on the screen.
+  void (*mouse)(int x, int y, int buttons) = nullptr;
 };
 
 // The taker in use; an empty one takes nothing.

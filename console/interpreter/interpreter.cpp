@@ -22,6 +22,7 @@
 #include "console/interpreter/hostprogram.h"
 #include "console/interpreter/interpreter_internal.h"
 #include "console/terminal/scrollback.h"
+#include "console/terminal/selection.h"
 #include "console/terminal/session.h"
 
 namespace zavo {
@@ -190,6 +191,19 @@ void pushTopRow() {
   pushScreenRow(0);
 }
 
+// A key at the prompt may change the text under the selection (the echo, a line scrolling by):
+// the selection goes, what it copied stays. The history's page keys keep it under the view.
+bool takeKeyAtPrompt(std::string_view key) {
+  if (takeScrollbackKey(key)) return true;
+  dropSelection();
+  return false;
+}
+
+// The wheel while a selection is dragged would page the history under it.
+void wheelAtPrompt(int steps) {
+  if (!selectionDragging()) wheelScrollback(steps);
+}
+
 // The terminal's history is the interpreter's: what its programs printed, and what it printed
 // itself that scrolled off the top of the screen, can be paged back to at its prompt until it
 // ends. An interpreter started inside another shares the outer one's.
@@ -198,15 +212,17 @@ struct HistoryKept {
   HistoryKept() {
     if (!outermost) return;
     clearScrollback();
-    PageKeys.take = takeScrollbackKey;
-    PageKeys.wheel = wheelScrollback;
+    PageKeys.take = takeKeyAtPrompt;
+    PageKeys.wheel = wheelAtPrompt;
     PageKeys.pressed = leaveScrollback;
+    PageKeys.mouse = selectWithMouse;
     ScrollWatch.topRowLeaving = pushTopRow;
   }
   HistoryKept(const HistoryKept&) = delete;
   HistoryKept& operator=(const HistoryKept&) = delete;
   ~HistoryKept() {
     if (!outermost) return;
+    dropSelection();
     PageKeys = {};
     ScrollWatch.topRowLeaving = nullptr;
     clearScrollback();

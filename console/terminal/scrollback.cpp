@@ -337,6 +337,12 @@ size_t scrollbackOffset() {
   return Scrollback.shown ? Scrollback.offset : 0;
 }
 
+std::string scrollbackPosition() {
+  if (!Scrollback.shown) return {};
+  return "[" + std::to_string(std::min(Scrollback.offset, Scrollback.count)) + "/" +
+         std::to_string(Scrollback.count) + "]";
+}
+
 void leaveScrollback() {
   if (!Scrollback.shown) return;
   if (!Scrollback.drawing) restoreLive();

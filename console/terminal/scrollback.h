@@ -11,6 +11,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 namespace zavo {
@@ -68,6 +69,9 @@ bool scrollbackShown();
 size_t scrollbackOffset();
 // The live screen back as it is now.
 void leaveScrollback();
+// Where the view is while it is shown, for the window to show over the picture: the lines it
+// is paged back and the lines kept, as "[120/3000]"; empty at the live screen.
+std::string scrollbackPosition();
 
 // Around drawing into the live screen while the view is shown: the live screen comes out of its
 // keeping, and goes back with the view drawn again, the view kept on the same lines.

@@ -17,6 +17,8 @@
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <cstring>
+#include <string>
 #include <string_view>
 #include <utility>
 
@@ -138,6 +140,7 @@ struct Child {
   int programSide = -1;       // its other side, held to take back what the program left unread
   bool outputOpen = true;
   bool ended = false;
+  int status = 0;        // as waitpid gave it, once ended
   double killAt = 0;     // after Ctrl+Break: when the grace is over
   double lastInput = 0;  // when keys were last sent
 
@@ -155,11 +158,12 @@ struct Child {
 
   bool reap(bool wait) {
     if (ended) return true;
-    int status = 0;
+    int reported = 0;
     pid_t done;
     do {
-      done = ::waitpid(pid, &status, wait ? 0 : WNOHANG);
+      done = ::waitpid(pid, &reported, wait ? 0 : WNOHANG);
     } while (done < 0 && errno == EINTR);
+    if (done == pid) status = reported;
     if (done == pid || done < 0) ended = true;
     return ended;
   }
@@ -312,6 +316,26 @@ struct WakeOnOutput {
   WakeOnOutput& operator=(const WakeOnOutput&) = delete;
 };
 
+// A program a signal ended leaves a line as a shell's would, on a line of its own; an
+// interrupt (Ctrl+C, Ctrl+Break) and a broken pipe say nothing there either. A status other than
+// 0 stays as silent as DOS's errorlevel was.
+std::string endOfProgramLine(int status) {
+  if (!WIFSIGNALED(status)) return {};
+  const int signal = WTERMSIG(status);
+  if (signal == SIGINT || signal == SIGPIPE) return {};
+  const char* name = sigdescr_np(signal);
+  std::string line = std::string(name ? name : "Signal") + " (signal " + std::to_string(signal);
+  if (WCOREDUMP(status)) line += ", core dumped";
+  return line + ")";
+}
+
+void sayHowItEnded(int status) {
+  const std::string line = endOfProgramLine(status);
+  if (line.empty()) return;
+  // The line is left open, as a program's last line is: the interpreter ends it.
+  terminalOutput((terminalCursorColumn() == 0 ? "" : "\r\n") + line);
+}
+
 struct TerminalOpened {
   TerminalOpened(ToProgram toProgram, ToProgram answers) {
     openTerminal(std::move(toProgram), std::move(answers));
@@ -415,6 +439,7 @@ int runHostProgram(const fs::path& program, const std::vector<std::string>& argu
   // What it left running in the background ends with it.
   endDescendants(child.others, kStopGraceSeconds);
   returnUnreadKeys(child, pending);
+  sayHowItEnded(child.status);
   backend().present();
   return 0;
 }

@@ -27,22 +27,13 @@
 #include "console/terminal/flood.h"
 #include "console/terminal/guard.h"
 #include "console/terminal/scrollback.h"
+#include "console/terminal/selection.h"
 #include "console/terminal/terminal_keys.h"
 #include "console/transcript.h"
 
 namespace zavo {
 
 namespace {
-
-// A stretch of the screen chosen with the mouse, from the anchor (where the button went down)
-// to the head (where it is now), in reading order; shown reversed.
-struct Selection {
-  bool active = false;    // there is one (shown while the screen is not being drawn)
-  bool dragging = false;  // the left button is still down
-  bool moved = false;     // the head left the anchor's cell: a drag, not a click
-  bool shown = false;     // its cells are reversed on the screen now
-  VTermPos anchor{0, 0}, head{0, 0};
-};
 
 enum class Flushing {
   none,
@@ -89,7 +80,7 @@ struct TerminalState {
   bool pasting = false;  // a bracketed paste has begun (libvterm sends the brackets if asked)
   int mouseMode = VTERM_PROP_MOUSE_NONE;  // what the program asked the mouse to report
   int reportedButtons = 0;                // the driver's buttons as last reported
-  Selection selection;
+
   int pushedSinceDrawn = 0;  // lines into the history since damage was last drawn
   bool drawDue = false;      // output fed that is not drawn yet
   PlainModes modes;          // whether plain text may take the short way (flood.h)
@@ -103,6 +94,10 @@ struct TerminalState {
   std::vector<std::vector<HistoryCell>> rightHalves;
   Charsets charsets;
 };
+
+// The wheel sends the cursor keys on the alternate screen of a program that did not ask for the
+// mouse, as the host's terminals do; kept across terminals, set from the options.
+bool AlternateScroll = true;
 
 TerminalState Terminal;
 
@@ -462,6 +457,8 @@ int moveRect(VTermRect dest, VTermRect src, void*) {
   Terminal.pushedSinceDrawn = 0;
   moveTextCells(dest.start_row + 1, dest.start_col + 1, src.start_row + 1, src.start_col + 1, rows,
                 columns);
+  if (src.start_col == 0 && src.end_col == Terminal.columns)
+    selectionRowsMoved(src.start_row, src.end_row, dest.start_row);
   if (!Terminal.alternate) {
     // The flags move as the cells do, in the order that reads each before it is replaced.
     std::vector<uint8_t> moved(size_t(rows) * columns);
@@ -702,98 +699,14 @@ void showMark() {
   ++Vga.frameVersion;
 }
 
-// ---- Selection: the cells reversed in place (their colours inverted, which undone is the
-// same change again), so that nothing needs to be redrawn when it goes; it goes before each
-// piece of output and comes back after it, as the cursor mark does.
-
-bool before(VTermPos a, VTermPos b) {
-  return a.row < b.row || (a.row == b.row && a.col < b.col);
-}
-
-template <typename EachCell>
-void forSelectedCells(EachCell each) {
-  const Selection& selection = Terminal.selection;
-  const VTermPos from =
-      before(selection.head, selection.anchor) ? selection.head : selection.anchor;
-  const VTermPos to = before(selection.head, selection.anchor) ? selection.anchor : selection.head;
-  for (int row = from.row; row <= to.row; ++row) {
-    const int first = row == from.row ? from.col : 0;
-    const int last = row == to.row ? to.col : Terminal.columns - 1;
-    for (int column = first; column <= last; ++column) each(row, column, column == last);
-  }
-}
-
-void reverseCell(int row, int column) {
-  if (Vga.mode == 0) {
-    Vga.pages[Vga.activePage][size_t(row) * kTextPageColumns + column].attribute ^= 0x77;
-    return;
-  }
-  const int height = cellHeight();
-  for (int y = 0; y < height; ++y) {
-    uint8_t* line = Vga.pixels + size_t(row * height + y) * Vga.width + size_t(column) * 8;
-    for (int x = 0; x < 8; ++x) line[x] ^= 0x0F;
-  }
-}
-
-void toggleSelection() {
-  forSelectedCells([](int row, int column, bool) { reverseCell(row, column); });
-  Terminal.selection.shown = !Terminal.selection.shown;
-  ++Vga.frameVersion;
-}
-
-void hideSelection() {
-  if (Terminal.selection.shown) toggleSelection();
-}
-
-void showSelection() {
-  if (Terminal.selection.active && !Terminal.selection.shown) toggleSelection();
-}
-
-// A cell the program never drew shows what was there before: read back from the text page, or
-// from the pixels by the font (lit: not the colour of the cell's top left corner).
-uint8_t shownCharacter(int row, int column) {
-  if (Vga.mode == 0)
-    return Vga.pages[Vga.activePage][size_t(row) * kTextPageColumns + column].character;
-  const int height = cellHeight();
-  uint8_t lit[16] = {};
-  const uint8_t* corner = Vga.pixels + size_t(row * height) * Vga.width + size_t(column) * 8;
-  for (int y = 0; y < height; ++y) {
-    const uint8_t* line = corner + size_t(y) * Vga.width;
-    for (int x = 0; x < 8; ++x)
-      if (line[x] != corner[0]) lit[y] |= uint8_t(0x80 >> x);
-  }
-  for (int code = 1; code < 256; ++code) {
-    const uint8_t* glyph = Vga.mode == 13 ? glyph8x8(uint8_t(code)) : glyph8x16(uint8_t(code));
-    if (std::memcmp(glyph, lit, size_t(height)) == 0) return uint8_t(code);
-  }
-  return ' ';
-}
-
-void appendUtf8(std::string& text, char32_t point) {
-  if (point < 0x80) {
-    text += char(point);
-  } else if (point < 0x800) {
-    text += char(0xC0 | (point >> 6));
-    text += char(0x80 | (point & 0x3F));
-  } else if (point < 0x10000) {
-    text += char(0xE0 | (point >> 12));
-    text += char(0x80 | ((point >> 6) & 0x3F));
-    text += char(0x80 | (point & 0x3F));
-  } else {
-    text += char(0xF0 | (point >> 18));
-    text += char(0x80 | ((point >> 12) & 0x3F));
-    text += char(0x80 | ((point >> 6) & 0x3F));
-    text += char(0x80 | (point & 0x3F));
-  }
-}
+// ---- Selection (selection.h): the text of a cell for a copy.
 
 // A selected cell's text: what the program printed there as it printed it (the character with
 // its combining marks; nothing for the right half of a wide one, a blank for an erased cell),
 // or, in a cell it never drew, the PC character shown.
 void appendSelectedCell(std::string& text, int row, int column) {
   if (!Terminal.alternate && untouchedAt(row, column)) {
-    const uint8_t code = shownCharacter(row, column);
-    appendUtf8(text, code == ' ' ? U' ' : unicodeOfCodePage437(code));
+    appendShownCell(text, row, column);
     return;
   }
   VTermScreenCell cell;
@@ -805,67 +718,6 @@ void appendSelectedCell(std::string& text, int row, int column) {
   }
   for (int n = 0; n < VTERM_MAX_CHARS_PER_CELL && cell.chars[n] != 0; ++n)
     if (cell.chars[n] <= 0x10FFFF) appendUtf8(text, cell.chars[n]);
-}
-
-// The selected text as the host's (UTF-8): each row without its trailing blanks, the rows
-// joined by line ends.
-std::string selectedText() {
-  std::string text, row;
-  forSelectedCells([&](int r, int column, bool lastOfRow) {
-    appendSelectedCell(row, r, column);
-    if (!lastOfRow) return;
-    while (!row.empty() && row.back() == ' ') row.pop_back();
-    text += row;
-    row.clear();
-    if (r != (before(Terminal.selection.head, Terminal.selection.anchor)
-                  ? Terminal.selection.anchor.row
-                  : Terminal.selection.head.row))
-      text += '\n';
-  });
-  return text;
-}
-
-VTermPos cellAt(int x, int y) {
-  return {std::clamp(y / cellHeight(), 0, Terminal.rows - 1),
-          std::clamp(x / 8, 0, Terminal.columns - 1)};
-}
-
-// The left button selects: down starts a selection (the old one goes), moving drags its end,
-// up copies what it covers to the host's clipboard.
-void selectWithMouse(VTermPos at, int buttons) {
-  Selection& selection = Terminal.selection;
-  const bool left = (buttons & 1) != 0;
-  if (left && !selection.dragging) {
-    hideMark();
-    hideSelection();
-    selection = Selection{true, true, false, false, at, at};
-    showSelection();
-    showMark();
-    return;
-  }
-  if (!selection.dragging) return;
-  if (at.row != selection.head.row || at.col != selection.head.col) {
-    hideMark();
-    hideSelection();
-    selection.head = at;
-    selection.moved = true;
-    showSelection();
-    showMark();
-  }
-  if (left) return;
-  selection.dragging = false;
-  if (!selection.moved) {
-    // A click: nothing chosen.
-    hideSelection();
-    selection.active = false;
-    return;
-  }
-  hideMark();
-  hideSelection();
-  const std::string text = selectedText();
-  showSelection();
-  showMark();
-  backend().copyText(text);
 }
 
 // What a terminal sends for the mouse, as libvterm encodes it for the modes the program set
@@ -882,24 +734,45 @@ void reportMouse(VTermPos at, int buttons, int wheel) {
   Terminal.reportedButtons = buttons;
 }
 
+// The driver's position is in 640x480 whatever the mode (80x25 cells are 8 by 19.2 of it).
+VTermPos cellAt(int x, int y) {
+  return {std::clamp(y * Terminal.rows / 480, 0, Terminal.rows - 1),
+          std::clamp(x * Terminal.columns / 640, 0, Terminal.columns - 1)};
+}
+
+// The wheel over a full-screen program that did not ask for the mouse: the cursor keys, so
+// that a pager or an editor scrolls.
+void wheelAsCursorKeys(int wheel) {
+  const int steps = std::min(std::abs(wheel), 100);
+  for (int key = 0; key < steps * kWheelLines; ++key)
+    vterm_keyboard_key(Terminal.vt, wheel > 0 ? VTERM_KEY_UP : VTERM_KEY_DOWN, VTERM_MOD_NONE);
+}
+
 // The mouse driver's listener while the terminal is open. A program that asked for the mouse
 // gets it, unless Shift is held (or a selection is being dragged): then it selects, as it
 // always does for a program that did not ask, and the wheel pages the history. A button gives
 // the live screen back first, as a key does. The alternate screen has no history of its own:
-// there the wheel does nothing.
+// there the wheel is the cursor keys, unless that is turned off.
 void mouseChanged(int x, int y, int buttons, int wheel) {
   if (!Terminal.vt) return;
   const VTermPos at = cellAt(x, y);
   if (buttons != Terminal.reportedButtons) leaveScrollback();
-  if (Terminal.mouseMode != VTERM_PROP_MOUSE_NONE && !Mouse.shift && !Terminal.selection.dragging) {
+  if (Terminal.mouseMode != VTERM_PROP_MOUSE_NONE && !Mouse.shift && !selectionDragging()) {
     reportMouse(at, buttons, wheel);
     return;
   }
   Terminal.reportedButtons = buttons;
-  if (wheel == 0)
-    selectWithMouse(at, buttons);
-  else if (!Terminal.alternate && !Terminal.selection.dragging)
+  if (wheel == 0) {
+    hideMark();
+    selectWithMouse(x, y, buttons);
+    showMark();
+  } else if (selectionDragging()) {
+    return;
+  } else if (!Terminal.alternate) {
     wheelScrollback(wheel);
+  } else if (AlternateScroll && Terminal.mouseMode == VTERM_PROP_MOUSE_NONE) {
+    wheelAsCursorKeys(wheel);
+  }
 }
 
 // The transcript takes the program's bytes, with the line ends of the terminal (CR LF, the CR
@@ -933,6 +806,7 @@ void writeTranscript(std::string_view bytes) {
 void resetTerminal() {
   if (Terminal.vt) vterm_free(Terminal.vt);
   if (Mouse.listener == mouseChanged) Mouse.listener = nullptr;
+  setCellTextReader(nullptr);
   Terminal = TerminalState{};
 }
 
@@ -971,6 +845,7 @@ void openTerminal(ToProgram toProgram, ToProgram answers) {
   Terminal.answers = std::move(answers);
   Terminal.reportedButtons = Mouse.buttons;
   Mouse.listener = mouseChanged;
+  setCellTextReader(appendSelectedCell);
   showMark();
 }
 
@@ -979,7 +854,8 @@ void closeTerminal() {
   leaveScrollback();
   drawTerminal();
   hideMark();
-  hideSelection();
+  dropSelection();
+  setCellTextReader(nullptr);
   // What blinks is left shown: nothing makes it blink once the program has ended.
   redrawBlinking(true);
   if (Terminal.carriageReturn) transcriptWrite("\r");
@@ -987,6 +863,10 @@ void closeTerminal() {
   setCursor(std::clamp(Terminal.cursor.row + 1, 1, Vga.textRows),
             std::clamp(Terminal.cursor.col + 1, 1, Vga.textColumns));
   resetTerminal();
+}
+
+int terminalCursorColumn() {
+  return Terminal.cursor.col;
 }
 
 int terminalRows() {
@@ -1024,6 +904,7 @@ void drawTerminal() {
   showLiveForDrawing();
   redrawBlinking(blinkPhaseShown());
   vterm_screen_flush_damage(Terminal.screen);
+  dropSelectionIfChanged();
   showSelection();
   showMark();
   showViewAfterDrawing();
@@ -1070,6 +951,10 @@ void terminalPasteEnded() {
   if (!Terminal.vt || !Terminal.pasting) return;
   vterm_keyboard_end_paste(Terminal.vt);
   Terminal.pasting = false;
+}
+
+void setAlternateScroll(bool on) {
+  AlternateScroll = on;
 }
 
 void setTerminalFloods(bool on) {

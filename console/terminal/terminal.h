@@ -28,6 +28,8 @@ void openTerminal(ToProgram toProgram = {}, ToProgram answers = {});
 // The program has ended: the cursor mark goes, what the program left stays on the screen, and
 // the console's cursor is where the terminal's was, for the interpreter's next output.
 void closeTerminal();
+// The column (from 0) of the open terminal's cursor.
+int terminalCursorColumn();
 int terminalRows();
 int terminalColumns();
 
@@ -52,8 +54,12 @@ void terminalPasteEnded();
 // Whether the program asked for mouse reports (modes 1000, 1002, 1003; 1006 for their SGR
 // form). While the terminal is open it hears the mouse driver: a program that asked gets the
 // clicks, drags and wheel over its cells; otherwise (and with Shift) the left button selects
-// text, shown reversed, which goes to the host's clipboard when the button is let go.
+// text (selection.h).
 bool terminalWantsMouse();
+// Whether the wheel, on the alternate screen of a program that did not ask for the mouse, sends
+// the cursor keys up and down (kWheelLines a step), as the host's terminals do; on unless set
+// off.
+void setAlternateScroll(bool on);
 // Whether the open terminal lays floods of plain text out itself (flood.h), on when it opens;
 // off, the emulation reads every byte, the same in the end.
 void setTerminalFloods(bool on);

@@ -1,5 +1,6 @@
 // The file and program commands, driven with typed answers on a temporary folder and the
 // built-in command interpreter.
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -131,6 +132,21 @@ TEST_F(FileCommandsTest, RunHandsTheTypedLineUnchanged) {
   EXPECT_TRUE(fs::is_directory(dir / "made"));
   EXPECT_EQ(StatusText, "You Ran a Program");
   EXPECT_TRUE(bottomRowsAre(3));
+}
+
+// A command line's own quotes keep their commas: Run takes the line as typed, and only a comma
+// outside quotes asks again.
+TEST_F(FileCommandsTest, RunTakesCommasInsideQuotes) {
+  useEvents("type ECHO a,b\nkey enter\ntype ECHO \"1, 2\" said\nkey enter\nkey x\n");
+  EXPECT_EQ(run([] {
+              startDesktop();
+              runProgram();
+            }),
+            -1);
+  const std::string printed = transcript();
+  EXPECT_EQ(printed.substr(std::min(printed.find("File To Run"), printed.size())),
+            "File To Run: ECHO a,b\nRedo from start\nFile To Run: ECHO \"1, 2\" said\n"
+            "\"1, 2\" said\nPress any key to return to ZAVO");
 }
 
 // What a command run from the menu printed stays on the screen, with a line saying so, until a

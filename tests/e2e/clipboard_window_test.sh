@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
 # The window and the host's clipboard, on a virtual X server: a drag over a host program's
-# output copies the line to the clipboard, Shift+Insert, Ctrl+Shift+V and the middle button type
-# the clipboard at the interpreter's prompt, and the wheel and a Shift+drag reach a program that
-# turned on mouse reports as a terminal sends them (the wheel reported, the drag selecting); at
-# the prompt the wheel pages the history.
+# output, and over the interpreter's own, is the X selection (PRIMARY) and the clipboard at
+# once, a double click a word, a triple click the line; Shift+Insert and Ctrl+Shift+V type the
+# clipboard at the interpreter's prompt, the middle button the selection (this window's own, or
+# another program's); the wheel and a Shift+drag reach a program that turned on mouse reports
+# as a terminal sends them (the wheel reported, the drag selecting); the wheel scrolls a pager
+# on the alternate screen; at the prompt the wheel pages the history.
 #
 # Usage: clipboard_window_test.sh ZAVO SAMPLES
 # Exit status 77 (skipped) when the virtual X server or the clipboard tool are missing, outside
@@ -37,6 +39,8 @@ printf '%s\n' 'printf "\033[2J\033[H"' 'echo "copy this line"' 'read -r answer' 
 printf '%s\n' 'printf "\033[2J\033[Hwheel here"' 'stty raw -echo' 'printf "\033[?1000h"' \
   'dd bs=1 count=12 of=wheel.out status=none' 'printf "\033[?1000l"' 'stty sane' \
   >"$run/folder/wheel.sh"
+# Lines for the pager, far more than a screen.
+seq -f 'row %g' 1 200 >"$run/folder/rows.txt"
 
 # The command prompt opened from the menu; the rest comes from the host.
 printf 'wait 4000\nclick 15 8\nwait 500\nclick 20 27\nwait 120000\n' >"$work/events.txt"
@@ -69,13 +73,36 @@ drag_over_row() {
   xdotool mousemove --window "$window" "$(cell_x "$to")" "$y" mouseup 1
 }
 clipboard_is() { [ "$(xclip -o -selection clipboard 2>/dev/null)" = "$1" ]; }
+primary_is() { [ "$(timeout 5 xclip -o -selection primary 2>/dev/null)" = "$1" ]; }
+clicks_on() {
+  local row=$1 column=$2 count=$3
+  xdotool mousemove --window "$window" "$(cell_x "$column")" "$(cell_y "$row")" \
+    click --repeat "$count" --delay 60 1
+}
 
-# A drag over the program's line copies it.
+# A drag over the interpreter's own output selects too: the selection and the clipboard.
+command_line 'echo at the prompt'
+wait_until 10 "echo did not print" transcript_has_line 'at the prompt'
+wait_until 10 "no prompt after echo" prompt_shown
+drag_over_row 1 0 12
+wait_until 10 "a drag at the prompt did not set the X selection" primary_is 'at the prompt'
+wait_until 10 "a drag at the prompt did not copy to the clipboard" clipboard_is 'at the prompt'
+# A click elsewhere, then Esc: the prompt's line stays empty.
+xdotool key Escape
+
+# A drag over the program's line copies it; a double click takes a word, a triple click the line.
 command_line 'sh show.sh'
 wait_until 10 "show.sh did not start" running
 wait_until 10 "show.sh printed nothing" grep -qF 'copy this line' "$work/transcript.txt"
 drag_over_row 0 0 13
 wait_until 10 "the drag did not copy the line to the clipboard" clipboard_is 'copy this line'
+wait_until 10 "the drag did not set the X selection" primary_is 'copy this line'
+sleep 1
+clicks_on 0 6 2
+wait_until 10 "a double click did not select the word" primary_is 'this'
+sleep 1
+clicks_on 0 3 3
+wait_until 10 "a triple click did not select the line" primary_is 'copy this line'
 xdotool key Return
 wait_until 10 "Enter did not end show.sh" none_running
 wait_until 10 "no prompt after show.sh" prompt_shown
@@ -94,10 +121,43 @@ paste_reaches_prompt() {
 }
 paste_reaches_prompt Shift+Insert 'echo said by Shift+Insert' xdotool key shift+Insert
 paste_reaches_prompt Ctrl+Shift+V $'echo said by Ctrl+Shift+V\n' xdotool key ctrl+shift+v
-paste_reaches_prompt 'the middle button' 'echo said by the middle button' \
-  xdotool mousemove --window "$window" 320 300 click 2
 grep -qxF 'C:\>echo said by Shift+Insert' "$work/transcript.txt" ||
   fail "the pasted command line is not in the transcript as typed"
+
+# The middle button types the X selection, not the clipboard: another program's, then this
+# window's own after a drag.
+printf '%s' 'echo not the clipboard' | xclip -i -selection clipboard
+printf '%s' 'echo said by the selection' | xclip -i -selection primary
+wait_until 5 "xclip did not take the selection" primary_is 'echo said by the selection'
+xdotool mousemove --window "$window" 320 300 click 2
+wait_until 10 "the middle button did not paste the selection" transcript_has_line \
+  'C:\>echo said by the selection'
+xdotool key Return
+wait_until 10 "the pasted selection did not run" transcript_has_line 'said by the selection'
+wait_until 10 "no prompt after the middle button" prompt_shown
+command_line 'cls'
+wait_until 10 "no prompt after cls" prompt_shown
+command_line 'echo own'
+wait_until 10 "no prompt after the second echo own" prompt_shown
+drag_over_row 1 0 2
+wait_until 10 "the drag over echo's line did not set the selection" primary_is 'own'
+xdotool mousemove --window "$window" 320 300 click 2
+xdotool key Return
+wait_until 10 "the middle button did not paste this window's own selection" transcript_has_line \
+  'C:\>own'
+wait_until 10 "no prompt after pasting own" prompt_shown
+
+# A pager on the alternate screen, which asks for no mouse reports: the wheel scrolls it by its
+# cursor keys, three lines a step.
+command_line 'less rows.txt'
+wait_until 10 "less did not start" running
+wait_until 10 "less showed nothing" grep -qF 'row 20' "$work/transcript.txt"
+! grep -qF 'row 30' "$work/transcript.txt" || fail "less showed more than a screen at first"
+xdotool mousemove --window "$window" 320 240 click 5 click 5
+wait_until 10 "the wheel did not scroll less" grep -qF 'row 30' "$work/transcript.txt"
+xdotool key q
+wait_until 10 "q did not end less" none_running
+wait_until 10 "no prompt after less" prompt_shown
 
 # A program with mouse reports on: Shift+drag still selects and sends nothing; the wheel up,
 # then down, over the cell at column 2, row 2 is sent as ESC [ M with 64 + 0 or 1 and the cell
@@ -129,9 +189,23 @@ wait_until 10 "the screen did not settle after seq" top_rows
 live=$(top_rows)
 top_rows_are_not() { [ "$(top_rows)" != "$1" ]; }
 top_rows_are() { [ "$(top_rows)" = "$1" ]; }
+# While paged back, the place in the history shows over the top right corner (black on grey),
+# in the window only: a screenshot has the text under it.
+position_grey() {
+  convert "$1" -crop 96x19+544+0 -format %c histogram:info:- | grep -qi '#AAAAAA'
+}
+window_shows_position() { capture_window "$work/now.png" && position_grey "$work/now.png"; }
+window_shows_no_position() { capture_window "$work/now.png" && ! position_grey "$work/now.png"; }
+window_shows_no_position || fail "the place in the history shows at the live screen"
 xdotool mousemove --window "$window" 320 240 click 4 click 4
 wait_until 10 "the wheel up did not page the history at the prompt" top_rows_are_not "$live"
+wait_until 10 "the place in the history does not show while paged back" window_shows_position
+xdotool key F12
+wait_until 10 "F12 wrote no screenshot" test -f "$run/folder/zavo0001.png"
+sleep 1
+! position_grey "$run/folder/zavo0001.png" || fail "the place in the history is in the screenshot"
 xdotool click 5 click 5
 wait_until 10 "the wheel down did not give the live screen back" top_rows_are "$live"
+wait_until 10 "the place in the history stays at the live screen" window_shows_no_position
 
 echo "clipboard window test passed"

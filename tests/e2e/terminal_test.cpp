@@ -192,11 +192,15 @@ TEST_F(TerminalCommand, InterruptAndBreakEndPrograms) {
   struct Case {
     const char* line;
     const char* keys;  // what ends it, and how long it is given
+    int promptRow;     // below the line that says how it ended, if one does
+    const char* said;
   } const cases[] = {
-      {"sleep 30", "key ctrl+c\nwait 1000\n"},
+      // An interrupt ends it without a word, as in a shell.
+      {"sleep 30", "key ctrl+c\nwait 1000\n", 3, ""},
       // One that ignores interrupts: Ctrl+C is only a key to it, Ctrl+Break kills it after
-      // the interrupt's grace.
-      {"./stubborn.sh", "key ctrl+c\nwait 1000\nshot still.png\nkey ctrl+break\nwait 2500\n"},
+      // the interrupt's grace, which is said.
+      {"./stubborn.sh", "key ctrl+c\nwait 1000\nshot still.png\nkey ctrl+break\nwait 2500\n", 4,
+       "Killed (signal 9)"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.line);
@@ -209,7 +213,10 @@ TEST_F(TerminalCommand, InterruptAndBreakEndPrograms) {
         std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     EXPECT_LT(seconds, 20) << "the program ran its 30 seconds";
     // The prompt came back within the wait after the key, in real time.
-    EXPECT_EQ(testing::cellText(shot("ended.png"), 3, 1, 4), "C:\\>");
+    EXPECT_EQ(testing::cellText(shot("ended.png"), c.promptRow, 1, 4), "C:\\>");
+    if (c.promptRow > 3) {
+      EXPECT_EQ(testing::cellText(shot("ended.png"), 3, 1, 20), c.said + std::string(3, ' '));
+    }
   }
   EXPECT_EQ(testing::cellText(shot("still.png"), 3, 1, 4), "    ")
       << "Ctrl+C ended a program that ignores interrupts";

@@ -178,6 +178,10 @@ async function useTheDesktop(page, desktopPng, keptPng, outDir) {
       document.dispatchEvent(new ClipboardEvent('paste', {clipboardData: data, bubbles: true}));
     })()`);
     await pause(300);
+    // A long TYPE scrolls lines off the top, for the wheel to page back to.
+    await typeText(tab, 'type NOTES.TXT');
+    await press(tab, 'Enter');
+    await pause(500);
     // The wheel over the screen is the program's, not the page's to scroll.
     const wheelTaken = await tab.evaluate(`(() => {
       const canvas = document.getElementById('zavo-canvas');
@@ -188,7 +192,15 @@ async function useTheDesktop(page, desktopPng, keptPng, outDir) {
       return turn.defaultPrevented && typeof Module._zavo_web_wheel === 'function';
     })()`);
     if (!wheelTaken) throw new Error('the page does not take the wheel over its screen');
+    // Paged back three lines, the page says where over the screen's top right corner, and not
+    // in the picture; the next key gives the live screen back and the place goes.
+    const place = 'document.getElementById("zavo-position")';
+    await tab.waitFor(`/^\\[3\\/[0-9]+\\]$/.test(${place}.textContent) && ` +
+                      `${place}.style.display === "block"`, 10, "the history's place while paged back");
+    console.log('page: paged back, the place in the history shows as ' +
+                await tab.evaluate(`${place}.textContent`));
     await typeText(tab, 'exit');
+    await tab.waitFor(`${place}.style.display === "none"`, 10, "the place gone at the live screen");
     await press(tab, 'Enter');
     const kept = 'FS.readdir("/zavo").some((name) => /^kept$/i.test(name))';
     await tab.waitFor(

@@ -4,8 +4,8 @@
 # (after start-up, the File menu open, a Scripter drawing in mode 13, the text viewer in mode 0,
 # the Command Prompt's answer to a host program, a long TYPE there and the wheel paging back
 # through what it scrolled off); then uses the page as a person does: a colour scheme chosen and
-# a folder made (another by a pasted line), the page reloaded, both still there, an F12
-# screenshot, File > Exit (web_page_test.js).
+# a folder made (another by a pasted line), the place in the history shown while the wheel pages
+# back, the page reloaded, both still there, an F12 screenshot, File > Exit (web_page_test.js).
 #
 # Usage: web_page_test.sh ZAVO SOURCE
 # Exit status 77 (skipped) when emscripten, node or Chromium is missing outside CI.

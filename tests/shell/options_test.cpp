@@ -26,19 +26,22 @@ class OptionsTest : public testing::ProgramTest {
 TEST_F(OptionsTest, TheCommandLineWinsOverTheConfigFile) {
   writeFile("user.ini",
             "# mine\n; also a comment\nscale = 3\nspeed = 5000\nfullscreen = yes\n"
-            "contact = \"me at example.org\"\ndrive = [\"A=one\", 'B=two']\nscrollback = 500\n");
+            "contact = \"me at example.org\"\ndrive = [\"A=one\", 'B=two']\nscrollback = 500\n"
+            "alternate-scroll = false\n");
   CommandLine line = read({"--headless"});
   ASSERT_FALSE(line.end) << line.text;
   EXPECT_EQ(line.options.scale, 3);
   EXPECT_EQ(line.options.scrollback, 500);
+  EXPECT_FALSE(line.options.alternateScroll);
   EXPECT_EQ(line.options.speed, "5000");
   EXPECT_TRUE(line.options.fullscreen);
   EXPECT_EQ(line.options.contact, "me at example.org");
   EXPECT_EQ(line.options.drives, (std::vector<std::string>{"A=one", "B=two"}));
 
   line = read({"--scale", "2", "--speed", "max", "--contact", "you", "--drive", "C=three",
-               "--scrollback", "0"});
+               "--scrollback", "0", "--alternate-scroll"});
   ASSERT_FALSE(line.end) << line.text;
+  EXPECT_TRUE(line.options.alternateScroll);
   EXPECT_EQ(line.options.scale, 2);
   EXPECT_EQ(line.options.scrollback, 0);
   EXPECT_EQ(line.options.speed, "max");
@@ -53,6 +56,8 @@ TEST_F(OptionsTest, TheCommandLineWinsOverTheConfigFile) {
   EXPECT_EQ(line.options.scale, 0);
   EXPECT_FALSE(line.options.fullscreen);
   EXPECT_EQ(line.options.scrollback, kDefaultScrollbackLines);
+  EXPECT_TRUE(line.options.alternateScroll);
+  EXPECT_FALSE(read({"--no-alternate-scroll"}).options.alternateScroll);
 }
 
 // What an editor may leave in the file, and the values a user may need: a byte-order mark, a
@@ -118,7 +123,8 @@ TEST_F(OptionsTest, ABadConfigLineIsNamedByFileAndLine) {
       // Only what the config file may keep is a setting: the names are those, and no others.
       {"config = x.ini\n",
        "line 1: unknown setting \"config\" (settings: speed, drive, contact, scale, scrollback, "
-       "fullscreen, integer-scaling, volume, mute, pause-on-focus-loss, screenshot-dir, "
+       "alternate-scroll, fullscreen, integer-scaling, volume, mute, pause-on-focus-loss, "
+       "screenshot-dir, "
        "screenshot-scale)"},
       {"volume = 101\n", "line 1: volume wants 0 to 100"},
       {"mute = maybe\n", "line 1: mute wants true or false"},

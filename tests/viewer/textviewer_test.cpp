@@ -2,6 +2,7 @@
 #include <string>
 #include <vector>
 
+#include "console/backend.h"
 #include "console/display/vga.h"
 #include "console/error.h"
 #include "desktop/state.h"
@@ -65,6 +66,34 @@ class TextViewerTest : public testing::ProgramTest {
     EXPECT_EQ(rowText(0, 25), kHelpLine);
   }
 };
+
+// The page's text is chosen with the mouse, shown reversed on the page on view (the viewer
+// draws behind it); a key redraws the page without it. 25 rows share the driver's 480 pixels:
+// row 4 is from y 57.6 to 76.8, row 6 from 96 to 115.2.
+TEST_F(TextViewerTest, ThePagesTextIsSelectedWithTheMouse) {
+  viewUntilEventsRunOut(numberedLines(40),
+                        "move 4 60\ndown left\nmove 60 75\nup left\nshot dragged.png\n"
+                        "wait 1000\nclick 4 100\nclick 4 100\nshot word.png\n");
+  EXPECT_EQ(backend().copiedText(), "line") << "the double click's word, on row 6";
+  const testing::PngPicture dragged = testing::readPng(dir / "dragged.png");
+  const testing::PngPicture word = testing::readPng(dir / "word.png");
+  // White on blue reversed: its colours inverted, dark grey on brown. The top line of a cell is
+  // paper in every letter of the font.
+  EXPECT_EQ(dragged.at(2, 3 * 16), 0xAA5500u) << "row 4 reversed";
+  EXPECT_EQ(dragged.at(7 * 8 + 2, 3 * 16), 0xAA5500u) << "to the drag's end";
+  EXPECT_EQ(dragged.at(8 * 8 + 2, 3 * 16), 0x0000AAu) << "past the drag's end";
+  EXPECT_EQ(word.at(2, 3 * 16), 0x0000AAu) << "the drag's selection went";
+  EXPECT_EQ(word.at(3 * 8 + 2, 5 * 16), 0xAA5500u) << "the word's is shown";
+  EXPECT_EQ(word.at(4 * 8 + 2, 5 * 16), 0x0000AAu) << "the blank after the word is not in it";
+}
+
+TEST_F(TextViewerTest, AKeyTakesTheSelectionAway) {
+  viewUntilEventsRunOut(numberedLines(40), "move 4 60\ndown left\nmove 60 75\nup left\nkey down\n");
+  EXPECT_EQ(backend().copiedText(), "line 4");
+  EXPECT_EQ(topLine(), 2);
+  for (size_t cell = 0; cell < 23 * kTextPageColumns; ++cell)
+    ASSERT_EQ(Vga.pages[0][cell].attribute, Vga.pages[1][cell].attribute) << cell;
+}
 
 TEST_F(TextViewerTest, EmptyFileShowsABluePageWithSeparatorAndHelpLine) {
   viewUntilEventsRunOut("", keys("down", 3));

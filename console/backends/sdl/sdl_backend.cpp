@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <stdexcept>
 
+#include "console/backends/sdl/sdl_primary.h"
 #include "console/backends/sdl/sdl_waker.h"
 #include "console/backends/sdl/sdl_window.h"
 #include "console/display/screenshot.h"
@@ -23,6 +24,7 @@
 #include "console/input/mouse.h"
 #include "console/pacing.h"
 #include "console/stop.h"
+#include "console/terminal/scrollback.h"
 #include "console/video/video.h"
 
 namespace zavo {
@@ -119,6 +121,8 @@ class SdlBackend : public Backend {
   void moveMouseTo(int windowX, int windowY);
   void toggleFullscreen();
   void pasteClipboard();
+  void pastePrimary();
+  void intake(const SDL_Event& event);
   void takeScreenshot();
   void toggleMute();
   void noteInTitle(const std::string& note);
@@ -129,6 +133,7 @@ class SdlBackend : public Backend {
   bool pausedEvent(const SDL_Event& event, bool untilFocus);
   void makePausedLabel();
   void drawPausedLabel(const PictureBox& box);
+  void drawHistoryPosition(const PictureBox& box);
   void keepPlace();
   double soundClock();
   void openAudio();
@@ -145,6 +150,10 @@ class SdlBackend : public Backend {
   SDL_Texture* arrow_ = nullptr;
   SDL_Texture* pausedLabel_ = nullptr;
   int labelWidth_ = 0, labelHeight_ = 0;
+  // Where the history's view is, over the picture's top right corner while it is paged back.
+  SDL_Texture* positionLabel_ = nullptr;
+  std::string positionText_;
+  int positionWidth_ = 0;
   bool paused_ = false;  // the label over the picture, never in the frame buffer
   int pictureWidth_ = 0, pictureHeight_ = 0;
 
@@ -164,6 +173,7 @@ class SdlBackend : public Backend {
   bool dropText_ = false;   // the text of a key already given as a PC code (Alt+X)
   double titleUntil_ = -1;  // when the title goes back from a screenshot's name
   FullScreen full_;
+  PrimarySelection primary_;  // the X server's, where the window is on one
   double pausedSeconds_ = 0;  // host time spent paused, which the machine's clock never saw
 
   SDL_AudioDeviceID audio_ = 0;
@@ -231,6 +241,7 @@ SdlBackend::SdlBackend(const WindowOptions& options, EventFeed feed)
     SDL_SetTextureBlendMode(arrow_, SDL_BLENDMODE_BLEND);
   }
   makePausedLabel();
+  openPrimary(primary_, window_);
 
   SDL_ShowCursor(SDL_DISABLE);
   SDL_StartTextInput();
@@ -249,6 +260,7 @@ SdlBackend::~SdlBackend() {
   if (picture_) SDL_DestroyTexture(picture_);
   if (arrow_) SDL_DestroyTexture(arrow_);
   if (pausedLabel_) SDL_DestroyTexture(pausedLabel_);
+  if (positionLabel_) SDL_DestroyTexture(positionLabel_);
   SDL_DestroyRenderer(renderer_);
   SDL_DestroyWindow(window_);
   waker_.reset();
@@ -317,6 +329,7 @@ void SdlBackend::draw() {
     const SDL_Rect to{box.x, box.y, box.width, box.height};
     SDL_RenderCopy(renderer_, picture_, nullptr, &to);
   }
+  drawHistoryPosition(box);
   if (shownPointer_) drawPointer(box);
   if (paused_) drawPausedLabel(box);
   SDL_RenderPresent(renderer_);
@@ -428,7 +441,7 @@ bool SdlBackend::waitForEvent(double wait) {
   lastPump_ = monotonicSeconds();  // the wait pumped the host's queue
   pollsUnlooked_ = kPollsPerClockLook;
   if (!woken) return false;
-  if (event.type != wakeEvent_) pending_.push_back(event);
+  intake(event);
   pumpEvents();
   takeWindowEvents();
   endIfCloseRequested();
@@ -458,8 +471,20 @@ void SdlBackend::endIfCloseRequested() {
 
 void SdlBackend::pumpEvents() {
   SDL_Event event;
-  while (SDL_PollEvent(&event))
-    if (event.type != wakeEvent_) pending_.push_back(event);
+  while (SDL_PollEvent(&event)) intake(event);
+}
+
+// An event as the library gives it: the program's input waits for its polls; the selection's
+// requests are answered at once, while the event's message is still the library's to read
+// (another program waits for the answer).
+void SdlBackend::intake(const SDL_Event& event) {
+  if (event.type == wakeEvent_) return;
+  if (event.type != SDL_SYSWMEVENT) {
+    pending_.push_back(event);
+    return;
+  }
+  if (!event.syswm.msg) return;
+  if (std::optional<std::string> text = primaryEvent(primary_, *event.syswm.msg)) pasteText(*text);
 }
 
 // The program sees the buttons only when it polls them, so a quick click (press and release
@@ -496,8 +521,20 @@ void SdlBackend::pasteClipboard() {
   SDL_free(text);
 }
 
+// The middle button pastes the selection, as on the X desktop; where there is none (no X
+// server), the clipboard.
+void SdlBackend::pastePrimary() {
+  if (!primary_.window) {
+    pasteClipboard();
+    return;
+  }
+  if (std::optional<std::string> text = askPrimary(primary_)) pasteText(*text);
+}
+
+// What is selected is the X server's selection at once, and the clipboard's, as before.
 void SdlBackend::copyText(std::string_view text) {
   Backend::copyText(text);
+  ownPrimary(primary_, text);
   SDL_SetClipboardText(std::string(text).c_str());
 }
 
@@ -565,7 +602,7 @@ bool SdlBackend::handleEvent(const SDL_Event& event) {
       Mouse.shift = (SDL_GetModState() & KMOD_SHIFT) != 0;
       moveMouseTo(event.button.x, event.button.y);
       if (event.button.button == SDL_BUTTON_MIDDLE) {
-        if (event.type == SDL_MOUSEBUTTONDOWN) pasteClipboard();
+        if (event.type == SDL_MOUSEBUTTONDOWN) pastePrimary();
         return false;
       }
       const int bit = event.button.button == SDL_BUTTON_LEFT    ? 1
@@ -656,6 +693,9 @@ void SdlBackend::pauseUntilKey(bool untilFocus) {
       pending_.pop_front();
     } else if (SDL_WaitEventTimeout(&event, static_cast<int>(kStopLookSeconds * 1000)) == 0) {
       continue;
+    } else if (event.type == SDL_SYSWMEVENT) {
+      intake(event);
+      continue;
     }
     resumed = pausedEvent(event, untilFocus);
     if (forceDraw_) draw();
@@ -705,25 +745,56 @@ bool SdlBackend::pausedEvent(const SDL_Event& event, bool untilFocus) {
 }
 
 // White on black, one texture made once.
+// A line of text in the 8x16 font, `margin` pixels of its paper round it.
+SDL_Texture* textLabel(SDL_Renderer* renderer, std::string_view text, int margin, Uint32 ink,
+                       Uint32 paper) {
+  const int length = static_cast<int>(text.size());
+  const int width = length * 8 + 2 * margin, height = 16 + 2 * margin;
+  SDL_Texture* label = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888,
+                                         SDL_TEXTUREACCESS_STATIC, width, height);
+  if (!label) return nullptr;
+  std::vector<Uint32> pixels(static_cast<size_t>(width) * height, paper);
+  for (int c = 0; c < length; ++c) {
+    const uint8_t* glyph = glyph8x16(static_cast<uint8_t>(text[size_t(c)]));
+    for (int row = 0; row < 16; ++row) {
+      for (int bit = 0; bit < 8; ++bit) {
+        if (!(glyph[row] & (0x80 >> bit))) continue;
+        const int x = margin + c * 8 + bit, y = margin + row;
+        pixels[static_cast<size_t>(y) * width + x] = ink;
+      }
+    }
+  }
+  SDL_UpdateTexture(label, nullptr, pixels.data(), width * 4);
+  return label;
+}
+
 void SdlBackend::makePausedLabel() {
   const int length = static_cast<int>(std::strlen(kPausedLabel));
   labelWidth_ = length * 8 + 2 * kLabelMargin;
   labelHeight_ = 16 + 2 * kLabelMargin;
-  pausedLabel_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC,
-                                   labelWidth_, labelHeight_);
-  if (!pausedLabel_) return;
-  std::vector<Uint32> pixels(static_cast<size_t>(labelWidth_) * labelHeight_, 0xFF000000u);
-  for (int c = 0; c < length; ++c) {
-    const uint8_t* glyph = glyph8x16(static_cast<uint8_t>(kPausedLabel[c]));
-    for (int row = 0; row < 16; ++row) {
-      for (int bit = 0; bit < 8; ++bit) {
-        if (!(glyph[row] & (0x80 >> bit))) continue;
-        const int x = kLabelMargin + c * 8 + bit, y = kLabelMargin + row;
-        pixels[static_cast<size_t>(y) * labelWidth_ + x] = 0xFFFFFFFFu;
-      }
-    }
+  pausedLabel_ = textLabel(renderer_, kPausedLabel, kLabelMargin, 0xFFFFFFFFu, 0xFF000000u);
+}
+
+// While the history is paged back: how far, over the top right corner of the picture, one text
+// row high at the picture's scale, drawn as the pointer is (never into the frame buffer, so
+// never in a screenshot or a film).
+void SdlBackend::drawHistoryPosition(const PictureBox& box) {
+  const std::string text = scrollbackPosition();
+  if (text.empty()) return;
+  if (text != positionText_ || !positionLabel_) {
+    if (positionLabel_) SDL_DestroyTexture(positionLabel_);
+    positionText_ = text;
+    positionWidth_ = static_cast<int>(text.size()) * 8;
+    // Black on the grey of the menu bar.
+    positionLabel_ = textLabel(renderer_, text, 0, 0xFF000000u, 0xFFAAAAAAu);
   }
-  SDL_UpdateTexture(pausedLabel_, nullptr, pixels.data(), labelWidth_ * 4);
+  if (!positionLabel_ || Vga.width <= 0 || Vga.height <= 0) return;
+  // One row of the mode's text cells, its characters a cell wide each.
+  const double across = double(box.width) / Vga.width, down = double(box.height) / Vga.height;
+  const int rowHeight = Vga.mode == 13 ? 8 : 16;
+  const int width = int(positionWidth_ * across), height = int(rowHeight * down);
+  const SDL_Rect to{box.x + box.width - width, box.y, width, height};
+  SDL_RenderCopy(renderer_, positionLabel_, nullptr, &to);
 }
 
 // In the middle of the picture, as many output pixels to a label pixel as the picture has to

@@ -9,6 +9,7 @@
 #include <deque>
 #include <filesystem>
 #include <span>
+#include <string>
 #include <vector>
 
 #include "console/backends/headless/headless.h"
@@ -21,6 +22,7 @@
 #include "console/input/mouse.h"
 #include "console/input/pointer.h"
 #include "console/sound/speaker.h"
+#include "console/terminal/scrollback.h"
 
 // The page's half of the backend is in web_page.js (Module.zavoPage); these are its doors.
 // clang-format off
@@ -42,6 +44,9 @@ EM_JS(void, zavoPageSetArrow, (const uint8_t* rgba, int width, int height), {
 });
 EM_JS(void, zavoPageShowPointer, (int shown, int x, int y), {
   Module.zavoPage.showPointer(shown, x, y);
+});
+EM_JS(void, zavoPageShowPosition, (const char* text, int rows), {
+  Module.zavoPage.showPosition(UTF8ToString(text), rows);
 });
 EM_JS(void, zavoPagePlay, (const int16_t* samples, int count, int rate), {
   Module.zavoPage.play(samples, count, rate);
@@ -99,6 +104,7 @@ struct Canvas {
   uint64_t shownFrame = 0;
   bool shownPointer = false;
   int shownX = -1, shownY = -1;
+  std::string shownPosition;  // the history's place, over the canvas as the pointer is
   bool force = true;
 
   bool dirty(bool withPointer) const {
@@ -129,6 +135,11 @@ struct Canvas {
       shownPointer = pointer;
       shownX = Mouse.x;
       shownY = Mouse.y;
+    }
+    const std::string position = withPointer ? scrollbackPosition() : std::string();
+    if (force || position != shownPosition) {
+      zavoPageShowPosition(position.c_str(), Vga.textRows);
+      shownPosition = position;
     }
     force = false;
   }

@@ -28,6 +28,8 @@ Module.zavoPage = (function () {
   var screen = document.getElementById('zavo-screen');
   var canvas = document.getElementById('zavo-canvas');
   var arrow = document.getElementById('zavo-pointer');
+  var position = document.getElementById('zavo-position');
+  var positionRows = 30;
   var message = document.getElementById('zavo-message');
   var context = canvas.getContext('2d', {alpha: false});
   var image = null;
@@ -75,6 +77,7 @@ Module.zavoPage = (function () {
     screen.style.top = Math.floor((down - height) / 2) + 'px';
     arrow.style.width = (arrow.width * width / 640) + 'px';
     arrow.style.height = (arrow.height * height / 480) + 'px';
+    position.style.fontSize = (height / positionRows) + 'px';
     placePointer();
   }
 
@@ -107,6 +110,15 @@ Module.zavoPage = (function () {
   function showPointer(shown, x, y) {
     pointer = {shown: !!shown, x: x, y: y};
     placePointer();
+  }
+
+  // Where the history's view is while paged back, one text row high over the top right corner;
+  // never in the picture, so never in a screenshot.
+  function showPosition(text, rows) {
+    positionRows = rows > 0 ? rows : 30;
+    position.textContent = text;
+    position.style.fontSize = (box.height / positionRows) + 'px';
+    position.style.display = text ? 'block' : 'none';
   }
 
   // ---- Input ---------------------------------------------------------------------------
@@ -486,6 +498,7 @@ Module.zavoPage = (function () {
     showPicture: showPicture,
     setArrow: setArrow,
     showPointer: showPointer,
+    showPosition: showPosition,
     play: play,
     sleep: sleep,
     download: download,

@@ -51,6 +51,32 @@ TEST_F(KeyboardTest, CommaOutsideQuotesAsksAgain) {
   EXPECT_EQ(transcript(), "Filea,b\nRedo from start\nFile\"x\" y\nRedo from start\nFileok\n");
 }
 
+// A comma inside double quotes within the line is part of it; one after the quotes close, or
+// in a quote left open, is judged as it stands.
+TEST_F(KeyboardTest, CommaInsideQuotesIsKept) {
+  struct CommaCase {
+    const char* typed;
+    const char* answer;
+    const char* transcript;
+  };
+  const CommaCase cases[] = {
+      {"python3 -c \"print(1, 2)\"", "python3 -c \"print(1, 2)\"",
+       "Filepython3 -c \"print(1, 2)\"\n"},
+      {"echo \"a,b\" c,d", "ok", "Fileecho \"a,b\" c,d\nRedo from start\nFileok\n"},
+      {"echo \"a\" \"b,c\"", "echo \"a\" \"b,c\"", "Fileecho \"a\" \"b,c\"\n"},
+      {"echo \"open, still", "echo \"open, still", "Fileecho \"open, still\n"},
+  };
+  for (const CommaCase& c : cases) {
+    SCOPED_TRACE(c.typed);
+    useEvents(std::string("type ") + c.typed + "\nkey enter\ntype ok\nkey enter");
+    std::string answer;
+    const size_t before = transcript().size();
+    EXPECT_EQ(run([&] { answer = inputField("File", false); }), -1);
+    EXPECT_EQ(answer, c.answer);
+    EXPECT_EQ(transcript().substr(before), c.transcript);
+  }
+}
+
 TEST_F(KeyboardTest, PromptAndQuestionMarkInTranscript) {
   useEvents("type hello\nkey enter");
   EXPECT_EQ(run([] { inputField("GIF file", true); }), -1);

@@ -576,6 +576,23 @@ TEST_F(InterpreterTest, HostProgramOutputReachesTheConsole) {
   EXPECT_EQ(programOutput("ls"), "HERE.TXT\n");
 }
 
+// At the prompt the text on the screen is chosen as over a program: a drag, a double click's
+// word; the next key takes the selection away, and the line typed is not changed by any of it.
+TEST_F(InterpreterTest, TextIsSelectedAtThePrompt) {
+  useEvents(
+      "type ECHO copy me\nkey enter\n"
+      "move 4 24\ndown left\nmove 30 24\nmove 52 24\nup left\nshot selected.png\n"
+      "type exit\nkey enter\n");
+  EXPECT_EQ(run(runInteractiveShell), -1);
+  EXPECT_EQ(backend().copiedText(), "copy me");
+  EXPECT_EQ(pixel(0, 16), 0) << "the key took the selection away";
+  EXPECT_EQ(transcript(), "C:\\>ECHO copy me\ncopy me\n\nC:\\>exit\n");
+
+  useEvents("click 44 8\nclick 44 8\ntype exit\nkey enter\n");
+  EXPECT_EQ(run(runInteractiveShell), -1);
+  EXPECT_EQ(backend().copiedText(), "ECHO");
+}
+
 TEST_F(InterpreterTest, InteractiveShellPromptsUntilExit) {
   useEvents(
       "type md sub\nkey enter\n"

@@ -41,10 +41,13 @@ TEST_F(ScrollbackTest, PagesBackThroughWhatScrolledOffAndComesBack) {
   ASSERT_EQ(row(1), "272");
   ASSERT_EQ(historyLineCount(), 29u + 1u + 271u);
 
+  EXPECT_EQ(scrollbackPosition(), "") << "nothing to say at the live screen";
   key(kShiftPageUp);
   EXPECT_TRUE(scrollbackShown());
+  EXPECT_EQ(scrollbackPosition(), "[30/301]");
   for (int r = 1; r <= 30; ++r) EXPECT_EQ(row(r), std::to_string(241 + r)) << "row " << r;
   for (int page = 0; page < 10; ++page) key(kShiftPageUp);
+  EXPECT_EQ(scrollbackPosition(), "[301/301]") << "at the top";
   // At the top: the blank rows, then the prompt, read back from the screen it was on.
   EXPECT_EQ(row(29), "");
   EXPECT_EQ(row(30), "C:\\>seq 1 300");
@@ -57,6 +60,7 @@ TEST_F(ScrollbackTest, PagesBackThroughWhatScrolledOffAndComesBack) {
   // Any other key gives the live screen back, as the program left it.
   terminalKey("x");
   EXPECT_FALSE(scrollbackShown());
+  EXPECT_EQ(scrollbackPosition(), "");
   EXPECT_EQ(row(1), "277");
   EXPECT_EQ(row(29), "305");
 
@@ -118,8 +122,9 @@ TEST_F(ScrollbackTest, TheWheelMovesTheViewThreeLinesAStep) {
 }
 
 // Who gets the wheel: the history, unless the program asked for mouse reports in any of the
-// modes (then Shift keeps it for the history); on the alternate screen, nothing but the program
-// that asked. The report is the wheel up at the pointer's cell, in the form the program chose.
+// modes (then Shift keeps it for the history); on the alternate screen, the program that asked,
+// or else the cursor keys (three a step, in the form the program set) for a pager to scroll. The
+// report is the wheel up at the pointer's cell, in the form the program chose.
 TEST_F(ScrollbackTest, TheWheelPagesUnlessTheProgramTakesIt) {
   struct Case {
     const char* modes;  // printed after the numbers
@@ -138,8 +143,9 @@ TEST_F(ScrollbackTest, TheWheelPagesUnlessTheProgramTakesIt) {
       {"\x1b[?1000h\x1b[?1006h", false, false, "\x1b[<64;3;3M"},
       {"\x1b[?1000h\x1b[?1006h", true, true, ""},
       {"\x1b[?1000h\x1b[?1000l", false, true, ""},
-      {"\x1b[?1049h", false, false, ""},
-      {"\x1b[?1049h", true, false, ""},
+      {"\x1b[?1049h", false, false, "\x1b[A\x1b[A\x1b[A"},
+      {"\x1b[?1049h", true, false, "\x1b[A\x1b[A\x1b[A"},
+      {"\x1b[?1049h\x1b[?1h", false, false, "\x1bOA\x1bOA\x1bOA"},
       {"\x1b[?1049h\x1b[?1000h", false, false, "\x1b[M`##"},
   };
   mouseMoveTo(2 * 8 + 4, 2 * 16 + 8);  // the cell at column 3, row 3

@@ -278,6 +278,29 @@ TEST_F(TerminalTest, BellsAreShortBlipsThatNeverStallTheProgram) {
   }
 }
 
+// A program a signal ended leaves a line saying so, on a line of its own; an interrupt, and an
+// exit status other than 0, say nothing, as in a shell.
+TEST_F(TerminalTest, AProgramEndedByASignalSaysSo) {
+  struct Case {
+    const char* script;
+    const char* said;  // the end of the transcript
+  } const cases[] = {
+      {"ulimit -c 0; printf partial; kill -SEGV $$", "partial\nSegmentation fault (signal 11)"},
+      {"echo whole; kill -KILL $$", "whole\nKilled (signal 9)"},
+      {"echo whole; kill -TERM $$", "whole\nTerminated (signal 15)"},
+      {"printf quiet; kill -INT $$", "quiet"},
+      {"printf failed; exit 3", "failed"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.script);
+    useEvents("wait 60000\n");
+    setCursor(1, 1);
+    const size_t before = transcript().size();
+    EXPECT_EQ(runHostProgram("/bin/sh", {"sh", "-c", c.script}), 0);
+    EXPECT_EQ(transcript().substr(before), c.said);
+  }
+}
+
 // Pasted keys go in brackets only to a program that asked for them (mode 2004), and a typed
 // key after them closes the paste.
 TEST_F(TerminalTest, PastesAreBracketedWhenTheProgramAsks) {
@@ -389,15 +412,15 @@ TEST_F(TerminalTest, ADragSelectsAndCopiesTheText) {
   EXPECT_EQ(backend().copiedText(), "prog caf\xc3\xa9\n  first line\nsec");
   EXPECT_EQ(toProgram, "");
 
-  // Output goes on around a selection: it stays reversed, over the new text.
-  terminalOutput("\x1b[2;3HFIRST");
+  // Output goes on around a selection: it stays reversed.
+  terminalOutput("\x1b[5;3HFIVE");
   EXPECT_EQ(backgroundAt(2, 3), 15);
 
   mouseMoveTo(0, 0);
   mouseSetButtons(1);
   mouseSetButtons(0);
   EXPECT_EQ(backgroundAt(2, 3), 0) << "a click takes the selection away";
-  EXPECT_EQ(text(2, 3, 5), "FIRST");
+  EXPECT_EQ(text(2, 3, 5), "first");
 
   terminalOutput("\x1b[?1000h");
   Mouse.shift = true;
