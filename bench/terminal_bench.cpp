@@ -1,7 +1,7 @@
 // The terminal's feed of host output against libvterm alone on the same bytes, fed in the
 // pieces the session reads (256 KB at most), the screen drawn once a piece: plain lines as `seq`
-// and `cat` print them, lines with coloured words, and a full-screen colour repaint. Interleaved rounds; the least and the
-// median of each.
+// and `cat` print them, lines with coloured words, and a full-screen colour repaint. Interleaved
+// rounds; the least and the median of each.
 //
 // Usage: bench_terminal [ROUNDS]   (default 5)
 #include <vterm.h>
