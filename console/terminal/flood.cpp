@@ -202,11 +202,41 @@ bool plainBlock(const char* bytes, size_t length) {
 
 }  // namespace
 
+namespace {
+
+// Whether each colour of 38 or 48 in pen parameters has all of its own (5 and an index, or 2
+// and three levels), none left empty or split by ':'. The emulation reads the parameters a
+// short one lacks from those of the sequences before it, which a flood leaves out.
+bool wholeColours(std::string_view parameters) {
+  std::vector<std::string_view> groups;
+  for (size_t from = 0;;) {
+    const size_t to = parameters.find(';', from);
+    groups.push_back(parameters.substr(from, to == std::string_view::npos ? to : to - from));
+    if (to == std::string_view::npos) break;
+    from = to + 1;
+  }
+  for (size_t n = 0; n < groups.size(); ++n) {
+    const std::string_view group = groups[n];
+    const bool colour = group.size() >= 2 && (group[0] == '3' || group[0] == '4') &&
+                        group[1] == '8' && (group.size() == 2 || group[2] == ':');
+    if (!colour) continue;
+    if (group.size() != 2 || n + 1 >= groups.size()) return false;
+    const size_t count = groups[n + 1] == "5" ? 1 : groups[n + 1] == "2" ? 3 : 0;
+    if (count == 0 || n + 1 + count >= groups.size()) return false;
+    for (size_t k = n + 2; k <= n + 1 + count; ++k)
+      if (groups[k].empty() || groups[k].find(':') != std::string_view::npos) return false;
+    n += 1 + count;
+  }
+  return true;
+}
+
+}  // namespace
+
 size_t penSequenceEnd(std::string_view bytes, size_t at) {
   if (at + 2 >= bytes.size() || bytes[at] != char(kEsc) || bytes[at + 1] != '[') return 0;
   for (size_t i = at + 2; i < bytes.size(); ++i) {
     const char c = bytes[i];
-    if (c == 'm') return i + 1;
+    if (c == 'm') return wholeColours(bytes.substr(at + 2, i - at - 2)) ? i + 1 : 0;
     if ((c < '0' || c > '9') && c != ';' && c != ':') return 0;
   }
   return 0;
@@ -233,10 +263,12 @@ size_t plainEnd(std::string_view bytes) {
 
 namespace {
 
-// A pen sequence met in a flood, after the lead.
+// A pen sequence met in a flood, after the lead, and how many parameters it gives the
+// emulation.
 struct PenSpan {
   size_t from, to;
   bool whole;
+  int parameters;
 };
 std::vector<PenSpan> PenSpans;
 
@@ -252,14 +284,30 @@ bool followPen(std::string_view text, size_t at, const PenAfter& penAfter, int& 
   return true;
 }
 
+int parameterCount(std::string_view parameters) {
+  return 1 + int(std::count_if(parameters.begin(), parameters.end(),
+                               [](char c) { return c == ';' || c == ':'; }));
+}
+
 // The pen sequences to give the emulation for the pen in force at `screenFrom`: the last ones
-// before it, from the last that sets the whole pen.
+// before it, from the last that sets the whole pen. The emulation keeps the parameters of each
+// sequence past those of the next, and reads them for a colour left short: so before those go
+// the earlier ones whose parameters would be left, each longer than all after it (in order,
+// the pen then set whole).
 void choosePenSequences(size_t screenFrom, FloodPlan& plan) {
   size_t last = PenSpans.size();
   while (last > 0 && PenSpans[last - 1].from >= screenFrom) --last;
   size_t first = last;
   while (first > 0 && !PenSpans[first - 1].whole) --first;
   if (first > 0) --first;
+  int longest = 1;
+  for (size_t n = first; n < last; ++n) longest = std::max(longest, PenSpans[n].parameters);
+  for (size_t n = first; n-- > 0;) {
+    if (PenSpans[n].parameters <= longest) continue;
+    longest = PenSpans[n].parameters;
+    plan.penSequences.emplace_back(PenSpans[n].from, PenSpans[n].to);
+  }
+  std::reverse(plan.penSequences.begin(), plan.penSequences.end());
   for (size_t n = first; n < last; ++n)
     plan.penSequences.emplace_back(PenSpans[n].from, PenSpans[n].to);
 }
@@ -326,7 +374,7 @@ bool planFlood(std::string_view text, int rows, int columns, FloodPlan& plan, in
     if (c == char(kEsc)) {
       // A pen sequence moves nothing and keeps a wrap pending.
       if (!followPen(text, i, penAfter, pen, end, whole)) return false;
-      PenSpans.push_back({i, end, whole});
+      PenSpans.push_back({i, end, whole, parameterCount(text.substr(i + 2, end - i - 3))});
       i = end - 1;
       if (!penned && pen != 0) {
         penned = true;

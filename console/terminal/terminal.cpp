@@ -575,12 +575,14 @@ void feedPlain(std::string_view text) {
   for (size_t line = 0; line < plan.lineCount; ++line)
     pushBuiltLine(plan.cells.data() + line * size_t(Terminal.columns),
                   plan.pens.empty() ? nullptr : plan.pens.data() + line * size_t(Terminal.columns));
-  // The pen in force where the emulation goes on, its cursor, and the bottom row blank in that
-  // pen, as its line scrolled in (the lead's last line left it blank in the pen before).
+  // The pen in force where the emulation goes on, the bottom row blank in that pen as its line
+  // scrolled in (the lead's last line left it blank in the pen before), and the cursor, at the
+  // start of that row after the lead, where the line begins. The sequences made here have one
+  // parameter each: the emulation is left with the parameters of the others as it would be.
   std::string at;
   for (const auto& [from, to] : plan.penSequences) at.append(text.substr(from, to - from));
-  at += "\x1b[" + std::to_string(Terminal.rows) + ";" + std::to_string(plan.screenColumn + 1) +
-        "H\x1b[2K";
+  at += "\x1b[2K";
+  if (plan.screenColumn > 0) at += "\x1b[" + std::to_string(plan.screenColumn) + "C";
   vterm_input_write(Terminal.vt, at.data(), at.size());
   // Every line the rest scrolls off is in the history already: the emulation is not asked to
   // hand them over (which costs it a cell read each).

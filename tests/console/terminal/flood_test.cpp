@@ -251,17 +251,18 @@ TEST(FloodPlan, BuildsTheLinesThatScrollOff) {
 // Pen sequences in a plan: each cell keeps the pen it was printed in, a blank one the pen in
 // force when its line scrolled in (at the LF, or at the character that took a pending wrap), and
 // the emulation is given the sequences before what it reads from the last that sets the whole
-// pen.
+// pen, after any earlier one whose parameters it would still hold.
 TEST(FloodPlan, KeepsEachCellsPen) {
   // "0" sets the whole pen (pen 0), "31" gives pen 1, "7" pen 2 from pen 0 and pen 3 from 1.
   const PenAfter penAfter = [](int pen, std::string_view parameters) -> PenStep {
     if (parameters == "0") return {0, true};
     if (parameters == "31") return {1, false};
     if (parameters == "7") return {pen == 1 ? 3 : 2, false};
+    if (parameters == "1;2;3") return {pen, false};
     return {};
   };
   std::string text = "a\r\nb\r\nc\r\n";
-  text += "ab\x1b[31mcd\r\n";
+  text += "ab\x1b[1;2;3m\x1b[31mcd\r\n";
   text += "0123456789\x1b[7mX\r\n";  // the wrap waits for X, which scrolls in pen 3
   text += "\x1b[0mQ\r\nR\r\nS\x1b[31m\r\nT\x1b[7m\r\nend";
   FloodPlan plan;
@@ -280,13 +281,13 @@ TEST(FloodPlan, KeepsEachCellsPen) {
   EXPECT_EQ(text.substr(plan.screenFrom), "S\x1b[31m\r\nT\x1b[7m\r\nend");
   std::string given;
   for (const auto& [from, to] : plan.penSequences) given += text.substr(from, to - from);
-  EXPECT_EQ(given, "\x1b[0m");
+  EXPECT_EQ(given, "\x1b[1;2;3m\x1b[0m");
   // Without a whole one, all of them since the lead.
   text.replace(text.find("\x1b[0m"), 4, "\x1b[31m");
   ASSERT_TRUE(planFlood(text, 3, 10, plan, 0, penAfter));
   given.clear();
   for (const auto& [from, to] : plan.penSequences) given += text.substr(from, to - from);
-  EXPECT_EQ(given, "\x1b[31m\x1b[7m\x1b[31m");
+  EXPECT_EQ(given, "\x1b[1;2;3m\x1b[31m\x1b[7m\x1b[31m");
   // A pen the terminal cannot follow, or no way to ask, leaves it all to the emulation.
   EXPECT_FALSE(planFlood(text, 3, 10, plan));
   text.replace(text.find("\x1b[7m"), 4, "\x1b[9m");
@@ -302,7 +303,11 @@ TEST(FloodPlan, PlainEndTakesPenSequences) {
   } cases[] = {
       {"abc\x1b[31mdef\x1b[0m", 0},
       {"\x1b[2Jabc\x1b[1;31mdef", 4},
-      {"\x1b[31;1Hab\x1b[38:5:1mc", 7},
+      {"\x1b[31;1Hab\x1b[38;5;1mc", 7},
+      // A colour left short reads what earlier sequences left: not a flood's.
+      {"ab\x1b[38mcd", 7},
+      {"\x1b[48;2;1;2mx\x1b[1m", 11},
+      {"\x1b[38:5:1mab", 9},
       {"\x1b[>4;1mab\x1b[0m", 7},
       {"\x1b]0;t\x1b\\\x1b[mab", 7},
       {"\xc3\xa9\x1b[31mx", 2},
