@@ -208,26 +208,28 @@ namespace {
 // and three levels), none left empty or split by ':'. The emulation reads the parameters a
 // short one lacks from those of the sequences before it, which a flood leaves out.
 bool wholeColours(std::string_view parameters) {
-  std::vector<std::string_view> groups;
-  for (size_t from = 0;;) {
-    const size_t to = parameters.find(';', from);
-    groups.push_back(parameters.substr(from, to == std::string_view::npos ? to : to - from));
-    if (to == std::string_view::npos) break;
+  if (parameters.find('8') == std::string_view::npos) return true;
+  bool typeOwed = false;
+  int levelsOwed = 0;
+  for (size_t from = 0; from <= parameters.size();) {
+    size_t to = parameters.find(';', from);
+    if (to == std::string_view::npos) to = parameters.size();
+    const std::string_view group = parameters.substr(from, to - from);
     from = to + 1;
+    if (typeOwed) {
+      typeOwed = false;
+      levelsOwed = group == "5" ? 1 : group == "2" ? 3 : 0;
+      if (levelsOwed == 0) return false;
+    } else if (levelsOwed > 0) {
+      if (group.empty() || group.find(':') != std::string_view::npos) return false;
+      --levelsOwed;
+    } else if (group.size() >= 2 && (group[0] == '3' || group[0] == '4') && group[1] == '8' &&
+               (group.size() == 2 || group[2] == ':')) {
+      if (group.size() != 2) return false;
+      typeOwed = true;
+    }
   }
-  for (size_t n = 0; n < groups.size(); ++n) {
-    const std::string_view group = groups[n];
-    const bool colour = group.size() >= 2 && (group[0] == '3' || group[0] == '4') &&
-                        group[1] == '8' && (group.size() == 2 || group[2] == ':');
-    if (!colour) continue;
-    if (group.size() != 2 || n + 1 >= groups.size()) return false;
-    const size_t count = groups[n + 1] == "5" ? 1 : groups[n + 1] == "2" ? 3 : 0;
-    if (count == 0 || n + 1 + count >= groups.size()) return false;
-    for (size_t k = n + 2; k <= n + 1 + count; ++k)
-      if (groups[k].empty() || groups[k].find(':') != std::string_view::npos) return false;
-    n += 1 + count;
-  }
-  return true;
+  return !typeOwed && levelsOwed == 0;
 }
 
 }  // namespace
