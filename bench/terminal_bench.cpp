@@ -1,7 +1,7 @@
 // The terminal's feed of host output against libvterm alone on the same bytes, fed in the
 // pieces the session reads (256 KB at most), the screen drawn once a piece: plain lines as `seq`
-// and `cat` print them, and a full-screen colour repaint. Interleaved rounds; the least and the
-// median of each.
+// and `cat` print them, lines with coloured words, and a full-screen colour repaint. Interleaved
+// rounds; the least and the median of each.
 //
 // Usage: bench_terminal [ROUNDS]   (default 5)
 #include <vterm.h>
@@ -39,6 +39,34 @@ std::string textLines(size_t bytes) {
       state = state * 1103515245u + 12345u;
       out += char('a' + (state >> 16) % 26);
       if ((state >> 8) % 7 == 0) out += ' ';
+    }
+    out += "\r\n";
+  }
+  return out;
+}
+
+// Text lines with coloured words, as `grep --color` or `ls --color` print them: a word in three
+// in one of the eight colours (bold now and then), each ended by a reset.
+std::string colouredLines(size_t bytes) {
+  std::string out;
+  unsigned state = 7;
+  const auto next = [&state] {
+    state = state * 1103515245u + 12345u;
+    return state >> 16;
+  };
+  while (out.size() < bytes) {
+    const int words = int(3 + next() % 10);
+    for (int word = 0; word < words; ++word) {
+      const bool coloured = next() % 3 == 0;
+      if (coloured) {
+        out += next() % 4 == 0 ? "\x1b[1;3" : "\x1b[3";
+        out += char('1' + next() % 7);
+        out += 'm';
+      }
+      const int length = int(2 + next() % 8);
+      for (int i = 0; i < length; ++i) out += char('a' + next() % 26);
+      if (coloured) out += "\x1b[0m";
+      out += ' ';
     }
     out += "\r\n";
   }
@@ -108,6 +136,7 @@ int main(int argc, char** argv) {
   const Payload payloads[] = {
       {"seq 1 1000000", seqLines(1000000)},
       {"20 MB of text lines", textLines(20u << 20)},
+      {"coloured lines", colouredLines(9500000)},
       {"colour repaint x200", repaints(200)},
   };
   std::printf("%-22s %10s  %-26s %-26s %-26s\n", "payload", "MB", "libvterm alone (min/med s)",

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Host output timed inside each terminal: the same payloads (`cat` of a 50 MB text file,
-# `seq 1 1000000`, `cat` of a full-screen colour repaint played 300 times) run by a small
+# `seq 1 1000000`, `cat` of 37.8 MB of coloured text, `cat` of a full-screen colour repaint played
+# 300 times) run by a small
 # script that takes the clock before and after the program, in zavo headless, zavo in its
 # window under Xvfb, st and tmux (a detached session: its server parses into a pane of 80x30
 # with no client drawing it). Interleaved rounds; the least and the median of each.
@@ -27,6 +28,15 @@ awk 'BEGIN {
     printf "\033[0m"
   }
 }' >"$payloads/repaint.txt"
+# 37.8 MB of the text in coloured pieces: each line in four, three of them in a colour (one in
+# four bold), the line ended by a reset.
+head -n 370000 "$payloads/big.txt" | awk '{
+  for (p = 0; p < 4; p++) {
+    if (p < 3) printf "\033[%s3%dm", (NR + p) % 4 == 0 ? "1;" : "", 1 + (NR + p) % 7
+    printf "%s", substr($0, p * 19 + 1, 19)
+  }
+  printf "\033[0m\n"
+}' >"$payloads/sgr.txt"
 # The payload's own time, appended to the result file.
 cat >"$payloads/timed.sh" <<'SH'
 result=$1
@@ -40,6 +50,7 @@ SH
 declare -A commands=(
   [cat]="cat $payloads/big.txt"
   [seq]="seq 1 1000000"
+  [sgr]="cat $payloads/sgr.txt"
   [repaint]="cat $payloads/repaint.txt"
 )
 
@@ -91,7 +102,7 @@ run_tmux() {
 
 terminals=(zavo_headless zavo_window st tmux)
 for round in $(seq "$rounds"); do
-  for name in cat seq repaint; do
+  for name in cat seq sgr repaint; do
     for terminal in "${terminals[@]}"; do
       result="$work/$terminal.$name.$round"
       rm -f "$result"
@@ -105,7 +116,7 @@ done
 printf '%-10s' payload
 for terminal in "${terminals[@]}"; do printf ' %-22s' "$terminal (min/med s)"; done
 echo
-for name in cat seq repaint; do
+for name in cat seq sgr repaint; do
   printf '%-10s' "$name"
   for terminal in "${terminals[@]}"; do
     printf ' %-22s' "$(sort -n "$work/$terminal.$name" |

@@ -1,4 +1,4 @@
-# libFuzzer comparing the layout of floods of plain text with libvterm reading every byte
+# libFuzzer comparing the layout of floods of plain and coloured text with libvterm reading every byte
 # (fuzz/run_flood_fuzz.sh builds and runs it). The console carries the sanitizers and
 # coverage already (gif.cmake).
 add_executable(flood_fuzz ${CMAKE_CURRENT_LIST_DIR}/flood_fuzz.cpp)

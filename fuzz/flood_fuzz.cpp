@@ -1,8 +1,8 @@
-// libFuzzer comparing the short way of plain text (flood.h) with libvterm reading every byte:
-// the same output, split into the same reads, fed once each way from the same screen, must
-// leave the same cells, cursor, pen, pending wrap and history. The first byte picks the mode
-// (12, 0 or 13) and the row the cursor starts on; the output is split into reads at each NUL.
-// A fault is any difference, reported by an abort.
+// libFuzzer comparing the short way of plain and coloured text (flood.h) with libvterm reading
+// every byte: the same output, split into the same reads, fed once each way from the same
+// screen, must leave the same cells, cursor, pen, pending wrap and history. The first byte picks
+// the mode (12, 0 or 13) and the row the cursor starts on; the output is split into reads at
+// each NUL. A fault is any difference, reported by an abort.
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>

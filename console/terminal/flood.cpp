@@ -2,7 +2,8 @@
 // character at the right margin leaves the cursor there with a wrap pending, which the next
 // character takes (new line, column 0). A control that moves the cursor drops a pending wrap,
 // one that leaves it where it is keeps it: TAB at the margin, and LF on the bottom row (which
-// scrolls), where all of a flood's LFs are. LF keeps the column.
+// scrolls), where all of a flood's LFs are. LF keeps the column. A pen sequence moves nothing
+// and keeps a wrap pending; a line scrolls in erased in the pen in force.
 #include "console/terminal/flood.h"
 
 #include <algorithm>
@@ -54,6 +55,7 @@ void setMode(PlainModes& modes, bool dec, int mode, bool on) {
     if (mode == 20) modes.newline = on;
     return;
   }
+  if (mode == 5) modes.reverseScreen = on;
   if (mode == 6) modes.origin = on;
   if (mode == 7) modes.noWrap = !on;
   if (mode == 69) modes.margins = on;
@@ -93,9 +95,13 @@ void followControl(PlainModes& modes, const Sequence& s, int rows) {
 void followEscape(PlainModes& modes, std::string_view intermediates, char final) {
   if (intermediates.empty()) {
     switch (final) {
-      case 'c':
+      case 'c': {
+        // The emulation's full reset leaves the screen reversed as it was.
+        const bool reverseScreen = modes.reverseScreen;
         modes = PlainModes{};
+        modes.reverseScreen = reverseScreen;
         return;
+      }
       case 'H':
         modes.tabsMoved = true;
         return;
@@ -165,7 +171,7 @@ size_t followSequence(PlainModes& modes, std::string_view bytes, size_t at, int 
 
 bool plainModes(const PlainModes& m) {
   return !m.insert && !m.newline && !m.origin && !m.noWrap && !m.margins && !m.region &&
-         !m.charset && !m.unknown && !m.tabsMoved;
+         !m.charset && !m.unknown && !m.tabsMoved && !m.reverseScreen;
 }
 
 void followModes(PlainModes& modes, std::string_view bytes, int rows) {
@@ -196,13 +202,60 @@ bool plainBlock(const char* bytes, size_t length) {
 
 }  // namespace
 
+namespace {
+
+// Whether each colour of 38 or 48 in pen parameters has all of its own (5 and an index, or 2
+// and three levels), none left empty or split by ':'. The emulation reads the parameters a
+// short one lacks from those of the sequences before it, which a flood leaves out.
+bool wholeColours(std::string_view parameters) {
+  if (parameters.find('8') == std::string_view::npos) return true;
+  bool typeOwed = false;
+  int levelsOwed = 0;
+  for (size_t from = 0; from <= parameters.size();) {
+    size_t to = parameters.find(';', from);
+    if (to == std::string_view::npos) to = parameters.size();
+    const std::string_view group = parameters.substr(from, to - from);
+    from = to + 1;
+    if (typeOwed) {
+      typeOwed = false;
+      levelsOwed = group == "5" ? 1 : group == "2" ? 3 : 0;
+      if (levelsOwed == 0) return false;
+    } else if (levelsOwed > 0) {
+      if (group.empty() || group.find(':') != std::string_view::npos) return false;
+      --levelsOwed;
+    } else if (group.size() >= 2 && (group[0] == '3' || group[0] == '4') && group[1] == '8' &&
+               (group.size() == 2 || group[2] == ':')) {
+      if (group.size() != 2) return false;
+      typeOwed = true;
+    }
+  }
+  return !typeOwed && levelsOwed == 0;
+}
+
+}  // namespace
+
+size_t penSequenceEnd(std::string_view bytes, size_t at) {
+  if (at + 2 >= bytes.size() || bytes[at] != char(kEsc) || bytes[at + 1] != '[') return 0;
+  for (size_t i = at + 2; i < bytes.size(); ++i) {
+    const char c = bytes[i];
+    if (c == 'm') return wholeColours(bytes.substr(at + 2, i - at - 2)) ? i + 1 : 0;
+    if ((c < '0' || c > '9') && c != ';' && c != ':') return 0;
+  }
+  return 0;
+}
+
 size_t plainEnd(std::string_view bytes) {
   constexpr size_t kBlock = 64;
   size_t from = bytes.size();
-  while (from >= kBlock && plainBlock(bytes.data() + from - kBlock, kBlock)) from -= kBlock;
-  while (from > 0 && plainByte(uint8_t(bytes[from - 1]))) --from;
-  // A sequence is mostly made of plain bytes: the end begins after the last one.
-  const size_t escape = bytes.rfind(char(kEsc));
+  for (;;) {
+    while (from >= kBlock && plainBlock(bytes.data() + from - kBlock, kBlock)) from -= kBlock;
+    while (from > 0 && plainByte(uint8_t(bytes[from - 1]))) --from;
+    // A pen sequence's bytes but its ESC are plain: all of it is scanned by now.
+    if (from == 0 || penSequenceEnd(bytes, from - 1) == 0) break;
+    --from;
+  }
+  // Any other sequence is mostly made of plain bytes: the end begins after the last one.
+  const size_t escape = from == 0 ? std::string_view::npos : bytes.rfind(char(kEsc), from - 1);
   if (escape != std::string_view::npos) {
     PlainModes scratch;
     from = std::max(from, followSequence(scratch, bytes, escape, 0));
@@ -210,19 +263,87 @@ size_t plainEnd(std::string_view bytes) {
   return std::min(from, bytes.size());
 }
 
-bool planFlood(std::string_view text, int rows, int columns, FloodPlan& plan, int cursorRow) {
-  // The cells keep their memory from one plan to the next.
+namespace {
+
+// A pen sequence met in a flood, after the lead, and how many parameters it gives the
+// emulation.
+struct PenSpan {
+  size_t from, to;
+  bool whole;
+  int parameters;
+};
+std::vector<PenSpan> PenSpans;
+
+// The pen after the pen sequence at `at`, and where it ends; false when it is not followed.
+bool followPen(std::string_view text, size_t at, const PenAfter& penAfter, int& pen, size_t& end,
+               bool& whole) {
+  end = penSequenceEnd(text, at);
+  if (end == 0 || !penAfter) return false;
+  const PenStep step = penAfter(pen, text.substr(at + 2, end - at - 3));
+  if (step.pen < 0 || step.pen > 255) return false;
+  pen = step.pen;
+  whole = step.whole;
+  return true;
+}
+
+int parameterCount(std::string_view parameters) {
+  return 1 + int(std::count_if(parameters.begin(), parameters.end(),
+                               [](char c) { return c == ';' || c == ':'; }));
+}
+
+// The pen sequences to give the emulation for the pen in force at `screenFrom`: the last ones
+// before it, from the last that sets the whole pen. The emulation keeps the parameters of each
+// sequence past those of the next, and reads them for a colour left short: so before those go
+// the earlier ones whose parameters would be left, each longer than all after it (in order,
+// the pen then set whole).
+void choosePenSequences(size_t screenFrom, FloodPlan& plan) {
+  size_t last = PenSpans.size();
+  while (last > 0 && PenSpans[last - 1].from >= screenFrom) --last;
+  size_t first = last;
+  while (first > 0 && !PenSpans[first - 1].whole) --first;
+  if (first > 0) --first;
+  int longest = 1;
+  for (size_t n = first; n < last; ++n) longest = std::max(longest, PenSpans[n].parameters);
+  for (size_t n = first; n-- > 0;) {
+    if (PenSpans[n].parameters <= longest) continue;
+    longest = PenSpans[n].parameters;
+    plan.penSequences.emplace_back(PenSpans[n].from, PenSpans[n].to);
+  }
+  std::reverse(plan.penSequences.begin(), plan.penSequences.end());
+  for (size_t n = first; n < last; ++n)
+    plan.penSequences.emplace_back(PenSpans[n].from, PenSpans[n].to);
+}
+
+}  // namespace
+
+bool planFlood(std::string_view text, int rows, int columns, FloodPlan& plan, int cursorRow,
+               const PenAfter& penAfter) {
+  // The cells and pens keep their memory from one plan to the next.
   std::string cellsKept = std::move(plan.cells);
+  std::vector<uint8_t> pensKept = std::move(plan.pens);
+  std::vector<std::pair<size_t, size_t>> sequencesKept = std::move(plan.penSequences);
   cellsKept.clear();
+  pensKept.clear();
+  sequencesKept.clear();
   plan = FloodPlan{};
   plan.cells = std::move(cellsKept);
+  plan.pens = std::move(pensKept);
+  plan.penSequences = std::move(sequencesKept);
   if (rows < 2 || columns < 2) return false;
+  int pen = 0;
+  size_t end = 0;
+  bool whole = false;
   // The lead: up to a CR LF after as many line feeds as take the cursor to the bottom row and
   // one more, by when the last of them scrolled, so that the bottom row is new and blank.
   const int feedsToScroll = rows - std::clamp(cursorRow, 0, rows - 1);
   int feeds = 0;
   size_t lead = 0;
   for (size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == char(kEsc)) {
+      if (!followPen(text, i, penAfter, pen, end, whole)) return false;
+      i = end - 1;
+      continue;
+    }
     if (text[i] != '\n') continue;
     if (++feeds >= feedsToScroll && i > 0 && text[i - 1] == '\r') {
       lead = i + 1;
@@ -233,19 +354,35 @@ bool planFlood(std::string_view text, int rows, int columns, FloodPlan& plan, in
 
   std::vector<LineStart>& starts = LineStarts;
   starts.assign(1, LineStart{lead, 0, false});
+  PenSpans.clear();
   std::string& cells = plan.cells;
+  std::vector<uint8_t>& pens = plan.pens;
+  // The pens are kept from when one is not pen 0.
+  bool penned = pen != 0;
   size_t line = cells.size();
   cells.append(size_t(columns), '\0');
+  if (penned) pens.resize(cells.size(), uint8_t(pen));
   int column = 0;
   bool pendingWrap = false;
+  // A line scrolls in blank in the pen in force.
   const auto newLine = [&](size_t at, int startColumn) {
     starts.push_back({at, startColumn, pendingWrap});
     line = cells.size();
     cells.append(size_t(columns), '\0');
+    if (penned) pens.resize(cells.size(), uint8_t(pen));
   };
   for (size_t i = lead; i < text.size(); ++i) {
     const char c = text[i];
-    if (c == '\r') {
+    if (c == char(kEsc)) {
+      // A pen sequence moves nothing and keeps a wrap pending.
+      if (!followPen(text, i, penAfter, pen, end, whole)) return false;
+      PenSpans.push_back({i, end, whole, parameterCount(text.substr(i + 2, end - i - 3))});
+      i = end - 1;
+      if (!penned && pen != 0) {
+        penned = true;
+        pens.assign(cells.size(), 0);
+      }
+    } else if (c == '\r') {
       column = 0;
       pendingWrap = false;
     } else if (c == '\n') {
@@ -263,6 +400,7 @@ bool planFlood(std::string_view text, int rows, int columns, FloodPlan& plan, in
       const size_t room = size_t(columns - column);
       while (run < room && i + run < text.size() && uint8_t(text[i + run]) >= 0x20) ++run;
       std::memcpy(&cells[line + size_t(column)], text.data() + i, run);
+      if (penned) std::memset(&pens[line + size_t(column)], pen, run);
       i += run - 1;
       column += int(run);
       if (column == columns) {
@@ -282,7 +420,9 @@ bool planFlood(std::string_view text, int rows, int columns, FloodPlan& plan, in
   plan.lead = lead;
   plan.lineCount = screenLine;
   cells.resize(screenLine * size_t(columns));
+  if (penned) pens.resize(cells.size());
   plan.screenFrom = starts[from].at;
+  choosePenSequences(plan.screenFrom, plan);
   plan.screenColumn = starts[from].column;
   plan.unpushed = starts.size() - 1 - from;
   return true;

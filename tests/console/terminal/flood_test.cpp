@@ -1,6 +1,7 @@
 // Floods of plain text laid out without the emulation (flood.h) against the emulation reading
-// every byte: random output, plain lines mixed with sequences that change modes, colours and
-// the cursor, fed both ways from the same screen, must leave the same screen, cursor and history.
+// every byte: random output, plain and coloured lines mixed with sequences that change modes,
+// colours and the cursor, fed both ways from the same screen, must leave the same screen, cursor
+// and history.
 #include "console/terminal/flood.h"
 
 #include <algorithm>
@@ -20,9 +21,47 @@ namespace {
 
 using testing::ProgramTest;
 
+// Pen sequences among the text: colours of each kind and attributes, set and reset, with
+// empty parameters, sub-parameters, and colours left unfinished.
+const char* const kPens[] = {
+    "\x1b[31m",
+    "\x1b[1;32m",
+    "\x1b[0m",
+    "\x1b[m",
+    "\x1b[7m",
+    "\x1b[27m",
+    "\x1b[4m",
+    "\x1b[24m",
+    "\x1b[21m",
+    "\x1b[22m",
+    "\x1b[38;5;200m",
+    "\x1b[48;5;17m",
+    "\x1b[38;2;10;200;30m",
+    "\x1b[48;2;255;0;0m",
+    "\x1b[39;49m",
+    "\x1b[94;103m",
+    "\x1b[4:3m",
+    "\x1b[38:5:123m",
+    "\x1b[38;5m",
+    "\x1b[38;2;1m",
+    "\x1b[5;9;3m",
+    "\x1b[12m",
+    "\x1b[10m",
+    "\x1b[0;1;4;7;31;44m",
+    "\x1b[;31m",
+    "\x1b[1;;4m",
+    "\x1b[38;5;7m",
+    "\x1b[90m",
+    "\x1b[100m",
+    "\x1b[49m",
+    "\x1b[7;27;7m",
+    "\x1b[48;5;300m",
+};
+
 // A random stretch of plain text: lines of every length (past the margin too), CR rewrites,
-// tabs, bare LFs and lines exactly as wide as the screen.
+// tabs, bare LFs, lines exactly as wide as the screen and, in some, pen sequences.
 std::string plainText(std::mt19937& random, int lines) {
+  const bool coloured = random() % 2 == 0;
   std::string out;
   for (int n = 0; n < lines; ++n) {
     const int kind = int(random() % 10);
@@ -32,8 +71,10 @@ std::string plainText(std::mt19937& random, int lines) {
                                    : int(random() % 40);
     for (int i = 0; i < length; ++i) {
       const int pick = int(random() % 40);
+      if (coloured && pick == 2) out += kPens[random() % std::size(kPens)];
       out += pick == 0 ? '\t' : pick == 1 ? '\r' : char(0x20 + random() % 95);
     }
+    if (coloured && random() % 4 == 0) out += kPens[random() % std::size(kPens)];
     out += random() % 8 == 0 ? "\n" : "\r\n";
   }
   return out;
@@ -75,6 +116,8 @@ const char* const kSequences[] = {
     "\x1b]0;title\a",
     "\x1b[20h",
     "\x1b[20l",
+    "\x1b[?5h",
+    "\x1b[?5l",
     "\x1b[?25l\x1b[H",
     "\x1b"
     "7\x1b[30;75H\x1b"
@@ -203,6 +246,74 @@ TEST(FloodPlan, BuildsTheLinesThatScrollOff) {
   EXPECT_EQ(plan.unpushed, 2u);
   // Too little to scroll by is left to the emulation.
   EXPECT_FALSE(planFlood("a\r\nb\r\n", 3, 10, plan));
+}
+
+// Pen sequences in a plan: each cell keeps the pen it was printed in, a blank one the pen in
+// force when its line scrolled in (at the LF, or at the character that took a pending wrap), and
+// the emulation is given the sequences before what it reads from the last that sets the whole
+// pen, after any earlier one whose parameters it would still hold.
+TEST(FloodPlan, KeepsEachCellsPen) {
+  // "0" sets the whole pen (pen 0), "31" gives pen 1, "7" pen 2 from pen 0 and pen 3 from 1.
+  const PenAfter penAfter = [](int pen, std::string_view parameters) -> PenStep {
+    if (parameters == "0") return {0, true};
+    if (parameters == "31") return {1, false};
+    if (parameters == "7") return {pen == 1 ? 3 : 2, false};
+    if (parameters == "1;2;3") return {pen, false};
+    return {};
+  };
+  std::string text = "a\r\nb\r\nc\r\n";
+  text += "ab\x1b[1;2;3m\x1b[31mcd\r\n";
+  text += "0123456789\x1b[7mX\r\n";  // the wrap waits for X, which scrolls in pen 3
+  text += "\x1b[0mQ\r\nR\r\nS\x1b[31m\r\nT\x1b[7m\r\nend";
+  FloodPlan plan;
+  ASSERT_TRUE(planFlood(text, 3, 10, plan, 0, penAfter));
+  ASSERT_EQ(plan.lineCount, 5u);
+  ASSERT_EQ(plan.pens.size(), plan.cells.size());
+  std::vector<std::string> pens;
+  for (size_t n = 0; n < plan.lineCount; ++n) {
+    std::string line;
+    for (size_t column = 0; column < 10; ++column) line += char('0' + plan.pens[n * 10 + column]);
+    pens.push_back(line);
+  }
+  const std::vector<std::string> want = {"0011000000", "1111111111", "3333333333", "0333333333",
+                                         "0000000000"};
+  EXPECT_EQ(pens, want);
+  EXPECT_EQ(text.substr(plan.screenFrom), "S\x1b[31m\r\nT\x1b[7m\r\nend");
+  std::string given;
+  for (const auto& [from, to] : plan.penSequences) given += text.substr(from, to - from);
+  EXPECT_EQ(given, "\x1b[1;2;3m\x1b[0m");
+  // Without a whole one, all of them since the lead.
+  text.replace(text.find("\x1b[0m"), 4, "\x1b[31m");
+  ASSERT_TRUE(planFlood(text, 3, 10, plan, 0, penAfter));
+  given.clear();
+  for (const auto& [from, to] : plan.penSequences) given += text.substr(from, to - from);
+  EXPECT_EQ(given, "\x1b[1;2;3m\x1b[31m\x1b[7m\x1b[31m");
+  // A pen the terminal cannot follow, or no way to ask, leaves it all to the emulation.
+  EXPECT_FALSE(planFlood(text, 3, 10, plan));
+  text.replace(text.find("\x1b[7m"), 4, "\x1b[9m");
+  EXPECT_FALSE(planFlood(text, 3, 10, plan, 0, penAfter));
+}
+
+// The plain end takes pen sequences with the text around them, and begins after any other
+// sequence or byte that is not plain.
+TEST(FloodPlan, PlainEndTakesPenSequences) {
+  const struct {
+    const char* bytes;
+    size_t plainFrom;
+  } cases[] = {
+      {"abc\x1b[31mdef\x1b[0m", 0},
+      {"\x1b[2Jabc\x1b[1;31mdef", 4},
+      {"\x1b[31;1Hab\x1b[38;5;1mc", 7},
+      // A colour left short reads what earlier sequences left: not a flood's.
+      {"ab\x1b[38mcd", 7},
+      {"\x1b[48;2;1;2mx\x1b[1m", 11},
+      {"\x1b[38:5:1mab", 9},
+      {"\x1b[>4;1mab\x1b[0m", 7},
+      {"\x1b]0;t\x1b\\\x1b[mab", 7},
+      {"\xc3\xa9\x1b[31mx", 2},
+      {"ab\x1b[31", 6},
+  };
+  for (const auto& c : cases) EXPECT_EQ(plainEnd(c.bytes), c.plainFrom) << c.bytes;
 }
 
 }  // namespace
