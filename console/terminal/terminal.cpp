@@ -287,9 +287,12 @@ int setTerminalProperty(VTermProp property, VTermValue* value, void*) {
 }
 
 void sendToProgram(const char* bytes, size_t length, void*) {
+  std::string_view sent(bytes, length);
+  std::string mended;
+  if (Terminal.answering && mendTerminalAnswer(Terminal.guard, sent, mended)) sent = mended;
   const ToProgram& to =
       Terminal.answering && Terminal.answers ? Terminal.answers : Terminal.toProgram;
-  if (to) to(std::string_view(bytes, length));
+  if (to) to(sent);
 }
 
 // A program that rings in a loop must neither wait for its bells nor fill the speaker's queue:
@@ -708,6 +711,8 @@ void openTerminal(ToProgram toProgram, ToProgram answers) {
                                                       : Vga.foreground;
   Terminal.background = Vga.mode == 0 ? (Vga.background & 7) : 0;
   Terminal.untouched.assign(size_t(Terminal.rows) * Terminal.columns, 1);
+  Terminal.guard.rows = Terminal.rows;
+  Terminal.guard.columns = Terminal.columns;
 
   Terminal.vt = vterm_new(Terminal.rows, Terminal.columns);
   vterm_set_utf8(Terminal.vt, 1);
