@@ -210,6 +210,7 @@ void resetFollowed(TerminalGuard& g) {
   g.charsets = g.savedCharsets = GuardCharsets{};
   g.origin = g.leftRightMargins = g.cursorSaved = false;
   g.top = g.left = 0;
+  g.right = -1;
 }
 
 // An escape sequence whole (held), as libvterm gets it.
@@ -357,6 +358,7 @@ void passPrivateMode(TerminalGuard& g, std::string_view mode, char final, std::s
     if (g.leftRightMargins) passed += "\x1b[s";
     passed += "\x1b[H\x1b[2J";
     g.top = g.left = 0;
+    g.right = -1;
     return;
   }
   if ((number == 1048 || number == 1049) && set) saveCharsets(g);
@@ -377,6 +379,22 @@ void passPrivateModes(TerminalGuard& g, std::string_view modes, char final, std:
   }
 }
 
+// SL (CSI n SP @) and SR (CSI n SP A), noted for the owner with the margins they act within;
+// libvterm is given nothing of them.
+bool columnScroll(TerminalGuard& g, std::string_view parameters, std::string& passed) {
+  const std::string_view held = g.held;
+  if (g.leaders != 0 || g.intermediates != 1 || held[held.size() - 2] != ' ' ||
+      (held.back() != '@' && held.back() != 'A'))
+    return false;
+  parameters.remove_suffix(1);
+  if (parameters.find_first_not_of("0123456789") != std::string_view::npos) return false;
+  const long count = parameter(parameters, 0);
+  const bool margins = g.leftRightMargins;
+  g.columnScrolls.push_back({passed.size(), count <= 0 ? 1 : int(count), held.back() == '@',
+                             g.origin, g.top, margins ? g.left : 0, margins ? g.right : -1});
+  return true;
+}
+
 // A whole CSI sequence (held) that has passed the guard's checks, as libvterm gets it.
 void passControl(TerminalGuard& g, std::string& passed) {
   const std::string_view held = g.held;
@@ -393,6 +411,7 @@ void passControl(TerminalGuard& g, std::string& passed) {
     const bool relative = g.origin;
     g.reportOffsets.push_back({relative ? g.top : 0, relative && g.leftRightMargins ? g.left : 0});
   }
+  if (columnScroll(g, parameters, passed)) return;
   if (!numbers || g.leaders != 0) {
     passed += held;
     return;
@@ -412,6 +431,8 @@ void passControl(TerminalGuard& g, std::string& passed) {
         const int left = marginsFirst(parameters, g.columns);
         if (left < 0) return;
         g.left = left;
+        const long right = parameter(parameters, 1);
+        g.right = right <= 0 || (g.columns > 0 && right >= g.columns) ? -1 : int(right - 1);
       } else {
         saveCharsets(g);
       }
@@ -643,6 +664,24 @@ bool mendTerminalAnswer(TerminalGuard& guard, std::string_view answer, std::stri
   mended = std::string(dec ? "\x1b[?" : "\x1b[") + std::to_string(std::max(1L, row - offset[0])) +
            ";" + std::to_string(std::max(1L, column - offset[1])) + "R";
   return true;
+}
+
+}  // namespace zavo
+
+namespace zavo {
+
+std::string columnScrollBytes(const GuardColumnScroll& scroll, int row, int column) {
+  if (column < scroll.left || (scroll.right >= 0 && column > scroll.right)) return {};
+  // In origin mode a position counts from the margins' corner.
+  const int rowFrom = scroll.origin ? scroll.top : 0, columnFrom = scroll.origin ? scroll.left : 0;
+  const auto at = [&](int r, int c) {
+    return "\x1b[" + std::to_string(r - rowFrom + 1) + ";" + std::to_string(c - columnFrom + 1) +
+           "H";
+  };
+  // DECDC and DECIC act on the columns from the cursor's to the right margin, on the rows of the
+  // scroll region, while the cursor is inside it.
+  return at(row, scroll.left) + "\x1b[" + std::to_string(scroll.count) +
+         (scroll.toLeft ? "'~" : "'}") + at(row, column);
 }
 
 }  // namespace zavo

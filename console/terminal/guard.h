@@ -42,7 +42,10 @@
 //   and a full reset (ESC c) turns the reversed
 //   screen (mode 5) off, which libvterm keeps;
 // - in origin mode the cursor's position reports are relative to the margins (the guard keeps
-//   the margins and mends libvterm's answer, see mendTerminalAnswer).
+//   the margins and mends libvterm's answer, see mendTerminalAnswer);
+// - a scroll left or right (SL, SR), which this libvterm lacks, is left to the guard's owner,
+//   which knows where the cursor is, as the columns deleted or inserted at the left margin
+//   (columnScrollBytes).
 #pragma once
 
 #include <array>
@@ -50,6 +53,7 @@
 #include <deque>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace zavo {
 
@@ -69,6 +73,16 @@ enum class GuardStage : uint8_t {
 struct GuardCharsets {
   std::array<std::string, 4> designated{"B", "B", "B", "B"};
   int shifted = 0;
+};
+
+// A scroll of the columns within the margins (SL, SR), with the margins as they were then: where
+// it stands in what was passed.
+struct GuardColumnScroll {
+  size_t at = 0;
+  int count = 1;
+  bool toLeft = true;
+  bool origin = false;
+  int top = 0, left = 0, right = -1;  // right: -1 for the last column
 };
 
 struct TerminalGuard {
@@ -101,8 +115,11 @@ struct TerminalGuard {
   bool origin = false;            // DECOM
   bool leftRightMargins = false;  // DECLRMM: CSI s sets the margins instead of saving
   int top = 0, left = 0;          // the margins' first line and column, from 0
+  int right = -1;                 // the right margin, from 0; -1 for the last column
   // For each position report asked and passed, in order: what to take off libvterm's answer.
   std::deque<std::array<int, 2>> reportOffsets;
+  // The scrolls of columns passed, left to the owner, in order.
+  std::vector<GuardColumnScroll> columnScrolls;
 };
 
 // Appends to `passed` what of `bytes` libvterm may be given; the rest of a sequence that is not
@@ -113,5 +130,11 @@ void guardTerminalOutput(TerminalGuard& guard, std::string_view bytes, std::stri
 // mode (made relative to the margins there); true when `mended` holds the answer to send
 // instead. Each position report answered must come here, in order.
 bool mendTerminalAnswer(TerminalGuard& guard, std::string_view answer, std::string& mended);
+
+// What libvterm is to be given where a scroll of columns stood, the cursor being at `row`,
+// `column` (from 0): nothing when the cursor is outside the left and right margins (where xterm
+// does nothing either), else the columns deleted (SL) or inserted (SR) at the left margin on
+// the rows of the scroll region, and the cursor put back.
+std::string columnScrollBytes(const GuardColumnScroll& scroll, int row, int column);
 
 }  // namespace zavo

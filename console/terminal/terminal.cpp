@@ -425,6 +425,23 @@ void feedGuarded(std::string_view bytes) {
   if (plainFrom < bytes.size()) feedPlain(bytes.substr(plainFrom));
 }
 
+// What the guard passed, and where it left a scroll of columns, that scroll, done where the
+// cursor is then.
+void feedGuardedScrollingColumns() {
+  const std::string_view bytes = Terminal.guarded;
+  size_t from = 0;
+  for (const GuardColumnScroll& scroll : Terminal.guard.columnScrolls) {
+    if (scroll.at > from) feedGuarded(bytes.substr(from, scroll.at - from));
+    from = scroll.at;
+    VTermPos cursor{0, 0};
+    vterm_state_get_cursorpos(vterm_obtain_state(Terminal.vt), &cursor);
+    const std::string moves = columnScrollBytes(scroll, cursor.row, cursor.col);
+    if (!moves.empty()) feedGuarded(moves);
+  }
+  Terminal.guard.columnScrolls.clear();
+  if (from < bytes.size()) feedGuarded(bytes.substr(from));
+}
+
 // ---- The cursor mark: the two bottom lines of its cell (the last one in 8-line cells), as
 // a PC's text cursor. Never in mode 0, whose screenshots show no cursor.
 
@@ -773,7 +790,7 @@ void feedTerminal(std::string_view bytes) {
   Terminal.guarded.clear();
   guardTerminalOutput(Terminal.guard, bytes, Terminal.guarded);
   Terminal.answering = true;
-  feedGuarded(Terminal.guarded);
+  feedGuardedScrollingColumns();
   Terminal.answering = false;
   Terminal.drawDue = true;
   // The view is drawn over the live screen: what is owed to the live screen is drawn now.

@@ -176,6 +176,29 @@ TEST(TerminalGuard, KeepsASequenceSplitAcrossCalls) {
   }
 }
 
+// SL and SR are left to the guard's owner, with the margins they were given in; the owner
+// turns them into libvterm's deletion or insertion of columns where the cursor is.
+TEST(TerminalGuard, LeavesScrollsOfColumnsToItsOwner) {
+  TerminalGuard guard;
+  guard.columns = 80;
+  std::string passed;
+  guardTerminalOutput(guard, "ab\x1b[3 @cd\x1b[?69h\x1b[5;9s\x1b[?6h\x1b[ Ae\x1b[2:1 @", passed);
+  EXPECT_EQ(passed, "abcd\x1b[?69h\x1b[5;9s\x1b[?6he\x1b[2:1 @");
+  ASSERT_EQ(guard.columnScrolls.size(), 2u);
+  const GuardColumnScroll first = guard.columnScrolls[0], second = guard.columnScrolls[1];
+  EXPECT_EQ(first.at, 2u);
+  EXPECT_TRUE(first.toLeft);
+  EXPECT_EQ(first.count, 3);
+  EXPECT_EQ(columnScrollBytes(first, 4, 6), "\x1b[5;1H\x1b[3'~\x1b[5;7H");
+  EXPECT_EQ(second.at, passed.find('e'));
+  EXPECT_FALSE(second.toLeft);
+  EXPECT_EQ(second.count, 1);
+  EXPECT_TRUE(second.origin);
+  EXPECT_EQ(columnScrollBytes(second, 4, 6), "\x1b[5;1H\x1b[1'}\x1b[5;3H");
+  EXPECT_EQ(columnScrollBytes(second, 4, 3), "") << "left of the margins";
+  EXPECT_EQ(columnScrollBytes(second, 4, 9), "") << "right of them";
+}
+
 class GuardedTerminalTest : public testing::TerminalScreenTest {};
 
 // Every C1 control printed as a character, in insert mode, however split, leaves nothing on
@@ -232,6 +255,7 @@ TEST_F(GuardedTerminalTest, SurvivesWhatBrokeLibvterm) {
       "\x1b[4h\xc2\x80S",
       "\x1b[4h\xc2\x1b[m\x80S",
       "\x1b[4hab\xc2\x9f\r\xc2\r\x8aS",
+      "abc\x1b[65535 @\x1b[65535 A\x1b[1;80H\x1b[65535 @",
   };
   setTextColour(15);
   for (const std::string& bytes : crashing) {
@@ -249,6 +273,8 @@ TEST_F(GuardedTerminalTest, SurvivesWhatBrokeLibvterm) {
     }
   }
 }
+
+const std::string kMargins = "abcdefgh\r\nghijklmn\r\nmnopqrst\x1b[?69h\x1b[2;5s";
 
 // What libvterm gets wrong of a terminal, mended: the cells (and answers) an xterm gives for the
 // same bytes.
@@ -279,6 +305,15 @@ TEST_F(GuardedTerminalTest, ShowsWhatAnXtermShows) {
        "7\x0fq\x1b"
        "8q",
        1, 1, "?"},
+      {"scroll left", "abcdef\r\nghijkl\x1b[1;4H\x1b[2 @X", 1, 1, "cdeX  "},
+      {"scroll left, the next row", "abcdef\r\nghijkl\x1b[1;4H\x1b[2 @X", 2, 1, "ijkl  "},
+      {"scroll right within the margins", kMargins + "\x1b[1;3H\x1b[1 AX", 1, 1, "a Xcdfgh"},
+      {"scroll right within the margins, the last row", kMargins + "\x1b[1;3H\x1b[1 AX", 3, 1,
+       "m noprst"},
+      {"scroll right by more than the margins", kMargins + "\x1b[1;3H\x1b[9 AX", 2, 1, "g    lmn"},
+      {"scroll right outside the margins", kMargins + "\x1b[1;7H\x1b[ AX", 1, 1, "abcdefXh"},
+      {"scroll left in origin mode", kMargins + "\x1b[2;3r\x1b[?6h\x1b[1;2H\x1b[ @X", 2, 1,
+       "giXk lmn"},
       {"ASCII and the pen restored where nothing was saved",
        "\x1b(0q\x1b"
        "8q",
