@@ -210,7 +210,7 @@ void resetFollowed(TerminalGuard& g) {
   g.charsets = g.savedCharsets = GuardCharsets{};
   g.origin = g.leftRightMargins = g.cursorSaved = false;
   g.top = g.left = 0;
-  g.right = -1;
+  g.bottom = g.right = -1;
 }
 
 // An escape sequence whole (held), as libvterm gets it.
@@ -347,6 +347,12 @@ int marginsFirst(std::string_view parameters, int size) {
   return first < last ? int(first - 1) : -1;
 }
 
+// The last of a pair of margins that marginsFirst takes, from 0; -1 for the terminal's end.
+int marginsLast(std::string_view parameters, int size) {
+  const long last = parameter(parameters, 1);
+  return last <= 0 || (size > 0 && last >= size) ? -1 : int(last - 1);
+}
+
 // One DEC private mode set or reset, as libvterm gets it.
 void passPrivateMode(TerminalGuard& g, std::string_view mode, char final, std::string& passed) {
   const bool set = final == 'h';
@@ -358,7 +364,7 @@ void passPrivateMode(TerminalGuard& g, std::string_view mode, char final, std::s
     if (g.leftRightMargins) passed += "\x1b[s";
     passed += "\x1b[H\x1b[2J";
     g.top = g.left = 0;
-    g.right = -1;
+    g.bottom = g.right = -1;
     return;
   }
   if ((number == 1048 || number == 1049) && set) saveCharsets(g);
@@ -379,6 +385,12 @@ void passPrivateModes(TerminalGuard& g, std::string_view modes, char final, std:
   }
 }
 
+void noteCursorEdit(TerminalGuard& g, GuardEdit edit, int count, const std::string& passed) {
+  const bool margins = g.leftRightMargins;
+  g.cursorEdits.push_back({passed.size(), edit, count, g.origin, g.top, g.bottom,
+                           margins ? g.left : 0, margins ? g.right : -1});
+}
+
 // SL (CSI n SP @) and SR (CSI n SP A), noted for the owner with the margins they act within;
 // libvterm is given nothing of them.
 bool columnScroll(TerminalGuard& g, std::string_view parameters, std::string& passed) {
@@ -389,9 +401,8 @@ bool columnScroll(TerminalGuard& g, std::string_view parameters, std::string& pa
   parameters.remove_suffix(1);
   if (parameters.find_first_not_of("0123456789") != std::string_view::npos) return false;
   const long count = parameter(parameters, 0);
-  const bool margins = g.leftRightMargins;
-  g.columnScrolls.push_back({passed.size(), count <= 0 ? 1 : int(count), held.back() == '@',
-                             g.origin, g.top, margins ? g.left : 0, margins ? g.right : -1});
+  noteCursorEdit(g, held.back() == '@' ? GuardEdit::scrollLeft : GuardEdit::scrollRight,
+                 count <= 0 ? 1 : int(count), passed);
   return true;
 }
 
@@ -424,6 +435,7 @@ void passControl(TerminalGuard& g, std::string& passed) {
       const int top = marginsFirst(parameters, g.rows);
       if (top < 0) return;
       g.top = top;
+      g.bottom = marginsLast(parameters, g.rows);
       break;
     }
     case 's':
@@ -431,8 +443,7 @@ void passControl(TerminalGuard& g, std::string& passed) {
         const int left = marginsFirst(parameters, g.columns);
         if (left < 0) return;
         g.left = left;
-        const long right = parameter(parameters, 1);
-        g.right = right <= 0 || (g.columns > 0 && right >= g.columns) ? -1 : int(right - 1);
+        g.right = marginsLast(parameters, g.columns);
       } else {
         saveCharsets(g);
       }
@@ -440,6 +451,11 @@ void passControl(TerminalGuard& g, std::string& passed) {
     case 'u':
       passed += held;
       restoreCharsets(g, passed);
+      return;
+    case 'L':
+    case 'M':
+      passed += held;
+      noteCursorEdit(g, GuardEdit::toTheLeftMargin, 0, passed);
       return;
     default:
       break;
@@ -589,7 +605,7 @@ size_t plainControl(std::string_view bytes, size_t at) {
       digits = 0;
       value = 0;
     } else if (c >= 0x40 && c <= 0x7E) {
-      return std::string_view("bhlnrsu").find(c) == std::string_view::npos ? i + 1 - at : 0;
+      return std::string_view("bhlnrsuLM").find(c) == std::string_view::npos ? i + 1 - at : 0;
     } else {
       return 0;
     }
@@ -670,8 +686,13 @@ bool mendTerminalAnswer(TerminalGuard& guard, std::string_view answer, std::stri
 
 namespace zavo {
 
-std::string columnScrollBytes(const GuardColumnScroll& scroll, int row, int column) {
-  if (column < scroll.left || (scroll.right >= 0 && column > scroll.right)) return {};
+std::string cursorEditBytes(const GuardCursorEdit& scroll, int row, int column) {
+  const auto outside = [](int at, int first, int last) {
+    return at < first || (last >= 0 && at > last);
+  };
+  if (outside(row, scroll.top, scroll.bottom) || outside(column, scroll.left, scroll.right))
+    return {};
+  if (scroll.edit == GuardEdit::toTheLeftMargin) return "\r";
   // In origin mode a position counts from the margins' corner.
   const int rowFrom = scroll.origin ? scroll.top : 0, columnFrom = scroll.origin ? scroll.left : 0;
   const auto at = [&](int r, int c) {
@@ -681,7 +702,7 @@ std::string columnScrollBytes(const GuardColumnScroll& scroll, int row, int colu
   // DECDC and DECIC act on the columns from the cursor's to the right margin, on the rows of the
   // scroll region, while the cursor is inside it.
   return at(row, scroll.left) + "\x1b[" + std::to_string(scroll.count) +
-         (scroll.toLeft ? "'~" : "'}") + at(row, column);
+         (scroll.edit == GuardEdit::scrollLeft ? "'~" : "'}") + at(row, column);
 }
 
 }  // namespace zavo

@@ -44,8 +44,9 @@
 // - in origin mode the cursor's position reports are relative to the margins (the guard keeps
 //   the margins and mends libvterm's answer, see mendTerminalAnswer);
 // - a scroll left or right (SL, SR), which this libvterm lacks, is left to the guard's owner,
-//   which knows where the cursor is, as the columns deleted or inserted at the left margin
-//   (columnScrollBytes).
+//   which knows where the cursor is, as the columns deleted or inserted at the left margin; and
+//   after a line inserted or deleted (IL, DL) the owner puts the cursor at the left margin, as
+//   a VT102 does, where libvterm leaves it (cursorEditBytes).
 #pragma once
 
 #include <array>
@@ -75,14 +76,20 @@ struct GuardCharsets {
   int shifted = 0;
 };
 
-// A scroll of the columns within the margins (SL, SR), with the margins as they were then: where
-// it stands in what was passed.
-struct GuardColumnScroll {
+// What is done where the cursor is, which the guard leaves to its owner, with the margins as they
+// were then: where it stands in what was passed.
+enum class GuardEdit : uint8_t {
+  scrollLeft,       // SL: columns deleted at the left margin
+  scrollRight,      // SR: columns inserted there
+  toTheLeftMargin,  // after IL or DL: the cursor to the left margin
+};
+
+struct GuardCursorEdit {
   size_t at = 0;
+  GuardEdit edit = GuardEdit::scrollLeft;
   int count = 1;
-  bool toLeft = true;
   bool origin = false;
-  int top = 0, left = 0, right = -1;  // right: -1 for the last column
+  int top = 0, bottom = -1, left = 0, right = -1;  // -1: the last row or column
 };
 
 struct TerminalGuard {
@@ -115,11 +122,11 @@ struct TerminalGuard {
   bool origin = false;            // DECOM
   bool leftRightMargins = false;  // DECLRMM: CSI s sets the margins instead of saving
   int top = 0, left = 0;          // the margins' first line and column, from 0
-  int right = -1;                 // the right margin, from 0; -1 for the last column
+  int bottom = -1, right = -1;    // the last line and column, from 0; -1 for the screen's
   // For each position report asked and passed, in order: what to take off libvterm's answer.
   std::deque<std::array<int, 2>> reportOffsets;
   // The scrolls of columns passed, left to the owner, in order.
-  std::vector<GuardColumnScroll> columnScrolls;
+  std::vector<GuardCursorEdit> cursorEdits;
 };
 
 // Appends to `passed` what of `bytes` libvterm may be given; the rest of a sequence that is not
@@ -131,10 +138,10 @@ void guardTerminalOutput(TerminalGuard& guard, std::string_view bytes, std::stri
 // instead. Each position report answered must come here, in order.
 bool mendTerminalAnswer(TerminalGuard& guard, std::string_view answer, std::string& mended);
 
-// What libvterm is to be given where a scroll of columns stood, the cursor being at `row`,
-// `column` (from 0): nothing when the cursor is outside the left and right margins (where xterm
-// does nothing either), else the columns deleted (SL) or inserted (SR) at the left margin on
-// the rows of the scroll region, and the cursor put back.
-std::string columnScrollBytes(const GuardColumnScroll& scroll, int row, int column);
+// What libvterm is to be given where an edit at the cursor stood, the cursor being at `row`,
+// `column` (from 0): nothing when the cursor is outside the margins (where xterm does nothing
+// either); else for SL and SR the columns deleted or inserted at the left margin on the rows of
+// the scroll region, and the cursor put back; after IL and DL a carriage return.
+std::string cursorEditBytes(const GuardCursorEdit& scroll, int row, int column);
 
 }  // namespace zavo

@@ -427,18 +427,18 @@ void feedGuarded(std::string_view bytes) {
 
 // What the guard passed, and where it left a scroll of columns, that scroll, done where the
 // cursor is then.
-void feedGuardedScrollingColumns() {
+void feedGuardedEditingAtTheCursor() {
   const std::string_view bytes = Terminal.guarded;
   size_t from = 0;
-  for (const GuardColumnScroll& scroll : Terminal.guard.columnScrolls) {
+  for (const GuardCursorEdit& scroll : Terminal.guard.cursorEdits) {
     if (scroll.at > from) feedGuarded(bytes.substr(from, scroll.at - from));
     from = scroll.at;
     VTermPos cursor{0, 0};
     vterm_state_get_cursorpos(vterm_obtain_state(Terminal.vt), &cursor);
-    const std::string moves = columnScrollBytes(scroll, cursor.row, cursor.col);
+    const std::string moves = cursorEditBytes(scroll, cursor.row, cursor.col);
     if (!moves.empty()) feedGuarded(moves);
   }
-  Terminal.guard.columnScrolls.clear();
+  Terminal.guard.cursorEdits.clear();
   if (from < bytes.size()) feedGuarded(bytes.substr(from));
 }
 
@@ -790,7 +790,7 @@ void feedTerminal(std::string_view bytes) {
   Terminal.guarded.clear();
   guardTerminalOutput(Terminal.guard, bytes, Terminal.guarded);
   Terminal.answering = true;
-  feedGuardedScrollingColumns();
+  feedGuardedEditingAtTheCursor();
   Terminal.answering = false;
   Terminal.drawDue = true;
   // The view is drawn over the live screen: what is owed to the live screen is drawn now.

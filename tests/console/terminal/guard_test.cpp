@@ -176,27 +176,40 @@ TEST(TerminalGuard, KeepsASequenceSplitAcrossCalls) {
   }
 }
 
-// SL and SR are left to the guard's owner, with the margins they were given in; the owner
-// turns them into libvterm's deletion or insertion of columns where the cursor is.
-TEST(TerminalGuard, LeavesScrollsOfColumnsToItsOwner) {
+// SL and SR, and the cursor's move after IL and DL, are left to the guard's owner, with the
+// margins they were given in; the owner turns them into libvterm's deletion or insertion of
+// columns, or a carriage return, where the cursor is.
+TEST(TerminalGuard, LeavesEditsAtTheCursorToItsOwner) {
   TerminalGuard guard;
   guard.columns = 80;
   std::string passed;
   guardTerminalOutput(guard, "ab\x1b[3 @cd\x1b[?69h\x1b[5;9s\x1b[?6h\x1b[ Ae\x1b[2:1 @", passed);
   EXPECT_EQ(passed, "abcd\x1b[?69h\x1b[5;9s\x1b[?6he\x1b[2:1 @");
-  ASSERT_EQ(guard.columnScrolls.size(), 2u);
-  const GuardColumnScroll first = guard.columnScrolls[0], second = guard.columnScrolls[1];
+  ASSERT_EQ(guard.cursorEdits.size(), 2u);
+  const GuardCursorEdit first = guard.cursorEdits[0], second = guard.cursorEdits[1];
   EXPECT_EQ(first.at, 2u);
-  EXPECT_TRUE(first.toLeft);
+  EXPECT_EQ(first.edit, GuardEdit::scrollLeft);
   EXPECT_EQ(first.count, 3);
-  EXPECT_EQ(columnScrollBytes(first, 4, 6), "\x1b[5;1H\x1b[3'~\x1b[5;7H");
+  EXPECT_EQ(cursorEditBytes(first, 4, 6), "\x1b[5;1H\x1b[3'~\x1b[5;7H");
   EXPECT_EQ(second.at, passed.find('e'));
-  EXPECT_FALSE(second.toLeft);
+  EXPECT_EQ(second.edit, GuardEdit::scrollRight);
   EXPECT_EQ(second.count, 1);
   EXPECT_TRUE(second.origin);
-  EXPECT_EQ(columnScrollBytes(second, 4, 6), "\x1b[5;1H\x1b[1'}\x1b[5;3H");
-  EXPECT_EQ(columnScrollBytes(second, 4, 3), "") << "left of the margins";
-  EXPECT_EQ(columnScrollBytes(second, 4, 9), "") << "right of them";
+  EXPECT_EQ(cursorEditBytes(second, 4, 6), "\x1b[5;1H\x1b[1'}\x1b[5;3H");
+  EXPECT_EQ(cursorEditBytes(second, 4, 3), "") << "left of the margins";
+  EXPECT_EQ(cursorEditBytes(second, 4, 9), "") << "right of them";
+
+  // A line inserted or deleted inside a scroll region: a carriage return, inside it only.
+  passed.clear();
+  guardTerminalOutput(guard, "\x1b[3;6r\x1b[2L\x1b[M", passed);
+  EXPECT_EQ(passed, "\x1b[3;6r\x1b[2L\x1b[M");
+  ASSERT_EQ(guard.cursorEdits.size(), 4u);
+  const GuardCursorEdit inserted = guard.cursorEdits[2];
+  EXPECT_EQ(inserted.edit, GuardEdit::toTheLeftMargin);
+  EXPECT_EQ(inserted.at, passed.find("\x1b[M"));
+  EXPECT_EQ(cursorEditBytes(inserted, 2, 6), "\r");
+  EXPECT_EQ(cursorEditBytes(inserted, 1, 6), "") << "above the region";
+  EXPECT_EQ(cursorEditBytes(inserted, 6, 6), "") << "below it";
 }
 
 class GuardedTerminalTest : public testing::TerminalScreenTest {};
@@ -314,6 +327,11 @@ TEST_F(GuardedTerminalTest, ShowsWhatAnXtermShows) {
       {"scroll right outside the margins", kMargins + "\x1b[1;7H\x1b[ AX", 1, 1, "abcdefXh"},
       {"scroll left in origin mode", kMargins + "\x1b[2;3r\x1b[?6h\x1b[1;2H\x1b[ @X", 2, 1,
        "giXk lmn"},
+      {"a line inserted: the cursor to the left margin", "abc\r\ndef\x1b[1;3r\x1b[2;2H\x1b[L*", 2,
+       1, "*  "},
+      {"a line deleted, the same", "abc\r\ndef\x1b[2;2H\x1b[M*", 2, 1, "*  "},
+      {"a line inserted outside the region: the cursor stays",
+       "abc\r\ndef\x1b[1;3r\x1b[5;3H\x1b[L+", 5, 1, "  +"},
       {"ASCII and the pen restored where nothing was saved",
        "\x1b(0q\x1b"
        "8q",
