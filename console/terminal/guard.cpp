@@ -128,8 +128,18 @@ void breakCharacter(TerminalGuard& g) {
   g.continuations = 0;
 }
 
+// Whether the DEC line drawing set is designated, where libvterm takes "_" as itself.
+bool drawingSetDesignated(const TerminalGuard& g) {
+  return std::find(g.charsets.designated.begin(), g.charsets.designated.end(), "0") !=
+         g.charsets.designated.end();
+}
+
 void passTextByte(TerminalGuard& g, uint8_t c, std::string& passed) {
-  passed.push_back(char(c));
+  // The line drawing set's "_" is a blank, as xterm draws it.
+  if (c == '_' && g.charsets.designated[size_t(g.charsets.shifted)] == "0")
+    passed += "\xc2\xa0";
+  else
+    passed.push_back(char(c));
   if (c < 0x20 || c == kDel) {
     breakCharacter(g);
     noteShift(g, c);
@@ -628,8 +638,10 @@ void guardTerminalOutput(TerminalGuard& guard, std::string_view bytes, std::stri
         continue;
       }
     }
-    // A character held goes byte by byte until the text after it ends it.
-    const size_t run = text && guard.character.empty() ? asciiRun(bytes, i) : 0;
+    // A character held goes byte by byte until the text after it ends it, and so does text
+    // while the line drawing set may be shifted in.
+    const size_t run =
+        text && guard.character.empty() && !drawingSetDesignated(guard) ? asciiRun(bytes, i) : 0;
     if (run < 2) {
       guardByte(guard, static_cast<uint8_t>(bytes[i++]), passed);
       continue;

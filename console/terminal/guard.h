@@ -38,9 +38,9 @@
 // - a repeat (CSI b) passes only straight after a printed character: any control or sequence
 //   between, another repeat too, leaves nothing to repeat;
 // - the character sets (G0-G3 and the one shifted in) are saved with the cursor (ESC 7, CSI s,
-//   modes 1048 and 1049) and restored with it (with the default pen when nothing was saved),
-//   and a full reset (ESC c) turns the reversed
-//   screen (mode 5) off, which libvterm keeps;
+//   modes 1048 and 1049) and restored with it (with the default pen when nothing was saved);
+//   a "_" in the line drawing set passes as the blank (U+00A0) it is there; a full reset (ESC c)
+//   turns the reversed screen (mode 5) off, which libvterm keeps;
 // - in origin mode the cursor's position reports are relative to the margins (the guard keeps
 //   the margins and mends libvterm's answer, see mendTerminalAnswer);
 // - a scroll left or right (SL, SR), which this libvterm lacks, is left to the guard's owner,

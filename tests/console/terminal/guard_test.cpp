@@ -147,6 +147,8 @@ const GuardCase kGuardCases[] = {
      "7\x1b"
      "c\x1b[?5l\x1b"
      "8\x1b(B\x1b)B\x1b*B\x1b+B\x0f\x1b[m"},
+    {"the line drawing set's blank", "\x1b(0_q\x1b(B_\x1b)0\x0e__\x0f_",
+     "\x1b(0\xc2\xa0q\x1b(B_\x1b)0\x0e\xc2\xa0\xc2\xa0\x0f_"},
     {"C1 controls of three bytes stay text", "\xe0\x82\x80\xc3\x80", "\xe0\x82\x80\xc3\x80"},
 };
 
@@ -332,6 +334,7 @@ TEST_F(GuardedTerminalTest, ShowsWhatAnXtermShows) {
       {"a line deleted, the same", "abc\r\ndef\x1b[2;2H\x1b[M*", 2, 1, "*  "},
       {"a line inserted outside the region: the cursor stays",
        "abc\r\ndef\x1b[1;3r\x1b[5;3H\x1b[L+", 5, 1, "  +"},
+      {"the line drawing set's blank", "\x1b(0_\x1b(B_", 1, 1, " _"},
       {"ASCII and the pen restored where nothing was saved",
        "\x1b(0q\x1b"
        "8q",
