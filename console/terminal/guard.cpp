@@ -128,10 +128,14 @@ void breakCharacter(TerminalGuard& g) {
   g.continuations = 0;
 }
 
-// Whether the DEC line drawing set is designated, where libvterm takes "_" as itself.
-bool drawingSetDesignated(const TerminalGuard& g) {
-  return std::find(g.charsets.designated.begin(), g.charsets.designated.end(), "0") !=
-         g.charsets.designated.end();
+// Whether a run of ASCII may print in the DEC line drawing set, whose "_" libvterm takes as
+// itself: the set is shifted in, or designated and the run shifts.
+bool drawingMayShow(const TerminalGuard& g, std::string_view run) {
+  const auto& sets = g.charsets.designated;
+  if (sets[size_t(g.charsets.shifted)] == "0") return true;
+  return std::find(sets.begin(), sets.end(), "0") != sets.end() &&
+         (std::memchr(run.data(), kShiftOut, run.size()) ||
+          std::memchr(run.data(), kShiftIn, run.size()));
 }
 
 void passTextByte(TerminalGuard& g, uint8_t c, std::string& passed) {
@@ -638,12 +642,15 @@ void guardTerminalOutput(TerminalGuard& guard, std::string_view bytes, std::stri
         continue;
       }
     }
-    // A character held goes byte by byte until the text after it ends it, and so does text
-    // while the line drawing set may be shifted in.
-    const size_t run =
-        text && guard.character.empty() && !drawingSetDesignated(guard) ? asciiRun(bytes, i) : 0;
+    // A character held goes byte by byte until the text after it ends it.
+    const size_t run = text && guard.character.empty() ? asciiRun(bytes, i) : 0;
     if (run < 2) {
       guardByte(guard, static_cast<uint8_t>(bytes[i++]), passed);
+      continue;
+    }
+    if (drawingMayShow(guard, bytes.substr(i, run))) {
+      for (const char c : bytes.substr(i, run)) textByte(guard, uint8_t(c), passed);
+      i += run;
       continue;
     }
     // A run of ASCII in the text stage, at once: its first byte ends any character being read,
