@@ -437,14 +437,13 @@ void passControl(TerminalGuard& g, std::string& passed) {
     g.reportOffsets.push_back({relative ? g.top : 0, relative && g.leftRightMargins ? g.left : 0});
   }
   if (columnScroll(g, parameters, passed)) return;
+  // A repeat, whatever its parameters, only straight after a character libvterm can repeat.
+  if (final == 'b' && g.leaders == 0 && g.intermediates == 0 && !g.repeatable) return;
   if (!numbers || g.leaders != 0) {
     passed += held;
     return;
   }
   switch (final) {
-    case 'b':
-      if (!g.repeatable) return;
-      break;
     case 'r': {
       const int top = marginsFirst(parameters, g.rows);
       if (top < 0) return;

@@ -59,6 +59,7 @@ const GuardCase kGuardCases[] = {
     {"repeat after a repeat", "a\x1b[2b\x1b[2b", "a\x1b[2b"},
     {"repeat after a sequence", "a\x1b[1m\x1b[2bc\x1b]0;t\x07\x1b[b", "a\x1b[1mc\x1b]0;t\x07"},
     {"repeat after DEL", "a\x7f\x1b[2b", "a\x7f"},
+    {"repeat with sub-parameters", "\x1b[:b\r\n\x1b[2:1bc\x1b[:3b", "\r\nc\x1b[:3b"},
     {"repeat after a wide character and controls", "\xe4\xb8\x80\r\n\x1b[b", "\xe4\xb8\x80\r\n"},
     {"repeat after a character held and controls", "\xe2\x94\r\n\x7f\x1b[b", "\r\n\x7f"},
     {"repeat after a broken character and text", "\xe2\x94\r\nab\x1b[b",
@@ -271,6 +272,7 @@ TEST_F(GuardedTerminalTest, SurvivesWhatBrokeLibvterm) {
       "\x1b[4h\xc2\x1b[m\x80S",
       "\x1b[4hab\xc2\x9f\r\xc2\r\x8aS",
       "abc\x1b[65535 @\x1b[65535 A\x1b[1;80H\x1b[65535 @",
+      "\a\x1b\r\n[:b",
   };
   setTextColour(15);
   for (const std::string& bytes : crashing) {
