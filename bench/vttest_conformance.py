@@ -30,6 +30,8 @@ import tty
 ROWS, COLUMNS = 30, 80
 QUIET = 0.35  # seconds without output: vttest waits for a key
 MENU = b"Enter choice number"
+PROMPT = b"RETURN>"  # how vttest ends a screen, which it may draw with pauses
+PATIENCE = 4  # more quiet spells waited for a screen that has not ended yet
 # Each test: the menu choices leading to it; its screens are walked with Return until a menu
 # shows again.
 PLAN = ([("1",), ("2",), ("3",), ("8",)] +
@@ -81,7 +83,12 @@ class Walk:
 
     def key(self, text):
         os.write(self.fd, text.encode())
-        return self.pump()
+        seen = self.pump()
+        for _ in range(PATIENCE):
+            if PROMPT in seen or MENU in seen:
+                break
+            seen += self.pump(1.0)
+        return seen
 
     def run(self):
         self.pump(1.0)
@@ -237,8 +244,9 @@ def main():
     for test, (count, cells, wide_cells) in by_test.items():
         print("| %s | %d | %d | %d |" % (test, count, cells, wide_cells))
     print("| all | %d | %d | %d |" % (sum(v[0] for v in by_test.values()), total, wide_total))
-    print("screens kept in", os.path.join(work, "screens.txt"))
-    if not args.keep:
+    if args.keep:
+        print("screens kept in", os.path.join(work, "screens.txt"))
+    else:
         shutil.rmtree(work, ignore_errors=True)
     return 0
 
