@@ -30,4 +30,9 @@ add_seed '\033[4h\302\200S'
 add_seed '\033[4h\302\033[m\200S'
 add_seed '\033[4hab\302\a\237\r\302\033]0;t\007\212S'
 add_seed '[\000\000a\320\0009\274\200\302\033[\r\n2'
+# What the guard rewrites: modes together, DECCOLM, margins, saved character sets, reports in
+# origin mode, scrolls of columns, lines inserted.
+add_seed '\033[?1006;1000;6;5;3h\033[?69h\033[2;70s\033[3;20r\033[6n\033[?6n\033[?3l'
+add_seed '\033(0\033)0\016q_\0337\033(B\017\0338\033[s\033[u\033[?1049h\033[?1049l\033c\0338'
+add_seed '\033[?69h\033[5;9s\033[3;6r\033[?6h\033[65535 @\033[65535 A\033[L\033[9M\033[0;1r'
 fuzz_run terminal_fuzz "the terminal" fuzz/terminal.dict

@@ -19,6 +19,8 @@ packages=(
   python3 procps
   # benchmarks: the terminals the host-output bench compares with
   stterm tmux vim
+  # benchmarks: the conformance of the terminal, vttest's screens against xterm's
+  vttest xterm
   # the format check of the sources
   clang-format
   # packaging: the .deb checked by its own tools

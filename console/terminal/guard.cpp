@@ -6,13 +6,15 @@
 #include "console/terminal/guard.h"
 
 #include <algorithm>
+#include <cstring>
 #include <iterator>
 
 namespace zavo {
 
 namespace {
 
-constexpr uint8_t kBel = 0x07, kCan = 0x18, kSub = 0x1A, kEsc = 0x1B, kDel = 0x7F;
+constexpr uint8_t kBel = 0x07, kShiftOut = 0x0E, kShiftIn = 0x0F, kCan = 0x18, kSub = 0x1A,
+                  kEsc = 0x1B, kDel = 0x7F;
 // Real sequences have one leader ("?") and one or two intermediates; libvterm keeps up to 15.
 constexpr int kMaxLeaders = 4, kMaxIntermediates = 4;
 // More digits than a bounded number needs are leading zeros, passed as the number.
@@ -34,10 +36,12 @@ bool oneCellWide(uint32_t point) {
                      [&](const PointRange& r) { return point >= r.first && point <= r.last; });
 }
 
+// The end of every sequence, passed or not: a repeat after it has nothing to repeat.
 void toText(TerminalGuard& g) {
   g.stage = GuardStage::text;
   g.held.clear();
   g.stringEscape = false;
+  g.repeatable = false;
 }
 
 void startEscape(TerminalGuard& g) {
@@ -75,6 +79,47 @@ void abandonControl(TerminalGuard& g) {
   }
 }
 
+// ---- The character sets
+
+void noteShift(TerminalGuard& g, uint8_t c) {
+  if (c == kShiftOut) g.charsets.shifted = 1;
+  if (c == kShiftIn) g.charsets.shifted = 0;
+}
+
+// The last shift in a run of text, found quickly when there is none.
+void noteShifts(TerminalGuard& g, std::string_view run) {
+  if (!std::memchr(run.data(), kShiftOut, run.size()) &&
+      !std::memchr(run.data(), kShiftIn, run.size()))
+    return;
+  for (size_t at = run.size(); at-- > 0;) {
+    if (run[at] == char(kShiftOut) || run[at] == char(kShiftIn)) {
+      noteShift(g, uint8_t(run[at]));
+      return;
+    }
+  }
+}
+
+void saveCharsets(TerminalGuard& g) {
+  g.savedCharsets = g.charsets;
+  g.cursorSaved = true;
+}
+
+// The saved character sets made current, in what libvterm reads: each designation, then the
+// shift. With nothing saved, libvterm restores a pen of black on black: the default one, as
+// xterm restores.
+void restoreCharsets(TerminalGuard& g, std::string& passed) {
+  g.charsets = g.savedCharsets;
+  static constexpr char kDesignators[] = "()*+";
+  for (int set = 0; set < 4; ++set) {
+    passed.push_back(char(kEsc));
+    passed.push_back(kDesignators[set]);
+    passed += g.charsets.designated[size_t(set)];
+  }
+  static constexpr const char* kShifts[] = {"\x0f", "\x0e", "\x1bn", "\x1bo"};
+  passed += kShifts[g.charsets.shifted];
+  if (!g.cursorSaved) passed += "\x1b[m";
+}
+
 // ---- Text
 
 // A character broken off by a control or an escape leaves libvterm nothing it can repeat.
@@ -84,9 +129,13 @@ void breakCharacter(TerminalGuard& g) {
 }
 
 void passTextByte(TerminalGuard& g, uint8_t c, std::string& passed) {
+  // The line drawing set's "_", which libvterm takes as itself, is made the blank it is there
+  // by the terminal (terminal.cpp), which follows the sets through resets too.
   passed.push_back(char(c));
   if (c < 0x20 || c == kDel) {
     breakCharacter(g);
+    noteShift(g, c);
+    g.repeatable = false;  // only a printed character straight before is repeated
   } else if (c < 0x80) {
     g.continuations = 0;
     g.repeatable = true;
@@ -159,6 +208,47 @@ void textByte(TerminalGuard& g, uint8_t c, std::string& passed) {
 
 // ---- ESC and its intermediates
 
+void resetFollowed(TerminalGuard& g) {
+  g.charsets = g.savedCharsets = GuardCharsets{};
+  g.origin = g.leftRightMargins = g.cursorSaved = false;
+  g.top = g.left = 0;
+  g.bottom = g.right = -1;
+}
+
+// An escape sequence whole (held), as libvterm gets it.
+void passEscape(TerminalGuard& g, std::string& passed) {
+  const std::string_view held = g.held;
+  passed += held;
+  if (held.size() >= 3 && std::string_view("()*+").find(held[1]) != std::string_view::npos) {
+    g.charsets.designated[size_t(std::string_view("()*+").find(held[1]))] = held.substr(2);
+    return;
+  }
+  if (held.size() != 2) return;
+  switch (held[1]) {
+    case '7':
+      saveCharsets(g);
+      break;
+    case '8':
+      restoreCharsets(g, passed);
+      break;
+    case 'n':
+      g.charsets.shifted = 2;
+      break;
+    case 'o':
+      g.charsets.shifted = 3;
+      break;
+    case 'c':
+      // A full reset: nothing from before it stays, a character begun neither, a reversed
+      // screen neither.
+      g.character.clear();
+      resetFollowed(g);
+      passed += "\x1b[?5l";
+      break;
+    default:
+      break;
+  }
+}
+
 void escapeByte(TerminalGuard& g, uint8_t c, std::string& passed) {
   if (c >= 0x20 && c <= 0x2F) {
     if (++g.intermediates > kMaxIntermediates) g.broken = true;
@@ -193,10 +283,8 @@ void escapeByte(TerminalGuard& g, uint8_t c, std::string& passed) {
   }
   if (!g.broken) {
     g.held.push_back(char(c));
-    passed += g.held;
+    passEscape(g, passed);
   }
-  // A full reset: nothing from before it stays, a character begun neither.
-  if (c == 'c' && g.intermediates == 0) g.character.clear();
   toText(g);
 }
 
@@ -234,6 +322,148 @@ void parameterByte(TerminalGuard& g, uint8_t c) {
   g.held.push_back(char(c));
 }
 
+// ---- The CSI sequences the guard mends
+
+// The n-th parameter of a list (from 0), -1 when it is missing or empty.
+long parameter(std::string_view parameters, int n) {
+  for (; n > 0; --n) {
+    const size_t separator = parameters.find(';');
+    if (separator == std::string_view::npos) return -1;
+    parameters.remove_prefix(separator + 1);
+  }
+  parameters = parameters.substr(0, parameters.find(';'));
+  if (parameters.empty()) return -1;
+  long value = 0;
+  for (char digit : parameters) value = value * 10 + (digit - '0');
+  return value;
+}
+
+// A pair of margins (a scroll region, or the left and right margins): the first, from 0, when
+// it lies above the last (a missing or zero last is the terminal's end, which bounds it);
+// -1 otherwise.
+int marginsFirst(std::string_view parameters, int size) {
+  long first = parameter(parameters, 0), last = parameter(parameters, 1);
+  if (first <= 0) first = 1;
+  if (last <= 0) last = size > 0 ? size : kGuardMaxArgument;
+  if (size > 0) last = std::min<long>(last, size);
+  return first < last ? int(first - 1) : -1;
+}
+
+// The last of a pair of margins that marginsFirst takes, from 0; -1 for the terminal's end.
+int marginsLast(std::string_view parameters, int size) {
+  const long last = parameter(parameters, 1);
+  return last <= 0 || (size > 0 && last >= size) ? -1 : int(last - 1);
+}
+
+// One DEC private mode set or reset, as libvterm gets it.
+void passPrivateMode(TerminalGuard& g, std::string_view mode, char final, std::string& passed) {
+  const bool set = final == 'h';
+  const long number = mode.find(':') == std::string_view::npos ? parameter(mode, 0) : -1;
+  if (number == 3) {
+    // DECCOLM on a terminal whose width is fixed: the margins reset (which homes the cursor),
+    // the screen cleared.
+    passed += "\x1b[r";
+    if (g.leftRightMargins) passed += "\x1b[s";
+    passed += "\x1b[H\x1b[2J";
+    g.top = g.left = 0;
+    g.bottom = g.right = -1;
+    return;
+  }
+  if ((number == 1048 || number == 1049) && set) saveCharsets(g);
+  passed += "\x1b[?";
+  passed += mode;
+  passed.push_back(final);
+  if (number == 6) g.origin = set;
+  if (number == 69) g.leftRightMargins = set;
+  if ((number == 1048 || number == 1049) && !set) restoreCharsets(g, passed);
+}
+
+void passPrivateModes(TerminalGuard& g, std::string_view modes, char final, std::string& passed) {
+  for (;;) {
+    const size_t separator = modes.find(';');
+    passPrivateMode(g, modes.substr(0, separator), final, passed);
+    if (separator == std::string_view::npos) return;
+    modes.remove_prefix(separator + 1);
+  }
+}
+
+void noteCursorEdit(TerminalGuard& g, GuardEdit edit, int count, const std::string& passed) {
+  const bool margins = g.leftRightMargins;
+  g.cursorEdits.push_back({passed.size(), edit, count, g.origin, g.top, g.bottom,
+                           margins ? g.left : 0, margins ? g.right : -1});
+}
+
+// SL (CSI n SP @) and SR (CSI n SP A), noted for the owner with the margins they act within;
+// libvterm is given nothing of them.
+bool columnScroll(TerminalGuard& g, std::string_view parameters, std::string& passed) {
+  const std::string_view held = g.held;
+  if (g.leaders != 0 || g.intermediates != 1 || held[held.size() - 2] != ' ' ||
+      (held.back() != '@' && held.back() != 'A'))
+    return false;
+  parameters.remove_suffix(1);
+  if (parameters.find_first_not_of("0123456789") != std::string_view::npos) return false;
+  const long count = parameter(parameters, 0);
+  noteCursorEdit(g, held.back() == '@' ? GuardEdit::scrollLeft : GuardEdit::scrollRight,
+                 count <= 0 ? 1 : int(count), passed);
+  return true;
+}
+
+// A whole CSI sequence (held) that has passed the guard's checks, as libvterm gets it.
+void passControl(TerminalGuard& g, std::string& passed) {
+  const std::string_view held = g.held;
+  const char final = held.back();
+  const std::string_view parameters =
+      held.substr(2 + size_t(g.leaders), held.size() - 3 - size_t(g.leaders));
+  const bool numbers = g.intermediates == 0 && parameters.find(':') == std::string_view::npos;
+  if (numbers && g.leaders == 1 && held[2] == '?' && (final == 'h' || final == 'l')) {
+    passPrivateModes(g, parameters, final, passed);
+    return;
+  }
+  if (numbers && (g.leaders == 0 || (g.leaders == 1 && held[2] == '?')) && final == 'n' &&
+      parameter(parameters, 0) == 6) {
+    const bool relative = g.origin;
+    g.reportOffsets.push_back({relative ? g.top : 0, relative && g.leftRightMargins ? g.left : 0});
+  }
+  if (columnScroll(g, parameters, passed)) return;
+  // A repeat, whatever its parameters, only straight after a character libvterm can repeat.
+  if (final == 'b' && g.leaders == 0 && g.intermediates == 0 && !g.repeatable) return;
+  if (!numbers || g.leaders != 0) {
+    passed += held;
+    return;
+  }
+  switch (final) {
+    case 'r': {
+      const int top = marginsFirst(parameters, g.rows);
+      if (top < 0) return;
+      g.top = top;
+      g.bottom = marginsLast(parameters, g.rows);
+      break;
+    }
+    case 's':
+      if (g.leftRightMargins) {
+        const int left = marginsFirst(parameters, g.columns);
+        if (left < 0) return;
+        g.left = left;
+        g.right = marginsLast(parameters, g.columns);
+      } else {
+        saveCharsets(g);
+      }
+      break;
+    case 'u':
+      passed += held;
+      restoreCharsets(g, passed);
+      return;
+    case 'L':
+    case 'M':
+      passed += held;
+      noteCursorEdit(g, GuardEdit::toTheLeftMargin, 0, passed);
+      return;
+    default:
+      break;
+  }
+  passed += held;
+}
+
 void finishControl(TerminalGuard& g, uint8_t c, std::string& passed) {
   if (g.intermediates == 0) endArgument(g);
   if (g.broken) {
@@ -245,8 +475,7 @@ void finishControl(TerminalGuard& g, uint8_t c, std::string& passed) {
     startString(g, GuardStage::string);
     return;
   }
-  const bool repeat = c == 'b' && g.leaders == 0 && g.intermediates == 0;
-  if (!repeat || g.repeatable) passed += g.held;
+  passControl(g, passed);
   toText(g);
 }
 
@@ -334,6 +563,7 @@ void guardByte(TerminalGuard& g, uint8_t c, std::string& passed) {
     stringByte(g, c, passed);
   } else if (c < 0x20) {
     passed.push_back(char(c));  // acts at once, ahead of the sequence it is in
+    noteShift(g, c);
   } else if (g.stage == GuardStage::escape) {
     escapeByte(g, c, passed);
   } else {
@@ -353,8 +583,8 @@ size_t asciiRun(std::string_view bytes, size_t at) {
 }
 
 // The length of a plain CSI at `at` (ESC [, a leader or none, parameters it keeps as they are,
-// a final byte that is not a repeat), whole in `bytes`; 0 for any other. Such a sequence passes
-// as it is.
+// a final byte that is none of those the guard mends), whole in `bytes`; 0 for any other. Such a
+// sequence passes as it is.
 size_t plainControl(std::string_view bytes, size_t at) {
   size_t i = at + 2;
   if (i > bytes.size() || bytes[at + 1] != '[') return 0;
@@ -375,8 +605,8 @@ size_t plainControl(std::string_view bytes, size_t at) {
       if (++separators >= kGuardMaxArguments) return 0;
       digits = 0;
       value = 0;
-    } else if (c >= 0x40 && c <= 0x7E && !(c == 'b' && leaders == 0)) {
-      return i + 1 - at;
+    } else if (c >= 0x40 && c <= 0x7E) {
+      return std::string_view("bhlnrsuLM").find(c) == std::string_view::npos ? i + 1 - at : 0;
     } else {
       return 0;
     }
@@ -393,6 +623,7 @@ void guardTerminalOutput(TerminalGuard& guard, std::string_view bytes, std::stri
     if (text && bytes[i] == char(kEsc)) {
       if (const size_t length = plainControl(bytes, i); length > 0) {
         breakCharacter(guard);
+        guard.repeatable = false;
         passed.append(bytes.data() + i, length);
         i += length;
         continue;
@@ -408,10 +639,71 @@ void guardTerminalOutput(TerminalGuard& guard, std::string_view bytes, std::stri
     // and after it only a printable byte changes anything (libvterm can repeat it).
     textByte(guard, static_cast<uint8_t>(bytes[i]), passed);
     passed.append(bytes.data() + i + 1, run - 1);
-    for (size_t at = i + 1; at < i + run && !guard.repeatable; ++at)
-      guard.repeatable = bytes[at] >= 0x20 && bytes[at] != char(kDel);
+    const char last = bytes[i + run - 1];
+    guard.repeatable = uint8_t(last) >= 0x20 && last != char(kDel);
+    noteShifts(guard, bytes.substr(i, run));
     i += run;
   }
+}
+
+}  // namespace zavo
+
+namespace zavo {
+
+namespace {
+
+// libvterm's answer to a position report: ESC [, "?" for the DEC form, row ; column, R.
+bool positionReport(std::string_view answer, bool& dec, long& row, long& column) {
+  if (!answer.starts_with("\x1b[") || !answer.ends_with('R')) return false;
+  answer.remove_prefix(2);
+  answer.remove_suffix(1);
+  dec = answer.starts_with('?');
+  if (dec) answer.remove_prefix(1);
+  const size_t separator = answer.find(';');
+  if (separator == std::string_view::npos || separator == 0 || separator + 1 == answer.size() ||
+      answer.find_first_not_of("0123456789;") != std::string_view::npos ||
+      answer.find(';', separator + 1) != std::string_view::npos || answer.size() > 12)
+    return false;
+  row = parameter(answer, 0);
+  column = parameter(answer, 1);
+  return true;
+}
+
+}  // namespace
+
+bool mendTerminalAnswer(TerminalGuard& guard, std::string_view answer, std::string& mended) {
+  bool dec = false;
+  long row = 0, column = 0;
+  if (guard.reportOffsets.empty() || !positionReport(answer, dec, row, column)) return false;
+  const std::array<int, 2> offset = guard.reportOffsets.front();
+  guard.reportOffsets.pop_front();
+  if (offset[0] == 0 && offset[1] == 0) return false;
+  mended = std::string(dec ? "\x1b[?" : "\x1b[") + std::to_string(std::max(1L, row - offset[0])) +
+           ";" + std::to_string(std::max(1L, column - offset[1])) + "R";
+  return true;
+}
+
+}  // namespace zavo
+
+namespace zavo {
+
+std::string cursorEditBytes(const GuardCursorEdit& scroll, int row, int column) {
+  const auto outside = [](int at, int first, int last) {
+    return at < first || (last >= 0 && at > last);
+  };
+  if (outside(row, scroll.top, scroll.bottom) || outside(column, scroll.left, scroll.right))
+    return {};
+  if (scroll.edit == GuardEdit::toTheLeftMargin) return "\r";
+  // In origin mode a position counts from the margins' corner.
+  const int rowFrom = scroll.origin ? scroll.top : 0, columnFrom = scroll.origin ? scroll.left : 0;
+  const auto at = [&](int r, int c) {
+    return "\x1b[" + std::to_string(r - rowFrom + 1) + ";" + std::to_string(c - columnFrom + 1) +
+           "H";
+  };
+  // DECDC and DECIC act on the columns from the cursor's to the right margin, on the rows of the
+  // scroll region, while the cursor is inside it.
+  return at(row, scroll.left) + "\x1b[" + std::to_string(scroll.count) +
+         (scroll.edit == GuardEdit::scrollLeft ? "'~" : "'}") + at(row, column);
 }
 
 }  // namespace zavo

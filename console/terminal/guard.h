@@ -25,11 +25,36 @@
 // character libvterm would draw for it, and drops one still held at a full reset (ESC c), after
 // which the terminal shows only what comes next. libvterm is never left waiting for the rest
 // of a character, which the layout of plain text (flood.h) relies on.
+//
+// The guard also mends what this libvterm gets wrong of the terminal it claims to be, each as a
+// rewrite of the bytes, so that programs see what an xterm shows them:
+//
+// - a DEC private mode set or reset with several parameters passes as one sequence a mode
+//   (libvterm acts on the first only, and ncurses turns mouse reports on in one sequence);
+// - DECCOLM (mode 3) does what a VT100 whose width cannot change does: the margins reset, the
+//   cursor home, the screen cleared;
+// - a scroll region (DECSTBM) or left and right margins (DECSLRM) whose first line is not above
+//   its last is dropped, as xterm ignores it;
+// - a repeat (CSI b) passes only straight after a printed character: any control or sequence
+//   between, another repeat too, leaves nothing to repeat;
+// - the character sets (G0-G3 and the one shifted in) are saved with the cursor (ESC 7, CSI s,
+//   modes 1048 and 1049) and restored with it (with the default pen when nothing was saved);
+//   a "_" in the line drawing set passes as the blank (U+00A0) it is there; a full reset (ESC c)
+//   turns the reversed screen (mode 5) off, which libvterm keeps;
+// - in origin mode the cursor's position reports are relative to the margins (the guard keeps
+//   the margins and mends libvterm's answer, see mendTerminalAnswer);
+// - a scroll left or right (SL, SR), which this libvterm lacks, is left to the guard's owner,
+//   which knows where the cursor is, as the columns deleted or inserted at the left margin; and
+//   after a line inserted or deleted (IL, DL) the owner puts the cursor at the left margin, as
+//   a VT102 does, where libvterm leaves it (cursorEditBytes).
 #pragma once
 
+#include <array>
 #include <cstdint>
+#include <deque>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace zavo {
 
@@ -43,6 +68,28 @@ enum class GuardStage : uint8_t {
   control,        // the parameters of a CSI, or the header of a DCS
   string,         // the body of an OSC or DCS, held
   ignoredString,  // APC, PM, SOS, or a DCS with a header it cannot hold: dropped to its end
+};
+
+// The character sets designated (the final bytes after ESC ( ) * +) and the one in GL.
+struct GuardCharsets {
+  std::array<std::string, 4> designated{"B", "B", "B", "B"};
+  int shifted = 0;
+};
+
+// What is done where the cursor is, which the guard leaves to its owner, with the margins as they
+// were then: where it stands in what was passed.
+enum class GuardEdit : uint8_t {
+  scrollLeft,       // SL: columns deleted at the left margin
+  scrollRight,      // SR: columns inserted there
+  toTheLeftMargin,  // after IL or DL: the cursor to the left margin
+};
+
+struct GuardCursorEdit {
+  size_t at = 0;
+  GuardEdit edit = GuardEdit::scrollLeft;
+  int count = 1;
+  bool origin = false;
+  int top = 0, bottom = -1, left = 0, right = -1;  // -1: the last row or column
 };
 
 struct TerminalGuard {
@@ -65,10 +112,36 @@ struct TerminalGuard {
   bool repeatable = false;
   std::string character;  // a character of text begun, held until it is whole
   int needed = 0;         // the continuation bytes it still needs
+
+  // The terminal's size, set by its owner; 0 while unknown (margins are then checked only
+  // against each other).
+  int rows = 0, columns = 0;
+  // What the guard follows of the terminal, to mend what libvterm gets wrong of it.
+  GuardCharsets charsets, savedCharsets;
+  bool cursorSaved = false;       // since the start or the last full reset
+  bool origin = false;            // DECOM
+  bool leftRightMargins = false;  // DECLRMM: CSI s sets the margins instead of saving
+  int top = 0, left = 0;          // the margins' first line and column, from 0
+  int bottom = -1, right = -1;    // the last line and column, from 0; -1 for the screen's
+  // For each position report asked and passed, in order: what to take off libvterm's answer.
+  std::deque<std::array<int, 2>> reportOffsets;
+  // The scrolls of columns passed, left to the owner, in order.
+  std::vector<GuardCursorEdit> cursorEdits;
 };
 
 // Appends to `passed` what of `bytes` libvterm may be given; the rest of a sequence that is not
 // complete yet waits in the guard.
 void guardTerminalOutput(TerminalGuard& guard, std::string_view bytes, std::string& passed);
+
+// An answer libvterm sends the program, mended where it is a position report asked in origin
+// mode (made relative to the margins there); true when `mended` holds the answer to send
+// instead. Each position report answered must come here, in order.
+bool mendTerminalAnswer(TerminalGuard& guard, std::string_view answer, std::string& mended);
+
+// What libvterm is to be given where an edit at the cursor stood, the cursor being at `row`,
+// `column` (from 0): nothing when the cursor is outside the margins (where xterm does nothing
+// either); else for SL and SR the columns deleted or inserted at the left margin on the rows of
+// the scroll region, and the cursor put back; after IL and DL a carriage return.
+std::string cursorEditBytes(const GuardCursorEdit& scroll, int row, int column);
 
 }  // namespace zavo

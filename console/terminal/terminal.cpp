@@ -553,9 +553,12 @@ int setTerminalProperty(VTermProp property, VTermValue* value, void*) {
 }
 
 void sendToProgram(const char* bytes, size_t length, void*) {
+  std::string_view sent(bytes, length);
+  std::string mended;
+  if (Terminal.answering && mendTerminalAnswer(Terminal.guard, sent, mended)) sent = mended;
   const ToProgram& to =
       Terminal.answering && Terminal.answers ? Terminal.answers : Terminal.toProgram;
-  if (to) to(std::string_view(bytes, length));
+  if (to) to(sent);
 }
 
 // A program that rings in a loop must neither wait for its bells nor fill the speaker's queue:
@@ -834,6 +837,23 @@ void feedGuarded(std::string_view bytes) {
   if (plainFrom < bytes.size()) feedPlain(bytes.substr(plainFrom));
 }
 
+// What the guard passed, and where it left a scroll of columns, that scroll, done where the
+// cursor is then.
+void feedGuardedEditingAtTheCursor() {
+  const std::string_view bytes = Terminal.guarded;
+  size_t from = 0;
+  for (const GuardCursorEdit& scroll : Terminal.guard.cursorEdits) {
+    if (scroll.at > from) feedGuarded(bytes.substr(from, scroll.at - from));
+    from = scroll.at;
+    VTermPos cursor{0, 0};
+    vterm_state_get_cursorpos(vterm_obtain_state(Terminal.vt), &cursor);
+    const std::string moves = cursorEditBytes(scroll, cursor.row, cursor.col);
+    if (!moves.empty()) feedGuarded(moves);
+  }
+  Terminal.guard.cursorEdits.clear();
+  if (from < bytes.size()) feedGuarded(bytes.substr(from));
+}
+
 // ---- The cursor mark: the two bottom lines of its cell (the last one in 8-line cells), as
 // a PC's text cursor. Never in mode 0, whose screenshots show no cursor.
 
@@ -1003,6 +1023,8 @@ void openTerminal(ToProgram toProgram, ToProgram answers) {
   Terminal.background = Vga.mode == 0 ? (Vga.background & 7) : 0;
   Terminal.untouched.assign(size_t(Terminal.rows) * Terminal.columns, 1);
   Terminal.rightHalves.assign(size_t(Terminal.rows), {});
+  Terminal.guard.rows = Terminal.rows;
+  Terminal.guard.columns = Terminal.columns;
 
   Terminal.vt = vterm_new(Terminal.rows, Terminal.columns);
   vterm_set_utf8(Terminal.vt, 1);
@@ -1071,7 +1093,7 @@ void feedTerminal(std::string_view bytes) {
   Terminal.guarded.clear();
   guardTerminalOutput(Terminal.guard, bytes, Terminal.guarded);
   Terminal.answering = true;
-  feedGuarded(Terminal.guarded);
+  feedGuardedEditingAtTheCursor();
   Terminal.answering = false;
   Terminal.drawDue = true;
   // The view is drawn over the live screen: what is owed to the live screen is drawn now.

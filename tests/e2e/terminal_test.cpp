@@ -97,6 +97,8 @@ TEST_F(TerminalCommand, ClicksReachAProgramThatAsks) {
       {"", "click 100 40\n", 1, "read: 78\n"},  // only the key typed after the click
       {"\\033[?1000h", "click 100 40\n", 6, "read: 1b 5b 4d 20 2d 23\n"},
       {"\\033[?1000h\\033[?1006h", "click 100 40\n", 10, "read: 1b 5b 3c 30 3b 31 33 3b 33 4d\n"},
+      // As ncurses turns them on, in one sequence.
+      {"\\033[?1006;1000h", "click 100 40\n", 10, "read: 1b 5b 3c 30 3b 31 33 3b 33 4d\n"},
       {"\\033[?1000h", "move 100 40\nwheel 1\nwheel -1\n", 12,
        "read: 1b 5b 4d 60 2d 23 1b 5b 4d 61 2d 23\n"},
       {"\\033[?1000h\\033[?1006h", "move 100 40\nwheel -2\n", 22,

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "console/display/text.h"
+#include "console/input/mouse.h"
 #include "console/terminal/terminal.h"
 #include "tests/console/terminal/terminal_screen.h"
 #include "tests/support/harness.h"
@@ -54,7 +55,11 @@ const GuardCase kGuardCases[] = {
     {"repeat after a combining character alone", "\xcc\x81\x1b[b", "\xcc\x81"},
     {"repeat after a zero-width space", "a\r\n\xe2\x80\x8b\x1b[b", "a\r\n\xe2\x80\x8b"},
     {"repeat after a character held", "a\xe2\x94\x1b[b", "a\x1b[b"},
-    {"repeat after a line of text", "ab\r\n\t\x1b[3b", "ab\r\n\t\x1b[3b"},
+    {"repeat after controls", "ab\r\n\t\x1b[3b", "ab\r\n\t"},
+    {"repeat after a repeat", "a\x1b[2b\x1b[2b", "a\x1b[2b"},
+    {"repeat after a sequence", "a\x1b[1m\x1b[2bc\x1b]0;t\x07\x1b[b", "a\x1b[1mc\x1b]0;t\x07"},
+    {"repeat after DEL", "a\x7f\x1b[2b", "a\x7f"},
+    {"repeat with sub-parameters", "\x1b[:b\r\n\x1b[2:1bc\x1b[:3b", "\r\nc\x1b[:3b"},
     {"repeat after a wide character and controls", "\xe4\xb8\x80\r\n\x1b[b", "\xe4\xb8\x80\r\n"},
     {"repeat after a character held and controls", "\xe2\x94\r\n\x7f\x1b[b", "\r\n\x7f"},
     {"repeat after a broken character and text", "\xe2\x94\r\nab\x1b[b",
@@ -82,7 +87,7 @@ const GuardCase kGuardCases[] = {
      "\x1b]0;t\x1b"
      "cX",
      "\x1b"
-     "cX"},
+     "c\x1b[?5lX"},
     {"ESC ends a CSI", "\x1b[12\x1b[3mX", "\x1b[3mX"},
     {"a byte no CSI has", "\x1b[1?2mX", "2mX"},
     {"UTF-8 inside a CSI", "\x1b[\xc3\xa9m", "\xa9m"},
@@ -110,7 +115,39 @@ const GuardCase kGuardCases[] = {
      "\xc2\x1b"
      "cZ\xe2\x94\x1b(B\x80",
      "\x1b"
-     "cZ\x1b(B\xe2\x94\x80"},
+     "c\x1b[?5lZ\x1b(B\xe2\x94\x80"},
+    {"several private modes, one a sequence", "\x1b[?1006;1000h\x1b[?6;5;25l",
+     "\x1b[?1006h\x1b[?1000h\x1b[?6l\x1b[?5l\x1b[?25l"},
+    {"private modes with sub-parameters pass whole", "\x1b[?1:2;5h", "\x1b[?1:2;5h"},
+    {"DECCOLM", "\x1b[?3h\x1b[?3l", "\x1b[r\x1b[H\x1b[2J\x1b[r\x1b[H\x1b[2J"},
+    {"DECCOLM resets left and right margins too", "\x1b[?69;3h",
+     "\x1b[?69h\x1b[r\x1b[s\x1b[H\x1b[2J"},
+    {"scroll regions not upside down", "\x1b[2;4r\x1b[r\x1b[;9r\x1b[5r",
+     "\x1b[2;4r\x1b[r\x1b[;9r\x1b[5r"},
+    {"scroll regions upside down", "\x1b[0;1r\x1b[5;5r\x1b[3;2rX", "X"},
+    {"left and right margins upside down", "\x1b[?69h\x1b[9;3s\x1b[2;8s", "\x1b[?69h\x1b[2;8s"},
+    {"the character sets restored with the cursor",
+     "\x1b(0\x1b)A\x0e\x1b"
+     "7\x1b(B\x0f\x1b"
+     "8",
+     "\x1b(0\x1b)A\x0e\x1b"
+     "7\x1b(B\x0f\x1b"
+     "8\x1b(0\x1b)A\x1b*B\x1b+B\x0e"},
+    {"the character sets with CSI s and u, and mode 1049", "\x1b(0\x1b[s\x1b(B\x1b[u",
+     "\x1b(0\x1b[s\x1b(B\x1b[u\x1b(0\x1b)B\x1b*B\x1b+B\x0f"},
+    {"the character sets with mode 1049", "\x1b*%5\x1bn\x1b[?1049h\x1b(0\x0f\x1b[?1049l",
+     "\x1b*%5\x1bn\x1b[?1049h\x1b(0\x0f\x1b[?1049l\x1b(B\x1b)B\x1b*%5\x1b+B\x1bn"},
+    {"a restore with nothing saved, and after a full reset",
+     "\x1b(0\x1b"
+     "8\x1b(0\x1b"
+     "7\x1b"
+     "c\x1b"
+     "8",
+     "\x1b(0\x1b"
+     "8\x1b(B\x1b)B\x1b*B\x1b+B\x0f\x1b[m\x1b(0\x1b"
+     "7\x1b"
+     "c\x1b[?5l\x1b"
+     "8\x1b(B\x1b)B\x1b*B\x1b+B\x0f\x1b[m"},
     {"C1 controls of three bytes stay text", "\xe0\x82\x80\xc3\x80", "\xe0\x82\x80\xc3\x80"},
 };
 
@@ -138,6 +175,42 @@ TEST(TerminalGuard, KeepsASequenceSplitAcrossCalls) {
     for (char byte : c.in) guardTerminalOutput(guard, std::string_view(&byte, 1), passed);
     EXPECT_EQ(passed, c.out) << "byte by byte";
   }
+}
+
+// SL and SR, and the cursor's move after IL and DL, are left to the guard's owner, with the
+// margins they were given in; the owner turns them into libvterm's deletion or insertion of
+// columns, or a carriage return, where the cursor is.
+TEST(TerminalGuard, LeavesEditsAtTheCursorToItsOwner) {
+  TerminalGuard guard;
+  guard.columns = 80;
+  std::string passed;
+  guardTerminalOutput(guard, "ab\x1b[3 @cd\x1b[?69h\x1b[5;9s\x1b[?6h\x1b[ Ae\x1b[2:1 @", passed);
+  EXPECT_EQ(passed, "abcd\x1b[?69h\x1b[5;9s\x1b[?6he\x1b[2:1 @");
+  ASSERT_EQ(guard.cursorEdits.size(), 2u);
+  const GuardCursorEdit first = guard.cursorEdits[0], second = guard.cursorEdits[1];
+  EXPECT_EQ(first.at, 2u);
+  EXPECT_EQ(first.edit, GuardEdit::scrollLeft);
+  EXPECT_EQ(first.count, 3);
+  EXPECT_EQ(cursorEditBytes(first, 4, 6), "\x1b[5;1H\x1b[3'~\x1b[5;7H");
+  EXPECT_EQ(second.at, passed.find('e'));
+  EXPECT_EQ(second.edit, GuardEdit::scrollRight);
+  EXPECT_EQ(second.count, 1);
+  EXPECT_TRUE(second.origin);
+  EXPECT_EQ(cursorEditBytes(second, 4, 6), "\x1b[5;1H\x1b[1'}\x1b[5;3H");
+  EXPECT_EQ(cursorEditBytes(second, 4, 3), "") << "left of the margins";
+  EXPECT_EQ(cursorEditBytes(second, 4, 9), "") << "right of them";
+
+  // A line inserted or deleted inside a scroll region: a carriage return, inside it only.
+  passed.clear();
+  guardTerminalOutput(guard, "\x1b[3;6r\x1b[2L\x1b[M", passed);
+  EXPECT_EQ(passed, "\x1b[3;6r\x1b[2L\x1b[M");
+  ASSERT_EQ(guard.cursorEdits.size(), 4u);
+  const GuardCursorEdit inserted = guard.cursorEdits[2];
+  EXPECT_EQ(inserted.edit, GuardEdit::toTheLeftMargin);
+  EXPECT_EQ(inserted.at, passed.find("\x1b[M"));
+  EXPECT_EQ(cursorEditBytes(inserted, 2, 6), "\r");
+  EXPECT_EQ(cursorEditBytes(inserted, 1, 6), "") << "above the region";
+  EXPECT_EQ(cursorEditBytes(inserted, 6, 6), "") << "below it";
 }
 
 class GuardedTerminalTest : public testing::TerminalScreenTest {};
@@ -196,6 +269,8 @@ TEST_F(GuardedTerminalTest, SurvivesWhatBrokeLibvterm) {
       "\x1b[4h\xc2\x80S",
       "\x1b[4h\xc2\x1b[m\x80S",
       "\x1b[4hab\xc2\x9f\r\xc2\r\x8aS",
+      "abc\x1b[65535 @\x1b[65535 A\x1b[1;80H\x1b[65535 @",
+      "\a\x1b\r\n[:b",
   };
   setTextColour(15);
   for (const std::string& bytes : crashing) {
@@ -211,6 +286,116 @@ TEST_F(GuardedTerminalTest, SurvivesWhatBrokeLibvterm) {
       EXPECT_EQ(text(1, 1, 10), "still here");
       closeTerminal();
     }
+  }
+}
+
+const std::string kMargins = "abcdefgh\r\nghijklmn\r\nmnopqrst\x1b[?69h\x1b[2;5s";
+
+// What libvterm gets wrong of a terminal, mended: the cells (and answers) an xterm gives for the
+// same bytes.
+TEST_F(GuardedTerminalTest, ShowsWhatAnXtermShows) {
+  struct Case {
+    const char* what;
+    std::string bytes;
+    int row, column;
+    std::string text;
+  } const cases[] = {
+      // Origin mode, the second of two modes set at once, homes to the region's top.
+      {"several modes", "\x1b[3;5r\x1b[?7;6hX", 3, 1, "X"},
+      {"DECCOLM clears, homes and resets the margins", "abc\x1b[2;4r\x1b[?6h\x1b[?3lY", 1, 1,
+       "Y  "},
+      {"a scroll region upside down is ignored, the cursor not homed",
+       "\x1b[2;4r\x1b[3;3H\x1b[0;1r\x1b[40;50rZ\x1b[4;1HA\nB", 2, 1, "  Z "},
+      {"... and the region kept", "\x1b[2;4r\x1b[0;1r\x1b[4;1HA\nB", 3, 1, "A"},
+      {"... and the region kept", "\x1b[2;4r\x1b[0;1r\x1b[4;1HA\nB", 4, 1, " B"},
+      {"a repeat after a repeat", "a\x1b[2b\x1b[2b", 1, 1, "aaa   "},
+      {"a repeat after a line end", "a\r\n\x1b[3b", 2, 1, "   "},
+      {"the line drawing set restored",
+       "\x1b(0q\x1b"
+       "7\x1b(Bq\x1b"
+       "8q",
+       1, 1, "?"},
+      {"the line drawing set shifted in, restored",
+       "\x1b)0\x0eq\x1b"
+       "7\x0fq\x1b"
+       "8q",
+       1, 1, "?"},
+      {"scroll left", "abcdef\r\nghijkl\x1b[1;4H\x1b[2 @X", 1, 1, "cdeX  "},
+      {"scroll left, the next row", "abcdef\r\nghijkl\x1b[1;4H\x1b[2 @X", 2, 1, "ijkl  "},
+      {"scroll right within the margins", kMargins + "\x1b[1;3H\x1b[1 AX", 1, 1, "a Xcdfgh"},
+      {"scroll right within the margins, the last row", kMargins + "\x1b[1;3H\x1b[1 AX", 3, 1,
+       "m noprst"},
+      {"scroll right by more than the margins", kMargins + "\x1b[1;3H\x1b[9 AX", 2, 1, "g    lmn"},
+      {"scroll right outside the margins", kMargins + "\x1b[1;7H\x1b[ AX", 1, 1, "abcdefXh"},
+      {"scroll left in origin mode", kMargins + "\x1b[2;3r\x1b[?6h\x1b[1;2H\x1b[ @X", 2, 1,
+       "giXk lmn"},
+      {"a line inserted: the cursor to the left margin", "abc\r\ndef\x1b[1;3r\x1b[2;2H\x1b[L*", 2,
+       1, "*  "},
+      {"a line deleted, the same", "abc\r\ndef\x1b[2;2H\x1b[M*", 2, 1, "*  "},
+      {"a line inserted outside the region: the cursor stays",
+       "abc\r\ndef\x1b[1;3r\x1b[5;3H\x1b[L+", 5, 1, "  +"},
+      {"the line drawing set's blank", "\x1b(0_\x1b(B_", 1, 1, " _"},
+      {"ASCII and the pen restored where nothing was saved",
+       "\x1b(0q\x1b"
+       "8q",
+       1, 1, "q"},
+  };
+  setTextColour(15);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    openTerminal();
+    terminalOutput("\x1b[H\x1b[2J");
+    terminalOutput(c.bytes + "\x1b[?25l");  // the cursor's mark hidden, not read as text
+    EXPECT_EQ(text(c.row, c.column, int(c.text.size())), c.text);
+    closeTerminal();
+  }
+}
+
+// A position report in origin mode counts from the margins' corner, as xterm's does; out of
+// it from the screen's. Each answer is mended by the state its own request was made in.
+TEST_F(GuardedTerminalTest, ReportsTheCursorFromTheMarginsInOriginMode) {
+  struct Case {
+    const char* what;
+    const char* bytes;
+    const char* answers;
+  } const cases[] = {
+      {"origin mode", "\x1b[3;6r\x1b[?6h\x1b[2;3H\x1b[6n", "\x1b[2;3R"},
+      {"the DEC form", "\x1b[3;6r\x1b[?6h\x1b[2;3H\x1b[?6n", "\x1b[?2;3R"},
+      {"left and right margins", "\x1b[?69h\x1b[4;9s\x1b[3;6r\x1b[?6h\x1b[2;3H\x1b[6n",
+       "\x1b[2;3R"},
+      {"not in origin mode", "\x1b[3;6r\x1b[2;3H\x1b[6n", "\x1b[2;3R"},
+      {"in and out of it at once", "\x1b[3;6r\x1b[?6h\x1b[2;3H\x1b[6n\x1b[?6l\x1b[6n",
+       "\x1b[2;3R\x1b[1;1R"},
+      {"a region dropped leaves the one before", "\x1b[3;6r\x1b[?6h\x1b[5;2r\x1b[6n", "\x1b[1;1R"},
+      {"a full reset forgets the margins",
+       "\x1b[3;6r\x1b[?6h\x1b"
+       "c\x1b[3;1H\x1b[6n",
+       "\x1b[3;1R"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::string answers;
+    openTerminal({}, [&answers](std::string_view bytes) { answers += bytes; });
+    terminalOutput(c.bytes);
+    EXPECT_EQ(answers, c.answers);
+    closeTerminal();
+  }
+}
+
+// ncurses turns mouse reports on in one sequence (1006 and 1000 together): the program gets
+// its clicks, in the SGR form.
+TEST_F(GuardedTerminalTest, MouseReportsForModesTurnedOnTogether) {
+  for (const char* modes : {"\x1b[?1006;1000h", "\x1b[?1000;1006h"}) {
+    SCOPED_TRACE(modes);
+    std::string toProgram;
+    openTerminal([&toProgram](std::string_view bytes) { toProgram += bytes; });
+    terminalOutput(modes);
+    EXPECT_TRUE(terminalWantsMouse());
+    mouseMoveTo(9 * 8 + 3, 2 * 16 + 5);
+    mouseSetButtons(1);
+    mouseSetButtons(0);
+    EXPECT_EQ(toProgram, "\x1b[<0;10;3M\x1b[<0;10;3m");
+    closeTerminal();
   }
 }
 
