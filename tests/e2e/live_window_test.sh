@@ -32,6 +32,19 @@ printf 's=$(date +%%s.%%N); seq 1 200000; e=$(date +%%s.%%N); echo "$s $e" >time
 times_written() { [ -s "$folder/times.txt" ]; }
 payload_seconds() { awk '{ printf "%.3f", $2 - $1 }' "$folder/times.txt"; }
 median() { sort -g | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
+# Times the answer to one input COUNT times (zavo-xlatency's arguments after the window; an
+# answer not seen counts as 9999 ms), running AFTER between them; prints the times, then the
+# median on a line of its own.
+answers() { # COUNT AFTER ARGUMENT...
+  local count=$1 after=$2 times=""
+  shift 2
+  for _ in $(seq "$count"); do
+    times+="$("$xlatency" "$window" "$@" || echo 9999) "
+    eval "$after"
+  done
+  echo "$times"
+  tr ' ' '\n' <<<"$times" | grep . | median
+}
 
 # Headless: the same lines from an events file, on the host's clock.
 printf 'wait 4000\nclick 15 8\nwait 500\nclick 20 27\nwait 500\ntype sh seq.sh\nkey enter\nwait 600000\n' \
@@ -56,15 +69,9 @@ wait_for_pixels 20 "the desktop did not come" 600,470=00AAAA
 xdotool windowfocus --sync "$window" 2>/dev/null || true
 
 # A tap (press and release sent together) on the File title: the menu's box below the bar.
-taps=""
-for _ in 1 2 3 4 5; do
-  taps+="$("$xlatency" "$window" 40 20 80 60 tap 15 8 || echo 9999) "
-  sleep 0.3
-  xdotool key Escape
-  sleep 0.3
-done
-tap=$(tr ' ' '\n' <<<"$taps" | grep . | median)
-echo "tap to menu: $taps(median $tap ms)"
+taps=$(answers 5 'sleep 0.3; xdotool key Escape; sleep 0.3' 40 20 80 60 tap 15 8)
+tap=$(tail -n 1 <<<"$taps")
+echo "tap to menu: $(head -n 1 <<<"$taps")(median $tap ms)"
 awk -v t="$tap" 'BEGIN { exit !(t < 100) }' || fail "a tap opened the menu after $tap ms (median)"
 
 # The Command Prompt, then the program's output timed by its own clock.
@@ -80,12 +87,8 @@ awk -v w="$shown" -v h="$headless" 'BEGIN { exit !(w <= 4 * h + 0.25) }' ||
 # A key into sh: its character in the first text row (above the cursor's two lines).
 xdo_line sh
 xdo_line clear
-echoes=""
-for _ in $(seq 9); do
-  echoes+="$("$xlatency" "$window" 0 0 640 12 key w || echo 9999) "
-  sleep 0.1
-done
-echoed=$(tr ' ' '\n' <<<"$echoes" | grep . | median)
-echo "key to echo in sh: $echoes(median $echoed ms)"
+echoes=$(answers 9 'sleep 0.1' 0 0 640 12 key w)
+echoed=$(tail -n 1 <<<"$echoes")
+echo "key to echo in sh: $(head -n 1 <<<"$echoes")(median $echoed ms)"
 awk -v t="$echoed" 'BEGIN { exit !(t < 100) }' || fail "a key in sh was shown after $echoed ms (median)"
 echo "live window test passed"
