@@ -10,11 +10,19 @@ The tests: menus 1, 2, 3 and 8, and of menu 11 (xterm's) the colour tests (11.6:
 SGR 0, BCE with ED/EL, ECH and indexing, VT102 features, screen features, SGR 22-27) and the
 ISO 6429 tests of repeat and scrolling (11.6.7: REP, SD, SL, SR, SU).
 
+Colours are compared too, over the cells xterm's printout covers (it prints the attributes of
+each character it prints, not of the blanks after a row's last one): the colours a cell's pixels
+show in zavo against those zavo draws for xterm's attributes (SGR's colours as the PC's 16, bold
+as the bright half, reverse as the two swapped, the reversed screen (DECSCNM, which a printout
+does not show) swapped again), and the underline of a character. Blinking is not compared: it is
+a phase of the clock.
+
 Usage: vttest_conformance.py CELLS_PROGRAM [--keep DIR] [--table]
 """
 import argparse
 import os
 import pty
+import re
 import select
 import shutil
 import signal
@@ -31,6 +39,7 @@ ROWS, COLUMNS = 30, 80
 QUIET = 0.35  # seconds without output: vttest waits for a key
 MENU = b"Enter choice number"
 PROMPT = b"RETURN>"  # how vttest ends a screen, which it may draw with pauses
+MODES = re.compile(rb"\x1b\[\?([0-9;]*)([hl])|\x1bc")  # DEC private modes set and reset, RIS
 PATIENCE = 4  # more quiet spells waited for a screen that has not ended yet
 # Each test: the menu choices leading to it; its screens are walked with Return until a menu
 # shows again.
@@ -56,6 +65,7 @@ class Walk:
         self.terminal = terminal
         self.pid, self.fd = spawn_vttest()
         self.wide = False  # vttest has set 132 columns (DECCOLM) last
+        self.reversed = False  # vttest has reversed the screen (DECSCNM) last
 
     def pump(self, quiet=QUIET):
         """Passes vttest's output to the terminal and its answers back, until vttest is quiet."""
@@ -77,9 +87,19 @@ class Walk:
                     return seen
                 seen += data
                 self.terminal.show(data)
-                on, off = seen.rfind(b"\x1b[?3h"), seen.rfind(b"\x1b[?3l")
-                if on >= 0 or off >= 0:
-                    self.wide = on > off
+                self.follow_modes(seen)
+
+    def follow_modes(self, seen):
+        """The 132 columns and the reversed screen as the bytes so far in this pump leave them."""
+        for match in MODES.finditer(seen):
+            if match.group(0) == b"\x1bc":
+                self.reversed = False  # a reset leaves the columns to DECCOLM
+                continue
+            for mode in match.group(1).split(b";"):
+                if mode == b"3":
+                    self.wide = match.group(2) == b"h"
+                if mode == b"5":
+                    self.reversed = match.group(2) == b"h"
 
     def key(self, text):
         os.write(self.fd, text.encode())
@@ -99,7 +119,8 @@ class Walk:
             screen = 0
             while MENU not in seen and screen < 60:
                 self.terminal.dump("%s/%d%s" % (".".join(path), screen + 1,
-                                                 " (132)" if self.wide else ""))
+                                                 " (132)" if self.wide else ""),
+                                   self.reversed)
                 screen += 1
                 seen = self.key("\r")
             for _ in path[1:]:
@@ -134,13 +155,18 @@ class ZavoTerminal:
         kind, data = self.frame()
         return data if kind == b"a" else b""
 
-    def dump(self, label):
-        self.send(b"d")
+    def request(self, kind):
+        self.send(kind)
         while True:
-            kind, data = self.frame()
-            if kind == b"d":
-                break
-        self.screens.append((label, data.decode("utf-8").split("\n")[:ROWS]))
+            got, data = self.frame()
+            if got == kind:
+                return data.decode("utf-8").split("\n")[:ROWS]
+
+    def dump(self, label, reversed_screen):
+        del reversed_screen  # what zavo shows is read from its pixels
+        text, colours = self.request(b"d"), self.request(b"c")
+        self.screens.append((label, text,
+                             [[row[n:n + 3] for n in range(0, len(row), 3)] for row in colours]))
 
     def close(self):
         self.send(b"q")
@@ -161,9 +187,9 @@ class InsideXterm:
     def read_answers(self):
         return os.read(0, 4096)
 
-    def dump(self, label):
+    def dump(self, label, reversed_screen):
         os.write(1, b"\x1b[?19h\x1b[i")
-        self.labels.write(label.replace(" ", "_") + "\n")
+        self.labels.write(label.replace(" ", "_") + ("_R" if reversed_screen else "") + "\n")
         self.labels.flush()
 
 
@@ -174,7 +200,7 @@ def xterm_screens(work):
     printed, labels = os.path.join(work, "xterm.print"), os.path.join(work, "xterm.labels")
     try:
         subprocess.run(["xterm", "-ti", "vt100", "-132", "-geometry", "%dx%d" % (COLUMNS, ROWS),
-                        "-xrm", "XTerm*printAttributes: 0",
+                        "-xrm", "XTerm*printAttributes: 2",
                         "-xrm", "XTerm*printerCommand: cat >> " + printed,
                         "-e", sys.executable, os.path.abspath(__file__), "--inside-xterm",
                         labels],
@@ -187,8 +213,96 @@ def xterm_screens(work):
         display.wait()
     lines = open(printed, encoding="utf-8", errors="replace").read().split("\n")
     names = open(labels).read().split()
-    return [(name.replace("_", " "), lines[n * ROWS:(n + 1) * ROWS])
-            for n, name in enumerate(names)]
+    screens = []
+    for n, name in enumerate(names):
+        reversed_screen = name.endswith("_R")
+        rows = [printed_row(line, reversed_screen) for line in lines[n * ROWS:(n + 1) * ROWS]]
+        label = (name[:-2] if reversed_screen else name).replace("_", " ")
+        screens.append((label, ([text for text, _ in rows], [looks for _, looks in rows])))
+    return screens
+
+
+PC_OF_ANSI = [0, 4, 2, 6, 1, 5, 3, 7]
+# The PC's 16 colours, as the terminal's palette sets them, for the 256 colours' nearest.
+PC_RGB = [(0, 0, 0), (0, 0, 170), (0, 170, 0), (0, 170, 170), (170, 0, 0), (170, 0, 170),
+          (170, 85, 0), (170, 170, 170), (85, 85, 85), (85, 85, 255), (85, 255, 85),
+          (85, 255, 255), (255, 85, 85), (255, 85, 255), (255, 255, 85), (255, 255, 255)]
+
+
+def pc_of_indexed(index):
+    if index < 16:
+        return PC_OF_ANSI[index & 7] | (index & 8)
+    if index < 232:
+        levels = [0, 95, 135, 175, 215, 255]
+        n = index - 16
+        rgb = (levels[n // 36], levels[(n // 6) % 6], levels[n % 6])
+    else:
+        grey = 8 + 10 * (index - 232)
+        rgb = (grey, grey, grey)
+    return min(range(16), key=lambda c: sum((a - b) ** 2 for a, b in zip(PC_RGB[c], rgb)))
+
+
+def looks_of(sgr, reversed_screen):
+    """What zavo draws for a character of these attributes: glyph colour, background, underline."""
+    fg, bg, bold, underline, reverse = 7, 0, False, False, False
+    numbers = [int(n) if n.isdigit() else 0 for n in sgr.replace(":", ";").split(";")] or [0]
+    i = 0
+    while i < len(numbers):
+        n = numbers[i]
+        if n == 0:
+            fg, bg, bold, underline, reverse = 7, 0, False, False, False
+        elif n == 1:
+            bold = True
+        elif n == 4:
+            underline = True
+        elif n == 7:
+            reverse = True
+        elif 30 <= n <= 37:
+            fg = PC_OF_ANSI[n - 30]
+        elif n == 39:
+            fg = 7
+        elif 40 <= n <= 47:
+            bg = PC_OF_ANSI[n - 40]
+        elif n == 49:
+            bg = 0
+        elif 90 <= n <= 97:
+            fg = PC_OF_ANSI[n - 90] | 8
+        elif 100 <= n <= 107:
+            bg = PC_OF_ANSI[n - 100] | 8
+        elif n in (38, 48) and i + 2 < len(numbers) and numbers[i + 1] == 5:
+            if n == 38:
+                fg = pc_of_indexed(numbers[i + 2])
+            else:
+                bg = pc_of_indexed(numbers[i + 2])
+            i += 2
+        i += 1
+    if bold:
+        fg |= 8
+    if reverse != reversed_screen:
+        fg, bg = bg, fg
+    return fg, bg, underline
+
+
+def printed_row(line, reversed_screen):
+    """A row of xterm's printout: its text, and the looks of each character it printed."""
+    text, looks, sgr, i = "", [], "0", 0
+    line = line.rstrip("\r")
+    while i < len(line):
+        if line[i] == "\x1b":
+            if line.startswith("#", i + 1):
+                i += 3
+                continue
+            end = i + 2
+            while end < len(line) and not ("@" <= line[end] <= "~"):
+                end += 1
+            if line[end:end + 1] == "m":
+                sgr = line[i + 2:end]
+            i = end + 1
+            continue
+        text += line[i]
+        looks.append(looks_of(sgr, reversed_screen))
+        i += 1
+    return text, looks
 
 
 def compare(ours, theirs):
@@ -199,6 +313,32 @@ def compare(ours, theirs):
         b = (theirs[row] if row < len(theirs) else "").ljust(COLUMNS)[:COLUMNS]
         differing += sum(1 for x, y in zip(a, b) if x != y)
     return differing
+
+
+def compare_colours(ours, theirs):
+    """Cells, of those xterm printed, whose colours or underline differ: a blank's background;
+    a character's colour, background and underline."""
+    differing = 0
+    for row in range(min(ROWS, len(theirs))):
+        for column, (fg, bg, underline) in enumerate(theirs[row][:COLUMNS]):
+            if row >= len(ours) or column >= len(ours[row]):
+                continue
+            cell = ours[row][column]
+            if cell[0] == "-":
+                differing += int(cell[1], 16) != bg
+            else:
+                differing += (int(cell[0], 16), int(cell[1], 16), cell[2] == "u") != (fg, bg,
+                                                                                      underline)
+    return differing
+
+
+def colour_row(cells):
+    return "".join(c[0] if c[0] != "-" else "." for c in cells) + " " + "".join(
+        c[1] for c in cells)
+
+
+def expected_row(looks):
+    return ("".join("%x" % fg for fg, _, _ in looks) + " " + "".join("%x" % bg for _, bg, _ in looks))
 
 
 def main():
@@ -218,32 +358,44 @@ def main():
     Walk(zavo).run()
     zavo.close()
     theirs = dict(xterm_screens(work))
-    total = wide_total = 0
+    total = wide_total = colour_total = 0
     by_test = {}
     with open(os.path.join(work, "screens.txt"), "w") as kept:
-        for label, ours in zavo.screens:
-            other = theirs.get(label)
-            if other is None:
+        for label, ours, our_colours in zavo.screens:
+            found = theirs.get(label)
+            if found is None:
                 print("%-12s missing on xterm" % label)
                 continue
+            other, other_looks = found
             differing, wide = compare(ours, other), label.endswith("(132)")
+            colours = compare_colours(our_colours, other_looks)
             test = label.split("/")[0]
-            count, cells, wide_cells = by_test.get(test, (0, 0, 0))
+            count, cells, wide_cells, coloured = by_test.get(test, (0, 0, 0, 0))
             by_test[test] = (count + 1, cells + (0 if wide else differing),
-                             wide_cells + (differing if wide else 0))
+                             wide_cells + (differing if wide else 0),
+                             coloured + (0 if wide else colours))
             total += 0 if wide else differing
             wide_total += differing if wide else 0
-            kept.write("==== %s: %d cells\n" % (label, differing))
+            colour_total += 0 if wide else colours
+            kept.write("==== %s: %d cells, %d colours\n" % (label, differing, colours))
             for row in range(ROWS):
                 a = ours[row] if row < len(ours) else ""
                 b = other[row] if row < len(other) else ""
                 if a.ljust(COLUMNS)[:COLUMNS] != b.ljust(COLUMNS)[:COLUMNS]:
                     kept.write("%2d zavo  |%s|\n%2d xterm |%s|\n" % (row + 1, a, row + 1, b))
-    print("| test | screens | cells differing (80 columns) | on 132-column screens |")
-    print("|---|---|---|---|")
-    for test, (count, cells, wide_cells) in by_test.items():
-        print("| %s | %d | %d | %d |" % (test, count, cells, wide_cells))
-    print("| all | %d | %d | %d |" % (sum(v[0] for v in by_test.values()), total, wide_total))
+                if row < len(other_looks) and row < len(our_colours) and compare_colours(
+                        [our_colours[row]], [other_looks[row]]):
+                    n = len(other_looks[row])
+                    kept.write("%2d zavo  colours %s\n%2d xterm colours %s\n" %
+                               (row + 1, colour_row(our_colours[row][:n]), row + 1,
+                                expected_row(other_looks[row])))
+    print("| test | screens | cells differing (80 columns) | colours differing | "
+          "on 132-column screens |")
+    print("|---|---|---|---|---|")
+    for test, (count, cells, wide_cells, coloured) in by_test.items():
+        print("| %s | %d | %d | %d | %d |" % (test, count, cells, coloured, wide_cells))
+    print("| all | %d | %d | %d | %d |" % (sum(v[0] for v in by_test.values()), total,
+                                          colour_total, wide_total))
     if args.keep:
         print("screens kept in", os.path.join(work, "screens.txt"))
     else:

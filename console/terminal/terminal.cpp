@@ -320,8 +320,21 @@ void writeLineSize(char size) {
 }
 
 // What a byte is to the emulation's writer: passed on as it is, the line-drawing set's blank,
-// or the last of a line-size sequence (ESC # 3, 4, 5, 6).
-enum class Byte { passed, lineDrawingBlank, lineSize };
+// the last of a line-size sequence (ESC # 3, 4, 5, 6), or the last of a sequence that moves
+// cells within a row or a part of the screen (characters or lines inserted or deleted, a
+// scroll up or down, an index), before which the damage pending is drawn.
+enum class Byte { passed, lineDrawingBlank, lineSize, movingCells };
+
+// libvterm (0.1.4) merges the damage of a flush with its scrolls only when the scroll leaves
+// the damage whole or cuts it across; any other damage pending at a scroll (a scroll sideways,
+// or within margins narrower than the damage) is left where it was, and cells are drawn stale.
+// Drawing what is pending before such a scroll leaves it nothing to merge, where scrolls of
+// whole lines (line feeds at the bottom) still gather into one move of the cells.
+bool movesCells(unsigned char final, bool controlSequence) {
+  if (!controlSequence) return final == 'D' || final == 'E' || final == 'M';
+  return final == '@' || final == 'L' || final == 'M' || final == 'P' || final == 'S' ||
+         final == 'T' || final == '^' || final == '}' || final == '~';
+}
 
 // Follows one byte through the character sets and sequences.
 Byte followByte(Charsets& sets, unsigned char c) {
@@ -344,6 +357,8 @@ Byte followByte(Charsets& sets, unsigned char c) {
         sets = Charsets{};
       } else if (c >= 0x20 && c <= 0x2F) {
         sets.in = In::escape;  // an intermediate byte: the final one follows
+      } else if (movesCells(c, false)) {
+        return Byte::movingCells;
       }
       return Byte::passed;
     case In::designation:
@@ -360,6 +375,8 @@ Byte followByte(Charsets& sets, unsigned char c) {
       if (c >= 0x40 && c <= 0x7E) {
         if (c == 'p' && sets.bang) sets = Charsets{};
         sets.in = In::text;
+        sets.bang = false;
+        return movesCells(c, true) ? Byte::movingCells : Byte::passed;
       }
       if (sets.in != In::controlSequence) sets.bang = false;
       return Byte::passed;
@@ -407,6 +424,10 @@ void emulate(std::string_view bytes) {
       vterm_input_write(Terminal.vt, bytes.data() + from, at - from);
       vterm_input_write(Terminal.vt, "\xC2\xA0", 2);
       from = at + 1;
+    } else if (kind == Byte::movingCells) {
+      vterm_input_write(Terminal.vt, bytes.data() + from, at - from);
+      vterm_screen_flush_damage(Terminal.screen);
+      from = at;
     } else if (kind == Byte::lineSize && at >= from + 2) {
       vterm_input_write(Terminal.vt, bytes.data() + from, at - 2 - from);
       writeLineSize(bytes[at]);
