@@ -1,11 +1,12 @@
 // The terminal of host programs as a filter, for the conformance run (vttest_conformance.py):
 // framed messages on standard input ("o": bytes the program printed; "d": the screen wanted;
-// "q": the end), framed answers on standard output ("a": what the terminal sends the program;
-// "d": the screen, a line a row of UTF-8 characters as the screen's pixels show them (a
-// double-width row's half as many, as a printout gives them), each row's
+// "c": its colours wanted; "q": the end), framed answers on standard output ("a": what the
+// terminal sends the program; "d": the screen, a line a row of UTF-8 characters as the screen's
+// pixels show them (a double-width row's half as many, as a printout gives them), each row's
 // blanks at its end cut, as a printout cuts them; "c": the screen's colours, a line a row of
 // three characters a cell: the glyph's colour as a hex digit of the palette ("-" for a blank
-// cell), the background's, and "u" where the glyph's last line is lit in its colour, else ".").
+// cell, "?" for a glyph not known), the background's, and "u" where the glyph's last line is
+// lit in its colour, else ".").
 //
 // A frame is its kind (one byte), its length (four bytes, least significant first) and that
 // many bytes.
@@ -153,9 +154,14 @@ DrawnCell drawnCell(int row, int column, Shape shape) {
       cell.text.clear();
       appendUtf8(cell.text, unicodeOfCodePage437(uint8_t(code)));
       cell.foreground = colours[n];
-      bool underlined = true;
-      for (int x = 0; x < 8; ++x) underlined &= glyphPixel(row, column, shape, x, 15) == colours[n];
-      cell.underlined = underlined && shape.half != 1;
+      // The underline is the glyph's last line lit; the cursor's mark lights the two last.
+      const uint8_t* glyph = glyph8x16(uint8_t(code));
+      bool underlined = shape.half != 1, marked = true;
+      for (int x = 0; x < 8; ++x) {
+        underlined &= glyphPixel(row, column, shape, x, 15) == colours[n];
+        marked &= glyphPixel(row, column, shape, x, 14) == colours[n];
+      }
+      cell.underlined = underlined && (!marked || glyph[14] == 0xFF);
       return cell;
     }
   }
@@ -188,7 +194,7 @@ std::string screenColours() {
   std::string text;
   for (int row = 0; row < terminalRows(); ++row) {
     for (const DrawnCell& cell : drawnRow(row)) {
-      text += cell.foreground < 0 ? '-' : kHex[cell.foreground & 15];
+      text += cell.text == "?" ? '?' : cell.foreground < 0 ? '-' : kHex[cell.foreground & 15];
       text += kHex[cell.background & 15];
       text += cell.underlined ? 'u' : '.';
     }

@@ -11,7 +11,8 @@ SGR 0, BCE with ED/EL, ECH and indexing, VT102 features, screen features, SGR 22
 ISO 6429 tests of repeat and scrolling (11.6.7: REP, SD, SL, SR, SU).
 
 Colours are compared too, over the cells xterm's printout covers (it prints the attributes of
-each character it prints, not of the blanks after a row's last one): the colours a cell's pixels
+each character it prints, not of the blanks after a row's last one, nor the colour of a blank
+erased in one): the colours a cell's pixels
 show in zavo against those zavo draws for xterm's attributes (SGR's colours as the PC's 16, bold
 as the bright half, reverse as the two swapped, the reversed screen (DECSCNM, which a printout
 does not show) swapped again), and the underline of a character. Blinking is not compared: it is
@@ -284,8 +285,11 @@ def looks_of(sgr, reversed_screen):
 
 
 def printed_row(line, reversed_screen):
-    """A row of xterm's printout: its text, and the looks of each character it printed."""
-    text, looks, sgr, i = "", [], "0", 0
+    """A row of xterm's printout: its text, and the looks of each character it printed. xterm
+    puts the attributes before each character that has any and before none that has none, so
+    that a character without them has the default; a blank without them may be a cell erased in
+    a colour (which the printout does not give), whose looks are not known (None)."""
+    text, looks, sgr, i = "", [], None, 0
     line = line.rstrip("\r")
     while i < len(line):
         if line[i] == "\x1b":
@@ -300,7 +304,9 @@ def printed_row(line, reversed_screen):
             i = end + 1
             continue
         text += line[i]
-        looks.append(looks_of(sgr, reversed_screen))
+        looks.append(None if line[i] == " " and sgr is None else
+                     looks_of(sgr or "0", reversed_screen))
+        sgr = None
         i += 1
     return text, looks
 
@@ -320,10 +326,13 @@ def compare_colours(ours, theirs):
     a character's colour, background and underline."""
     differing = 0
     for row in range(min(ROWS, len(theirs))):
-        for column, (fg, bg, underline) in enumerate(theirs[row][:COLUMNS]):
-            if row >= len(ours) or column >= len(ours[row]):
+        for column, look in enumerate(theirs[row][:COLUMNS]):
+            if look is None or row >= len(ours) or column >= len(ours[row]):
                 continue
+            fg, bg, underline = look
             cell = ours[row][column]
+            if cell[0] == "?":
+                continue  # which colour is the glyph's is not known; its character differs
             if cell[0] == "-":
                 differing += int(cell[1], 16) != bg
             else:
@@ -338,7 +347,8 @@ def colour_row(cells):
 
 
 def expected_row(looks):
-    return ("".join("%x" % fg for fg, _, _ in looks) + " " + "".join("%x" % bg for _, bg, _ in looks))
+    return ("".join("%x" % look[0] if look else "?" for look in looks) + " " +
+            "".join("%x" % look[1] if look else "?" for look in looks))
 
 
 def main():
