@@ -14,7 +14,7 @@
 
 #include "console/backends/headless/headless.h"
 #include "console/backends/web/web_keys.h"
-#include "console/display/screenshot.h"
+#include "console/capture/screenshot.h"
 #include "console/display/vga.h"
 #include "console/dos/files.h"
 #include "console/error.h"
