@@ -17,8 +17,8 @@
 #include "console/backends/sdl/sdl_sound.h"
 #include "console/backends/sdl/sdl_waker.h"
 #include "console/backends/sdl/sdl_window.h"
+#include "console/capture/capture.h"
 #include "console/capture/screenshot.h"
-#include "console/capture/video.h"
 #include "console/display/vga.h"
 #include "console/dos/files.h"
 #include "console/error.h"
@@ -163,11 +163,7 @@ SdlBackend::SdlBackend(const WindowOptions& options, EventFeed feed)
 
 SdlBackend::~SdlBackend() {
   keepPlace();
-  // A clip still running when the window closes is ended whole, as the key would have.
-  if (videoRunning(Film::Clip) && !finishVideo(Film::Clip)) {
-    std::fprintf(stderr, "zavo: the clip %s was not written completely\n",
-                 videoFile(Film::Clip).c_str());
-  }
+  endClip();
   closeSdlSound(sound_);
   closeSdlScreen(screen_);
   SDL_DestroyWindow(window_);
@@ -514,29 +510,16 @@ void SdlBackend::restoreTitle() {
 // The title between notes says which films run: the command line's, a clip of the user's, or
 // both.
 std::string SdlBackend::steadyTitle() const {
-  const bool session = videoRunning(Film::Session), clip = videoRunning(Film::Clip);
-  std::string title = kTitle;
-  if (session || clip) title += " - recording ";
-  if (session) title += std::filesystem::path(videoFile(Film::Session)).filename().string();
-  if (session && clip) title += " and ";
-  if (clip) title += "clip " + std::filesystem::path(videoFile(Film::Clip)).filename().string();
-  return title;
+  const std::string films = filmsRunningText();
+  return films.empty() ? std::string(kTitle) : std::string(kTitle) + " - " + films;
 }
 
 // Alt+F12 starts a clip (zavoNNNN.gif, numbered as the screenshots are and where they go) and
-// stops it. The film of --video runs on from the run's start to its end either way.
+// stops it.
 void SdlBackend::toggleVideo() {
-  if (videoRunning(Film::Clip)) {
-    const std::string name = videoFile(Film::Clip);
-    noteInTitle(finishVideo(Film::Clip) ? "clip saved " + name
-                                        : "clip " + name + " not written completely");
-    return;
-  }
-  const std::filesystem::path name = nextScreenshotName(options_.screenshotDir, ".gif");
-  const auto problem = name.empty() ? std::optional<std::string>("no free name")
-                                    : startVideo(name.string(), Film::Clip);
-  if (problem) {
-    noteInTitle("no clip: " + *problem);
+  const std::string note = toggleClip(options_.screenshotDir);
+  if (!note.empty()) {
+    noteInTitle(note);
     return;
   }
   titleUntil_ = -1;
