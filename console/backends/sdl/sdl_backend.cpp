@@ -1,6 +1,6 @@
 // The window backend's glue: the window, its presenting (sdl_present), its input (sdl_input)
 // and its speaker (sdl_sound) put together, with the program's polls and sleeps, the host's
-// keys' actions, pause, and the title.
+// keys' actions and pause; the title is sdl_title's.
 #include "console/backends/sdl/sdl_backend.h"
 
 #include <SDL.h>
@@ -15,6 +15,7 @@
 #include "console/backends/sdl/sdl_present.h"
 #include "console/backends/sdl/sdl_primary.h"
 #include "console/backends/sdl/sdl_sound.h"
+#include "console/backends/sdl/sdl_title.h"
 #include "console/backends/sdl/sdl_waker.h"
 #include "console/backends/sdl/sdl_window.h"
 #include "console/capture/capture.h"
@@ -42,10 +43,6 @@ constexpr double kStopLookSeconds = 0.1;
 constexpr int kIdlePollsBeforeRest = 2000;
 // The longest a loop that only polls sleeps at a time before it looks round (a stop asked for).
 constexpr double kLongestRest = 0.5;
-// How long the window's title shows the name of a screenshot just saved.
-constexpr double kTitleNoteSeconds = 1.0;
-constexpr const char* kTitle = "ZAVO";
-constexpr const char* kPausedTitle = "ZAVO - paused";
 
 class SdlBackend : public Backend {
  public:
@@ -83,8 +80,6 @@ class SdlBackend : public Backend {
   void takeScreenshot();
   void toggleMute();
   void noteInTitle(const std::string& note);
-  void restoreTitle();
-  std::string steadyTitle() const;
   void toggleVideo();
   void pauseUntilKey(bool untilFocus);
   bool pausedEvent(const SDL_Event& event, bool untilFocus);
@@ -107,7 +102,7 @@ class SdlBackend : public Backend {
   uint64_t restFrame_ = 0;  // --speed max: the frame of the last poll, and polls since it changed
   int idlePolls_ = 0;
   bool closeRequested_ = false;
-  double titleUntil_ = -1;  // when the title goes back from a screenshot's name
+  SdlTitle title_;
   FullScreen full_;
   PrimarySelection primary_;  // the X server's, where the window is on one
   double pausedSeconds_ = 0;  // host time spent paused, which the machine's clock never saw
@@ -142,9 +137,10 @@ SdlBackend::SdlBackend(const WindowOptions& options, EventFeed feed)
   std::optional<WindowPlace> kept;
   if (!options_.placeFile.empty()) kept = readWindowPlace(options_.placeFile);
   const WindowOpening opening = windowOpening(options_, scale, kept);
-  window_ = SDL_CreateWindow(steadyTitle().c_str(), opening.x, opening.y, opening.width,
+  window_ = SDL_CreateWindow(steadyTitleText().c_str(), opening.x, opening.y, opening.width,
                              opening.height, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
   if (!window_) throw std::runtime_error(SDL_GetError());
+  title_.window = window_;
   SDL_SetWindowMinimumSize(window_, 320, 240);
   placeWindow(window_, opening.x, opening.y);
   if (opening.fullscreen) enterFullScreen(window_, full_);
@@ -185,7 +181,7 @@ void SdlBackend::keepPlace() {
 }
 
 void SdlBackend::present() {
-  restoreTitle();
+  restoreTitle(title_, monotonicSeconds());
   presentSdlScreen(screen_, monotonicSeconds());
 }
 
@@ -244,7 +240,7 @@ double SdlBackend::untilDue(double wait, double now) const {
   if (sdlScreenDirty(screen_)) {
     wait = std::min(wait, std::max(0.0, screen_.lastPresent + sdlPresentInterval(screen_) - now));
   }
-  if (titleUntil_ >= 0) wait = std::min(wait, std::max(0.0, titleUntil_ - now));
+  if (title_.until >= 0) wait = std::min(wait, std::max(0.0, title_.until - now));
   return wait;
 }
 
@@ -422,7 +418,7 @@ void SdlBackend::takeScreenshot() {
   // The name in the title for a moment: the user sees that the key worked, and where it went.
   // Paused, the title keeps saying so.
   if (screen_.paused) {
-    SDL_SetWindowTitle(window_, (std::string(kPausedTitle) + ", saved " + name.string()).c_str());
+    showPausedTitle(title_, "saved " + name.string());
   } else {
     noteInTitle("saved " + name.string());
   }
@@ -433,8 +429,7 @@ void SdlBackend::toggleMute() {
 }
 
 void SdlBackend::noteInTitle(const std::string& note) {
-  SDL_SetWindowTitle(window_, (std::string(kTitle) + " - " + note).c_str());
-  titleUntil_ = monotonicSeconds() + kTitleNoteSeconds;
+  zavo::noteInTitle(title_, note, monotonicSeconds());
 }
 
 // As the Pause key stopped a PC: nothing of the machine runs and its clock stands still until
@@ -443,7 +438,7 @@ void SdlBackend::noteInTitle(const std::string& note) {
 void SdlBackend::pauseUntilKey(bool untilFocus) {
   const double start = monotonicSeconds();
   pauseSdlSound(sound_, true);
-  SDL_SetWindowTitle(window_, kPausedTitle);
+  showPausedTitle(title_);
   screen_.paused = true;
   drawSdlScreen(screen_);
   bool resumed = false;
@@ -467,8 +462,7 @@ void SdlBackend::pauseUntilKey(bool untilFocus) {
   // The resuming key's text follows it: dropped with it.
   input_.dropText = true;
   pausedSeconds_ += monotonicSeconds() - start;
-  titleUntil_ = -1;
-  SDL_SetWindowTitle(window_, steadyTitle().c_str());
+  showSteadyTitle(title_);
   pauseSdlSound(sound_, false);
   lastPump_ = monotonicSeconds();
   endIfCloseRequested();
@@ -501,19 +495,6 @@ bool SdlBackend::pausedEvent(const SDL_Event& event, bool untilFocus) {
   }
 }
 
-void SdlBackend::restoreTitle() {
-  if (titleUntil_ < 0 || monotonicSeconds() < titleUntil_) return;
-  titleUntil_ = -1;
-  SDL_SetWindowTitle(window_, steadyTitle().c_str());
-}
-
-// The title between notes says which films run: the command line's, a clip of the user's, or
-// both.
-std::string SdlBackend::steadyTitle() const {
-  const std::string films = filmsRunningText();
-  return films.empty() ? std::string(kTitle) : std::string(kTitle) + " - " + films;
-}
-
 // Alt+F12 starts a clip (zavoNNNN.gif, numbered as the screenshots are and where they go) and
 // stops it.
 void SdlBackend::toggleVideo() {
@@ -522,8 +503,7 @@ void SdlBackend::toggleVideo() {
     noteInTitle(note);
     return;
   }
-  titleUntil_ = -1;
-  SDL_SetWindowTitle(window_, steadyTitle().c_str());
+  showSteadyTitle(title_);
 }
 
 // ---- Sound ---------------------------------------------------------------------------------
