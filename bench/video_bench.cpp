@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "bench/scratch_folder.h"
-#include "console/video/av/av_films.h"
-#include "console/video/video.h"
-#include "console/video/video_writer.h"
+#include "console/capture/av/av_films.h"
+#include "console/capture/video.h"
+#include "console/capture/video_writer.h"
 
 namespace zavo {
 namespace {

@@ -23,7 +23,8 @@ class Backend {
   virtual bool realTime() const = 0;
   // Called at every input poll: puts due input into the keyboard buffer and the mouse driver.
   virtual void deliverInput() = 0;
-  // Shows the current picture and the pointer (only when something changed, if it likes).
+  // Shows the current picture and the pointer (only when something changed, if it likes), and
+  // hands each picture it shows to the capture (console/capture: picturePresented).
   virtual void present() = 0;
   // Real-time backends: seconds on a monotonic clock, and a sleep of up to `seconds` that
   // wakes early when input arrives. Headless: the virtual clock does both.
@@ -41,7 +42,8 @@ class Backend {
   // hang-up, ends a sleep of idle() or restUntilInput() as input does; -1 for none. The
   // backend lets go of the one before before this returns.
   virtual void wakeOnReadable(int /*descriptor*/) {}
-  // Sound: tones to play after those already queued, and how long the queue still sounds.
+  // Sound: tones to play after those already queued, and how long the queue still sounds. The
+  // music gives the same tones to the capture itself; a backend only sounds them.
   virtual void queueTones(std::span<const Tone> tones) = 0;
   virtual double queuedSoundSeconds() = 0;
   // False where there is no host to start programs on (a web page): the command interpreter

@@ -1,8 +1,11 @@
 // The clock, random numbers, sound and the end of the program.
 #pragma once
 
+#include <span>
 #include <string>
 #include <string_view>
+
+#include "console/backend.h"
 
 namespace zavo {
 
@@ -25,6 +28,9 @@ void resetMusic();  // the defaults again
 // not recorded. False when the file cannot be written; finishing fixes up its header.
 bool startWavRecording(const std::string& path);
 bool finishWavRecording();
+// Every tone the speaker is given, as it is queued: the WAV and the films running take it
+// (console/capture). The one path of sound besides the backend's own queue.
+void tonesQueued(std::span<const Tone> tones);
 
 // Closes every channel and ends the program with status 0.
 [[noreturn]] void endProgram();

@@ -12,6 +12,8 @@
 
 #include "console/backend.h"
 #include "console/backends/headless/headless.h"
+#include "console/capture/films.h"
+#include "console/capture/video.h"
 #include "console/clock.h"
 #include "console/dos/dosnames.h"
 #include "console/dos/workfolder.h"
@@ -23,8 +25,6 @@
 #include "console/stop.h"
 #include "console/terminal/terminal.h"
 #include "console/transcript.h"
-#include "console/video/films.h"
-#include "console/video/video.h"
 #include "desktop/state.h"
 #include "shell/options.h"
 #include "shell/program.h"

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "console/display/screenshot.h"
+#include "console/capture/screenshot.h"
 #include "console/error.h"
 #include "console/events/recorder.h"
 #include "console/input/keyboard.h"

@@ -19,7 +19,6 @@
 #include "console/error.h"
 #include "console/pacing.h"
 #include "console/services.h"
-#include "console/sound/wav.h"
 
 namespace zavo {
 
@@ -191,10 +190,10 @@ std::vector<MusicNote> parseMusic(std::string_view tune, MusicState& state) {
 
 namespace {
 
-// Every sound goes to the speaker and, when one is being made, into the recording.
+// Every sound goes to the speaker and to what captures it (the WAV, the films).
 void soundTones(std::span<const Tone> tones) {
   if (tones.empty()) return;
-  recordWavTones(tones);
+  tonesQueued(tones);
   backend().queueTones(tones);
 }
 

@@ -2,23 +2,24 @@
 
 #include <algorithm>
 
+#include "console/capture/capture.h"
 #include "console/pacing.h"
-#include "console/video/video.h"
 
 namespace zavo {
 
 // Each screenshot of the events file is a frame of the film.
 HeadlessBackend::HeadlessBackend(EventFeed feed) : feed_(std::move(feed)) {
-  if (!feed_.afterShot) feed_.afterShot = [](const auto&, const auto&) { videoPresent(true); };
+  if (!feed_.afterShot)
+    feed_.afterShot = [](const auto&, const auto&) { picturePresented(clockSeconds(), true); };
 }
 
 void HeadlessBackend::deliverInput() {
-  videoPresent();
+  picturePresented(clockSeconds());
   feed_.atPoll();
 }
 
 void HeadlessBackend::present() {
-  videoPresent();
+  picturePresented(clockSeconds());
 }
 
 double HeadlessBackend::monotonicSeconds() {
@@ -31,7 +32,6 @@ void HeadlessBackend::queueTones(std::span<const Tone> tones) {
     if (tone.seconds > 0) total += tone.seconds;
   }
   soundEnds_ = std::max(soundEnds_, clockSeconds()) + total;
-  videoTones(tones);
 }
 
 double HeadlessBackend::queuedSoundSeconds() {

@@ -15,7 +15,7 @@ class HeadlessBackend : public Backend {
   bool realTime() const override { return false; }
   // What the program drew up to a poll is shown at it, on the virtual clock.
   void deliverInput() override;
-  // The virtual clock's presents feed the film of --video, if one is made.
+  // The virtual clock's presents go to the capture (the films of --video).
   void present() override;
   double monotonicSeconds() override;
   void idle(double) override {}

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "console/backend.h"
+#include "console/capture/capture.h"
 #include "console/events/feed.h"
 #include "console/input/codepage437.h"
 #include "console/input/pointer.h"
@@ -79,10 +80,5 @@ bool writeWindowPlace(const std::filesystem::path& file, const WindowPlace& plac
 
 // The speaker's samples at `volume` percent (0 to 100); silence when muted.
 void applyVolume(std::span<int16_t> samples, int volume, bool muted);
-
-// The next zavoNNNN.png (or another ending: the clips' .gif) that does not exist yet in the
-// folder (empty: the working folder); empty when all are taken.
-std::filesystem::path nextScreenshotName(const std::filesystem::path& folder,
-                                         std::string_view ending = ".png");
 
 }  // namespace zavo

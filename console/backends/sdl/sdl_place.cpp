@@ -61,16 +61,4 @@ void applyVolume(std::span<int16_t> samples, int volume, bool muted) {
   for (int16_t& sample : samples) sample = static_cast<int16_t>(sample * level / 100);
 }
 
-fs::path nextScreenshotName(const fs::path& folder, std::string_view ending) {
-  for (int n = 1; n <= 9999; ++n) {
-    char number[16];
-    std::snprintf(number, sizeof number, "zavo%04d", n);
-    const std::string name = number + std::string(ending);
-    const fs::path path = folder.empty() ? fs::path(name) : folder / name;
-    std::error_code error;
-    if (!fs::exists(path, error) && !error) return path;
-  }
-  return {};
-}
-
 }  // namespace zavo

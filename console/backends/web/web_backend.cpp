@@ -14,13 +14,17 @@
 
 #include "console/backends/headless/headless.h"
 #include "console/backends/web/web_keys.h"
-#include "console/display/screenshot.h"
+#include "console/capture/capture.h"
+#include "console/capture/screenshot.h"
+#include "console/capture/shown.h"
 #include "console/display/vga.h"
 #include "console/dos/files.h"
 #include "console/error.h"
+#include "console/input/hostkeys.h"
 #include "console/input/keyboard.h"
 #include "console/input/mouse.h"
 #include "console/input/pointer.h"
+#include "console/pacing.h"
 #include "console/sound/speaker.h"
 #include "console/terminal/scrollback.h"
 
@@ -89,7 +93,7 @@ double nowSeconds() {
 
 // What the page's listeners hand in, kept for the program's polls.
 struct PageInput {
-  enum class Kind { key, move, buttons, wheel, paste, screenshot } kind;
+  enum class Kind { key, move, buttons, wheel, paste, screenshot, mute } kind;
   std::string key;  // the PC key, or the pasted text (UTF-8)
   int x = 0, y = 0;
   int buttons = 0;
@@ -101,22 +105,16 @@ struct PageInput {
 struct Canvas {
   std::vector<Rgb> rgb;
   std::vector<uint8_t> rgba;
-  uint64_t shownFrame = 0;
-  bool shownPointer = false;
-  int shownX = -1, shownY = -1;
+  ShownPicture shown;
   std::string shownPosition;  // the history's place, over the canvas as the pointer is
   bool force = true;
 
-  bool dirty(bool withPointer) const {
-    const bool pointer = withPointer && mousePointerShown();
-    return force || Vga.frameVersion != shownFrame || pointer != shownPointer ||
-           (pointer && (Mouse.x != shownX || Mouse.y != shownY));
-  }
+  bool dirty(bool withPointer) const { return force || changedSinceShown(shown, withPointer); }
 
   void draw(bool withPointer) {
     const int width = Vga.width, height = Vga.height;
     if (width <= 0 || height <= 0 || width > 640 || height > 480) return;
-    if (force || Vga.frameVersion != shownFrame) {
+    if (force || Vga.frameVersion != shown.frame) {
       rgb.resize(static_cast<size_t>(width) * height);
       renderShownPicture(rgb);
       rgba.resize(rgb.size() * 4);
@@ -127,15 +125,12 @@ struct Canvas {
         rgba[i * 4 + 3] = 255;
       }
       zavoPageShowPicture(rgba.data(), width, height);
-      shownFrame = Vga.frameVersion;
     }
-    const bool pointer = withPointer && mousePointerShown();
-    if (force || pointer != shownPointer || Mouse.x != shownX || Mouse.y != shownY) {
-      zavoPageShowPointer(pointer, Mouse.x, Mouse.y);
-      shownPointer = pointer;
-      shownX = Mouse.x;
-      shownY = Mouse.y;
+    const ShownPicture now = shownPictureNow(withPointer);
+    if (force || now.pointer != shown.pointer || now.x != shown.x || now.y != shown.y) {
+      zavoPageShowPointer(now.pointer, now.x, now.y);
     }
+    shown = now;
     const std::string position = withPointer ? scrollbackPosition() : std::string();
     if (force || position != shownPosition) {
       zavoPageShowPosition(position.c_str(), Vga.textRows);
@@ -184,6 +179,7 @@ class WebBackend : public Backend {
     if (lastPresent_ >= 0 && now - lastPresent_ < kPresentInterval) return;
     lastPresent_ = now;
     canvas_.draw(true);
+    picturePresented(clockSeconds());
   }
 
   void idle(double seconds) override {
@@ -224,7 +220,7 @@ class WebBackend : public Backend {
     for (const Tone& tone : tones) queueSpeakerTone(speaker_, tone);
     int64_t count = 0;
     for (const SpeakerQueue::Part& part : speaker_.parts) count += part.samples;
-    if (count > 0 && count <= 3600LL * kSpeakerRate) {
+    if (count > 0 && count <= 3600LL * kSpeakerRate && !muted_) {
       samples_.resize(static_cast<size_t>(count));
       fillSpeakerSamples(speaker_, samples_);
       zavoPagePlay(samples_.data(), static_cast<int>(count), kSpeakerRate);
@@ -234,6 +230,9 @@ class WebBackend : public Backend {
   }
 
   double queuedSoundSeconds() override { return std::max(0.0, soundEnds_ - nowSeconds()); }
+
+  // The host's key, as in the window: the tones take their time, unheard.
+  void toggleMute() { muted_ = !muted_; }
 
   void take(PageInput input) {
     pending_.push_back(std::move(input));
@@ -273,6 +272,9 @@ class WebBackend : public Backend {
         case PageInput::Kind::screenshot:
           takeScreenshot();
           break;
+        case PageInput::Kind::mute:
+          toggleMute();
+          break;
       }
     }
   }
@@ -295,6 +297,7 @@ class WebBackend : public Backend {
   SpeakerQueue speaker_;
   std::vector<int16_t> samples_;
   double soundEnds_ = 0;
+  bool muted_ = false;
   int screenshots_ = 0;
 };
 
@@ -370,15 +373,33 @@ void pageEnded(int status, const std::string& message) {
 // The page's listeners. Each returns 1 when the program takes the input, so that the page
 // keeps the browser from acting on it too (Tab, Backspace, the function keys).
 
+// The host's keys by the window's table; what only the browser can do is handed back to the
+// page: 2 for full screen (asked for while the key's event runs), 3 for a paste (the browser's
+// paste event brings the text).
 extern "C" EMSCRIPTEN_KEEPALIVE int zavo_web_key(const char* key, const char* code, int ctrl,
-                                                 int alt, int shift, int meta) {
-  if (!zavo::Listening) return 0;
+                                                 int alt, int shift, int meta, int repeat) {
   const std::string_view name(key);
-  if (name == "F12") {
-    zavo::Listening->take({zavo::PageInput::Kind::screenshot});
-    return 1;
-  }
   const zavo::BrowserModifiers held{ctrl != 0, alt != 0, shift != 0, meta != 0};
+  const zavo::HostAction action = zavo::hostActionOf(zavo::hostKeyOfBrowserKey(name, code),
+                                                     {held.ctrl, held.alt, held.shift, held.meta});
+  if (action == zavo::HostAction::paste) return 3;
+  if (action == zavo::HostAction::fullScreen) return repeat ? 1 : 2;
+  if (!zavo::Listening) return 0;
+  if (action != zavo::HostAction::none && repeat && !zavo::hostActionRepeats(action)) return 1;
+  switch (action) {
+    case zavo::HostAction::screenshot:
+      zavo::Listening->take({zavo::PageInput::Kind::screenshot});
+      return 1;
+    case zavo::HostAction::mute:
+      zavo::Listening->take({zavo::PageInput::Kind::mute});
+      return 1;
+    case zavo::HostAction::clip:  // the page makes no films
+      return 1;
+    case zavo::HostAction::pause:  // the page does not stop the machine: Pause is the browser's
+      return 0;
+    default:
+      break;
+  }
   std::string pc = zavo::pcKeyOfBrowserKey(name, code, held);
   if (pc.empty()) return 0;
   zavo::Listening->take({zavo::PageInput::Kind::key, std::move(pc)});

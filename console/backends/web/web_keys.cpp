@@ -84,6 +84,15 @@ std::string pcKeyOfBrowserKey(std::string_view key, std::string_view code,
   return utf8ToCodePage437(key);
 }
 
+HostKey hostKeyOfBrowserKey(std::string_view key, std::string_view code) {
+  if (key == "F12") return HostKey::f12;
+  if (key == "Enter") return HostKey::enter;
+  if (key == "Pause") return HostKey::pause;
+  if (key == "Insert") return HostKey::insert;
+  if (code == "KeyV" || key == "v" || key == "V") return HostKey::v;
+  return HostKey::other;
+}
+
 int desktopCoordinate(double fraction, int size) {
   if (!(fraction > 0)) return 0;  // also not-a-number
   const double at = std::floor(fraction * size);

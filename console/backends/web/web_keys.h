@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+#include "console/input/hostkeys.h"
+
 namespace zavo {
 
 // The modifiers held with a key, as the browser reports them.
@@ -22,6 +24,10 @@ struct BrowserModifiers {
 // already named as the cursor block, as on a PC.
 std::string pcKeyOfBrowserKey(std::string_view key, std::string_view code,
                               const BrowserModifiers& held);
+
+// The browser's key as one of the host keys' (console/input/hostkeys), by its name or, for a
+// letter, its place on the keyboard.
+HostKey hostKeyOfBrowserKey(std::string_view key, std::string_view code);
 
 // A position across the canvas, as a fraction of its shown width or height (0 at the left or
 // top edge, 1 at the other), as a desktop coordinate in 0 .. size-1.

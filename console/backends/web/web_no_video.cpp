@@ -1,6 +1,6 @@
 // The page has no --video: its command line is the page's address, and giflib and libav are
 // the host's, not the browser's.
-#include "console/video/video_writer.h"
+#include "console/capture/video_writer.h"
 
 namespace zavo {
 

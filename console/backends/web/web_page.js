@@ -174,33 +174,26 @@ Module.zavoPage = (function () {
     }
   }
 
-  function isPasteKey(event) {
-    var v = event.code === 'KeyV' || event.key === 'v' || event.key === 'V';
-    return (event.key === 'Insert' && event.shiftKey && !event.ctrlKey) ||
-           (v && event.ctrlKey && event.shiftKey) || (v && event.metaKey && !event.ctrlKey);
-  }
+  // The program's answer for a key: 0 the browser's, 1 taken, 2 full screen and 3 a paste,
+  // which only the page can do (the browser's paste event brings the text).
+  var kFullScreen = 2, kPaste = 3;
 
   function onKey(event) {
     if (!ready || event.isComposing) return;
     startAudio();
-    if (event.key === 'Enter' && event.altKey) {
+    var taken = withText(event.key, function (key) {
+      return withText(event.code || '', function (code) {
+        return Module._zavo_web_key(key, code, event.ctrlKey ? 1 : 0, event.altKey ? 1 : 0,
+                                    event.shiftKey ? 1 : 0, event.metaKey ? 1 : 0,
+                                    event.repeat ? 1 : 0);
+      });
+    });
+    if (taken === kPaste) return;
+    if (taken === kFullScreen) {
       if (!event.repeat) toggleFullscreen();
       event.preventDefault();
       return;
     }
-    // Left to the browser, whose paste event brings the text: Shift+Insert and Ctrl+Shift+V as
-    // in the window, and Cmd+V.
-    if (isPasteKey(event)) return;
-    if (event.key === 'F12' && event.repeat) {
-      event.preventDefault();
-      return;
-    }
-    var taken = withText(event.key, function (key) {
-      return withText(event.code || '', function (code) {
-        return Module._zavo_web_key(key, code, event.ctrlKey ? 1 : 0, event.altKey ? 1 : 0,
-                                    event.shiftKey ? 1 : 0, event.metaKey ? 1 : 0);
-      });
-    });
     if (taken) {
       event.preventDefault();
       wakeProgram();

@@ -3,7 +3,7 @@
 #include <stdexcept>
 #include <vector>
 
-#include "console/display/screenshot.h"
+#include "console/capture/screenshot.h"
 #include "console/display/vga.h"
 
 #define STB_IMAGE_WRITE_IMPLEMENTATION

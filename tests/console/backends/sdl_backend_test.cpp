@@ -17,12 +17,12 @@
 #include <string>
 #include <vector>
 
+#include "console/capture/video.h"
 #include "console/display/vga.h"
 #include "console/error.h"
 #include "console/input/keyboard.h"
 #include "console/input/mouse.h"
 #include "console/pacing.h"
-#include "console/video/video.h"
 #include "tests/support/harness.h"
 
 namespace zavo {

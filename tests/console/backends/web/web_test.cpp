@@ -18,6 +18,34 @@
 namespace zavo {
 namespace {
 
+// The page names its keys for the window's table of host keys: by the key, a letter by its
+// place too (a V on another layout, or typed with Shift), so that the same keys do the same.
+TEST(WebKeys, BrowserKeysAsHostKeys) {
+  struct Case {
+    const char* key;
+    const char* code;
+    HostKey host;
+  } cases[] = {
+      {"F12", "F12", HostKey::f12},
+      {"Enter", "NumpadEnter", HostKey::enter},
+      {"Enter", "Enter", HostKey::enter},
+      {"Pause", "Pause", HostKey::pause},
+      {"Insert", "Insert", HostKey::insert},
+      {"V", "KeyV", HostKey::v},
+      {"v", "KeyV", HostKey::v},
+      {"\u043c", "KeyV", HostKey::v},
+      {"F11", "F11", HostKey::other},
+      {"a", "KeyA", HostKey::other},
+      {"PageUp", "PageUp", HostKey::other},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(hostKeyOfBrowserKey(c.key, c.code), c.host) << c.key << " " << c.code;
+  }
+  // Ctrl+Shift+V is the browser's paste, Ctrl+V the program's, as in the window.
+  EXPECT_EQ(hostActionOf(hostKeyOfBrowserKey("V", "KeyV"), {true, false, true}), HostAction::paste);
+  EXPECT_EQ(hostActionOf(hostKeyOfBrowserKey("v", "KeyV"), {true}), HostAction::none);
+}
+
 // The browser's keys by the window's rules: the same PC key texts as the events file's names.
 TEST(WebKeys, BrowserKeysAsPcKeys) {
   constexpr BrowserModifiers none{}, ctrl{true}, alt{false, true}, shift{false, false, true};

@@ -2,7 +2,7 @@
 // rendered as the speaker plays it, one after the other. Only sound is recorded: the time
 // between tunes, when the speaker is still, leaves no silence in the file, while rests and
 // the gaps between notes within a tune do.
-#include "console/sound/wav.h"
+#include "console/capture/wav.h"
 
 #include <array>
 #include <cmath>

@@ -2,7 +2,7 @@
 // makes none never maps libav (a start takes a fraction of the time and memory without it).
 // The plugin is looked for beside the program (a build tree) and where the install puts it,
 // relative to the program, so that an installation can live under any prefix.
-#include "console/video/films.h"
+#include "console/capture/films.h"
 
 #include <dlfcn.h>
 #include <unistd.h>
@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "console/video/av/av_films.h"
-#include "console/video/video_writer.h"
+#include "console/capture/av/av_films.h"
+#include "console/capture/video_writer.h"
 
 namespace zavo {
 

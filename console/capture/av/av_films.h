@@ -1,12 +1,12 @@
 // The films made through libav live in a plugin of their own (zavo-av.so), so that a run that
 // makes no such film never loads libav and the many libraries it brings. These are the
-// plugin's entry points, which the program looks up by name (console/video/films.cpp); their
+// plugin's entry points, which the program looks up by name (console/capture/films.cpp); their
 // types are the program's own, since the plugin is built with it.
 #pragma once
 
 #include <string>
 
-#include "console/video/video_writer.h"
+#include "console/capture/video_writer.h"
 
 extern "C" {
 // Whether films ending as `path` does can be made: this libav has their encoders. The reason

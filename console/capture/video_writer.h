@@ -1,4 +1,4 @@
-// What a film's writer is given by the capture (console/video/video.cpp): the pictures of the
+// What a film's writer is given by the capture (console/capture/video.cpp): the pictures of the
 // session, each with the time it was first shown, and the tones with the time they start.
 #pragma once
 

@@ -1,5 +1,5 @@
-// --video: the session as a film. The backends hand over each picture they present and each
-// tone they queue; the capture keeps the pictures that differ, at the run's clock (virtual when
+// --video: the session as a film. The capture (capture.h) hands over each picture presented
+// and each tone queued; the film keeps the pictures that differ, at the run's clock (virtual when
 // headless), and a writer chosen by the file's ending encodes them: an animated GIF of the
 // screen's exact colours, or through libav a lossless film at 60 frames a second with the
 // speaker as its sound.
@@ -28,11 +28,13 @@ std::optional<std::string> startVideo(const std::string& path, Film film = Film:
 bool videoRunning(Film film = Film::Session);
 // The file the film running is written to; empty when none runs.
 std::string videoFile(Film film = Film::Session);
-// The backends at every present: the picture shown now, if it differs from the last, to every
+// The picture shown now, at `seconds` on the run's clock, if it differs from the last, to every
 // film running; `keep` when a screenshot is taken of it, which then is a frame of its own.
-void videoPresent(bool keep = false);
-// The backends as they queue tones: they sound after those queued before.
-void videoTones(std::span<const Tone> tones);
+// Called by the capture's presenter (capture.h), never by a backend itself.
+void videoPresent(double seconds, bool keep = false);
+// Tones queued at `seconds`: they sound after those queued before. Called by the capture's
+// speaker path.
+void videoTones(std::span<const Tone> tones, double seconds);
 // Ends the film at the clock's time now; false when it was not written whole (a full disk).
 bool finishVideo(Film film = Film::Session);
 

@@ -1,4 +1,4 @@
-#include "console/display/screenshot.h"
+#include "console/capture/screenshot.h"
 
 #include <png.h>
 

@@ -1,14 +1,14 @@
-#include "console/video/video.h"
+#include "console/capture/video.h"
 
 #include <algorithm>
 #include <cstring>
 #include <memory>
 #include <vector>
 
+#include "console/capture/shown.h"
+#include "console/capture/video_writer.h"
 #include "console/display/vga.h"
-#include "console/input/mouse.h"
 #include "console/pacing.h"
-#include "console/video/video_writer.h"
 
 namespace zavo {
 
@@ -25,10 +25,7 @@ struct VideoState {
   double origin = 0;
   std::string path;
   // What the last picture was made from: the same again needs no new one.
-  uint64_t frameVersion = 0;
-  bool pointerShown = false;
-  int pointerX = -1, pointerY = -1;
-  int mode = -1;
+  ShownPicture made;
 };
 
 VideoState Films[2];
@@ -48,18 +45,10 @@ void scalePicture(VideoState& video, int width, int height) {
   }
 }
 
-void presentTo(VideoState& video, bool keep) {
+void presentTo(VideoState& video, double seconds, bool keep) {
   if (!video.writer) return;
-  const bool pointer = mousePointerShown();
-  if (!keep && !video.last.empty() && Vga.frameVersion == video.frameVersion &&
-      Vga.mode == video.mode && pointer == video.pointerShown &&
-      (!pointer || (Mouse.x == video.pointerX && Mouse.y == video.pointerY)))
-    return;
-  video.frameVersion = Vga.frameVersion;
-  video.mode = Vga.mode;
-  video.pointerShown = pointer;
-  video.pointerX = Mouse.x;
-  video.pointerY = Mouse.y;
+  if (!keep && !video.last.empty() && !changedSinceShown(video.made)) return;
+  video.made = shownPictureNow();
   const int width = Vga.width, height = Vga.height;
   video.shown.resize(static_cast<size_t>(width) * height);
   renderShownPicture(video.shown);
@@ -69,7 +58,7 @@ void presentTo(VideoState& video, bool keep) {
       std::memcmp(video.scaled.data(), video.last.data(), video.scaled.size() * sizeof(Rgb)) == 0;
   if (same && !keep) return;
   video.last = video.scaled;
-  video.writer->picture(video.last, clockSeconds() - video.origin, keep);
+  video.writer->picture(video.last, seconds - video.origin, keep);
 }
 
 struct WriterKind {
@@ -97,7 +86,7 @@ std::optional<std::string> startVideo(const std::string& path, Film film) {
     video.writer = kind.open(path, problem);
     if (!video.writer) return problem;
     video.path = path;
-    presentTo(video, false);
+    presentTo(video, clockSeconds(), false);
     return std::nullopt;
   }
   return "a video file ends in .gif, .mkv, .mp4 or .webm";
@@ -111,14 +100,14 @@ std::string videoFile(Film film) {
   return filmState(film).path;
 }
 
-void videoPresent(bool keep) {
-  for (VideoState& video : Films) presentTo(video, keep);
+void videoPresent(double seconds, bool keep) {
+  for (VideoState& video : Films) presentTo(video, seconds, keep);
 }
 
-void videoTones(std::span<const Tone> tones) {
+void videoTones(std::span<const Tone> tones, double seconds) {
   for (VideoState& video : Films) {
     if (!video.writer) continue;
-    double at = std::max(video.soundEnds, clockSeconds() - video.origin);
+    double at = std::max(video.soundEnds, seconds - video.origin);
     for (const Tone& tone : tones) {
       if (tone.seconds <= 0) continue;
       video.writer->tone(tone.frequency, at, tone.seconds);
@@ -131,7 +120,7 @@ void videoTones(std::span<const Tone> tones) {
 bool finishVideo(Film film) {
   VideoState& video = filmState(film);
   if (!video.writer) return true;
-  presentTo(video, false);
+  presentTo(video, clockSeconds(), false);
   const bool fine = video.writer->finish(std::max(clockSeconds() - video.origin, video.soundEnds));
   video = VideoState{};
   return fine;

@@ -1,6 +1,6 @@
 // Screenshots: the PNG decodes back to the shown picture, and the file appears whole or not at
 // all -- nothing half-written, and no temporary left behind either way.
-#include "console/display/screenshot.h"
+#include "console/capture/screenshot.h"
 
 #include <gtest/gtest.h>
 #include <png.h>

@@ -11,8 +11,8 @@
 #include <unordered_map>
 #include <vector>
 
-#include "console/video/video.h"
-#include "console/video/video_writer.h"
+#include "console/capture/video.h"
+#include "console/capture/video_writer.h"
 
 namespace zavo {
 

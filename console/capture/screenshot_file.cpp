@@ -6,7 +6,7 @@
 #include <string>
 #include <system_error>
 
-#include "console/display/screenshot.h"
+#include "console/capture/screenshot.h"
 
 namespace zavo {
 

@@ -16,10 +16,10 @@ extern "C" {
 #include <string_view>
 #include <vector>
 
+#include "console/capture/av/av_films.h"
+#include "console/capture/video.h"
+#include "console/capture/video_writer.h"
 #include "console/sound/speaker.h"
-#include "console/video/av/av_films.h"
-#include "console/video/video.h"
-#include "console/video/video_writer.h"
 
 namespace zavo {
 
