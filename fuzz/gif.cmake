@@ -8,8 +8,8 @@ set(zavo_gif_fuzz_flags -fsanitize=address,undefined -fno-sanitize-recover=undef
 target_compile_options(zavo_gif PRIVATE ${zavo_gif_fuzz_flags} -fsanitize=fuzzer-no-link)
 foreach(group IN LISTS ZAVO_CONSOLE_LIBRARIES)
   target_compile_options(${group} PRIVATE ${zavo_gif_fuzz_flags} -fsanitize=fuzzer-no-link)
+  target_link_options(${group} INTERFACE -fsanitize=address,undefined)
 endforeach()
-target_link_options(zavo_console INTERFACE -fsanitize=address,undefined)
 
 add_executable(gif_fuzz ${CMAKE_CURRENT_LIST_DIR}/gif_fuzz.cpp)
 target_compile_options(gif_fuzz PRIVATE ${zavo_gif_fuzz_flags} -fsanitize=fuzzer)
