@@ -46,8 +46,8 @@ class Backend {
   // music gives the same tones to the capture itself; a backend only sounds them.
   virtual void queueTones(std::span<const Tone> tones) = 0;
   virtual double queuedSoundSeconds() = 0;
-  // False where there is no host to start programs on (a web page): the command interpreter
-  // then knows only its built-in commands.
+  // False for a backend that starts no host programs: the command interpreter then knows only
+  // its built-in commands. (A build without them at all, the page, says so in terminal/session.h.)
   virtual bool runsHostPrograms() const { return true; }
   // Text selected on the screen (UTF-8): the window makes it the X selection and the
   // clipboard's. Headless keeps it for itself.

@@ -6,8 +6,10 @@ set(zavo_gif_fuzz_flags -fsanitize=address,undefined -fno-sanitize-recover=undef
 # The decoder and the console it reads through carry coverage and the sanitizers too, so the
 # fuzzer is steered into the decoder and every buffer it touches is checked.
 target_compile_options(zavo_gif PRIVATE ${zavo_gif_fuzz_flags} -fsanitize=fuzzer-no-link)
-target_compile_options(zavo_console PRIVATE ${zavo_gif_fuzz_flags} -fsanitize=fuzzer-no-link)
-target_link_options(zavo_console INTERFACE -fsanitize=address,undefined)
+foreach(group IN LISTS ZAVO_CONSOLE_LIBRARIES)
+  target_compile_options(${group} PRIVATE ${zavo_gif_fuzz_flags} -fsanitize=fuzzer-no-link)
+  target_link_options(${group} INTERFACE -fsanitize=address,undefined)
+endforeach()
 
 add_executable(gif_fuzz ${CMAKE_CURRENT_LIST_DIR}/gif_fuzz.cpp)
 target_compile_options(gif_fuzz PRIVATE ${zavo_gif_fuzz_flags} -fsanitize=fuzzer)

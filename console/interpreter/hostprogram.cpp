@@ -13,6 +13,7 @@
 #include "console/display/vga.h"
 #include "console/dos/dosnames.h"
 #include "console/error.h"
+#include "console/terminal/session.h"
 
 namespace zavo {
 
@@ -29,7 +30,8 @@ bool isProgramFile(const fs::path& path) {
 }  // namespace
 
 std::optional<fs::path> findHostProgram(std::string_view name) {
-  if (name.empty() || !backend().runsHostPrograms()) return std::nullopt;
+  if (name.empty() || !hostProgramsAvailable() || !backend().runsHostPrograms())
+    return std::nullopt;
   if (name.find_first_of("\\/:") != std::string_view::npos) {
     try {
       fs::path path = resolveDosName(name);
@@ -56,7 +58,7 @@ std::optional<fs::path> findHostProgram(std::string_view name) {
 }
 
 std::optional<fs::path> findCommandInterpreter(std::string_view comspec) {
-  if (!backend().runsHostPrograms()) return std::nullopt;
+  if (!hostProgramsAvailable() || !backend().runsHostPrograms()) return std::nullopt;
   if (!comspec.empty() && comspec.front() == '/') {
     fs::path path(comspec);
     if (isProgramFile(path)) return path;

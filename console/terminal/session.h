@@ -9,6 +9,10 @@
 
 namespace zavo {
 
+// Whether this build starts host programs at all: the page's does not, and links the
+// implementation that says so (terminal/none) in place of the pseudo-terminal's (terminal/host).
+bool hostProgramsAvailable();
+
 // Starts the program with these arguments (arguments[0] is its own name) on the terminal and
 // waits for it to end, keeping input, the picture and the clock going meanwhile: Ctrl+C reaches
 // it through the terminal's line discipline, Ctrl+Break interrupts it and kills it after a

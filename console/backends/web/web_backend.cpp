@@ -168,7 +168,6 @@ class WebBackend : public Backend {
   WebBackend& operator=(const WebBackend&) = delete;
 
   bool realTime() const override { return true; }
-  bool runsHostPrograms() const override { return false; }
   double monotonicSeconds() override { return nowSeconds(); }
 
   void deliverInput() override { applyPending(); }
@@ -315,7 +314,6 @@ class WebEventsBackend : public HeadlessBackend {
   ~WebEventsBackend() override { canvas_.draw(false); }
   WebEventsBackend(const WebEventsBackend&) = delete;
   WebEventsBackend& operator=(const WebEventsBackend&) = delete;
-  bool runsHostPrograms() const override { return false; }
 
   void deliverInput() override {
     if (++polls_ % kPollsPerLook == 0) {

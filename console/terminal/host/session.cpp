@@ -27,7 +27,7 @@
 #include "console/input/keyboard.h"
 #include "console/pacing.h"
 #include "console/stop.h"
-#include "console/terminal/descendants.h"
+#include "console/terminal/host/descendants.h"
 #include "console/terminal/programinput.h"
 #include "console/terminal/terminal.h"
 #include "console/terminal/terminal_keys.h"
@@ -346,6 +346,10 @@ struct TerminalOpened {
 };
 
 }  // namespace
+
+bool hostProgramsAvailable() {
+  return true;
+}
 
 size_t largestWaitingInputOfLastProgram() {
   return LargestWaitingInput;

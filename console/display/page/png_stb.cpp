@@ -1,9 +1,8 @@
-// Screenshots on the page: the same 8-bit RGB PNG as the console's, written with
+// The screenshot's PNG on the page: the same 8-bit RGB PNG as the host's, written with
 // stb_image_write, since the page is built without the host's libpng.
-#include <stdexcept>
 #include <vector>
 
-#include "console/capture/screenshot.h"
+#include "console/display/png.h"
 #include "console/display/vga.h"
 
 #define STB_IMAGE_WRITE_IMPLEMENTATION
@@ -24,14 +23,10 @@ void appendBytes(void* out, void* data, int size) {
 
 }  // namespace
 
-void saveScreenshot(const std::filesystem::path& path) {
-  const int width = Vga.width, height = Vga.height;
-  std::vector<Rgb> picture(static_cast<size_t>(width) * height);
-  renderShownPicture(picture);
-  std::vector<unsigned char> png;
-  if (!stbi_write_png_to_func(appendBytes, &png, width, height, 3, picture.data(), width * 3))
-    throw std::runtime_error("cannot write screenshot " + path.string());
-  writeScreenshotFile(path, png);
+bool encodePng(const std::vector<Rgb>& picture, int width, int height,
+               std::vector<unsigned char>& bytes) {
+  return stbi_write_png_to_func(appendBytes, &bytes, width, height, 3, picture.data(), width * 3) !=
+         0;
 }
 
 }  // namespace zavo

@@ -1,4 +1,4 @@
-#include "console/terminal/descendants.h"
+#include "console/terminal/host/descendants.h"
 
 #include <dirent.h>
 #include <fcntl.h>

@@ -1,5 +1,6 @@
-// The page has no --video: its command line is the page's address, and giflib and libav are
-// the host's, not the browser's.
+// A build without films (the page): its command line is the page's address, and giflib and
+// libav are the host's, not the browser's. The session's film asks for a writer and is told why
+// there is none.
 #include "console/capture/video_writer.h"
 
 namespace zavo {
