@@ -2,6 +2,7 @@
 // BASIC's MID$, INSTR, VAL and CINT, which the script forms were written against.
 #include <cmath>
 #include <iterator>
+#include <optional>
 
 #include "console/dos/numbers.h"
 #include "console/error.h"
@@ -57,6 +58,31 @@ float fieldValue(const NumberField& field) {
   return field.negative ? -value : value;
 }
 
+bool isDigit(char c) {
+  return c >= '0' && c <= '9';
+}
+
+// A whole number of up to kExactDigits digits with nothing after it that could continue it (no
+// point, no exponent): most numbers of a drawing line. Its value is exact, so no field is kept.
+std::optional<float> shortWholeNumber(std::string_view text) {
+  size_t i = 0;
+  const bool negative = !text.empty() && text[0] == '-';
+  if (!text.empty() && (text[0] == '-' || text[0] == '+')) ++i;
+  const size_t first = i;
+  int32_t whole = 0;
+  for (; i < text.size() && isDigit(text[i]); ++i) {
+    if (i - first == kExactDigits) return std::nullopt;
+    whole = whole * 10 + (text[i] - '0');
+  }
+  if (i == first) return std::nullopt;
+  if (i < text.size()) {
+    const char c = text[i];
+    if (c == '.' || c == 'E' || c == 'e' || c == 'D' || c == 'd') return std::nullopt;
+  }
+  const auto value = static_cast<float>(whole);
+  return negative ? -value : value;
+}
+
 }  // namespace
 
 // The number itself is read as the numbers in text files are, so a script and a file agree
@@ -65,8 +91,11 @@ float fieldValue(const NumberField& field) {
 float textValue(std::string_view text) {
   size_t i = 0;
   while (i < text.size() && (text[i] == ' ' || text[i] == '\t' || text[i] == '\n')) ++i;
+  text.remove_prefix(i);
+  if (const std::optional<float> whole = shortWholeNumber(text)) return *whole;
   // The pieces of a line run on past their number, often to the line's end: reading stops
   // where the number does.
+  i = 0;
   NumberField field;
   for (; i < text.size() && field.part != NumberField::Part::done; ++i)
     takeNumberByte(field, text[i]);
