@@ -43,7 +43,8 @@ constexpr size_t kExactDigits = 7;  // below 2^24, so exact too
 
 // The field's value. Most numbers of a script are a few digits with a small power of ten; then
 // the digits and the power are both exact reals and one multiplication or division rounds the
-// exact quotient or product once, to nearest, as the full conversion does. Others take that.
+// exact quotient or product once, to nearest, as the full conversion does. The rest take the
+// full conversion.
 float fieldValue(const NumberField& field) {
   if (field.digits.empty() || field.sticky || field.digits.size() > kExactDigits)
     return numberFieldValue(field);
@@ -89,15 +90,13 @@ std::optional<float> shortWholeNumber(std::string_view text) {
 // on every form (the D exponent included); only the blanks before it, and the error for a
 // value that does not fit, are the Scripter's own.
 float textValue(std::string_view text) {
-  size_t i = 0;
-  while (i < text.size() && (text[i] == ' ' || text[i] == '\t' || text[i] == '\n')) ++i;
-  text.remove_prefix(i);
+  while (!text.empty() && (text[0] == ' ' || text[0] == '\t' || text[0] == '\n'))
+    text.remove_prefix(1);
   if (const std::optional<float> whole = shortWholeNumber(text)) return *whole;
   // The pieces of a line run on past their number, often to the line's end: reading stops
   // where the number does.
-  i = 0;
   NumberField field;
-  for (; i < text.size() && field.part != NumberField::Part::done; ++i)
+  for (size_t i = 0; i < text.size() && field.part != NumberField::Part::done; ++i)
     takeNumberByte(field, text[i]);
   const float value = fieldValue(field);
   if (std::isinf(value)) raiseError(kOverflow);
