@@ -27,22 +27,25 @@ int64_t first(const ScriptRun& run, char c, int64_t from = 1) {
   return findFrom(run.currentLine, c, from);
 }
 
-std::string piece(const ScriptRun& run, int64_t start, int64_t length) {
-  return midText(run.currentLine, start, length);
+// A view into the line: valid while the line is not changed.
+std::string_view piece(const ScriptRun& run, int64_t start, int64_t length) {
+  return midView(run.currentLine, start, length);
 }
 
-// The line's last n characters in lower case (fewer when the line is shorter).
-std::string lastCharacters(const ScriptRun& run, size_t n) {
+// Whether the line ends in `tail` (lower case) in either case.
+bool endsInEitherCase(const ScriptRun& run, std::string_view tail) {
   std::string_view line = run.currentLine;
-  std::string tail(line.substr(line.size() > n ? line.size() - n : 0));
-  for (char& c : tail) c = asciiLower(c);
-  return tail;
+  if (line.size() < tail.size()) return false;
+  line.remove_prefix(line.size() - tail.size());
+  for (size_t i = 0; i < tail.size(); ++i)
+    if (asciiLower(line[i]) != tail[i]) return false;
+  return true;
 }
 
 // The rest of the line from position 8 replaces the line, so the later tests of this line see
 // only the mode number.
 void screenCommand(ScriptRun& run) {
-  run.currentLine = piece(run, 8, lineLength(run));
+  run.currentLine = std::string(piece(run, 8, lineLength(run)));
   setScreenMode(roundedValue(textValue(run.currentLine)));
 }
 
@@ -73,10 +76,10 @@ DrawCall circleCall(ScriptRun& run) {
   int64_t comma4 = first(run, ',', comma3 + 1);
   if (comma4 == 0) comma4 = lineLength(run) + 1;
 
-  std::string x = piece(run, openPos + 1, comma1 - 1);
-  std::string y = piece(run, comma1 + 2, closePos - 1);
-  std::string radius = piece(run, comma2 + 2, comma3 - 1);
-  std::string colour = piece(run, comma3 + 2, comma4 - 1);
+  std::string_view x = piece(run, openPos + 1, comma1 - 1);
+  std::string_view y = piece(run, comma1 + 2, closePos - 1);
+  std::string_view radius = piece(run, comma2 + 2, comma3 - 1);
+  std::string_view colour = piece(run, comma3 + 2, comma4 - 1);
   return {DrawCall::circle,
           textValue(x),
           textValue(y),
@@ -93,9 +96,9 @@ DrawCall psetCall(ScriptRun& run) {
   int64_t comma3 = first(run, ',', comma2 + 2);
   if (comma3 == 0) comma3 = lineLength(run) + 1;
 
-  std::string x = piece(run, openPos + 1, comma1 - 1);
-  std::string y = piece(run, comma1 + 2, closePos - 1);
-  std::string colour = piece(run, comma2 + 2, comma3 - 1);
+  std::string_view x = piece(run, openPos + 1, comma1 - 1);
+  std::string_view y = piece(run, comma1 + 2, closePos - 1);
+  std::string_view colour = piece(run, comma2 + 2, comma3 - 1);
   return {DrawCall::plot, textValue(x), textValue(y), 0, 0, roundedValue(textValue(colour))};
 }
 
@@ -109,19 +112,19 @@ DrawCall lineCall(ScriptRun& run) {
 
   // The suffix needs no comma before it, and "B" and "BF" count as "b" and "bf". With "bf" the
   // colour text ends at the second comma; a line with fewer commas fails the search there.
-  run.boxKind = lastCharacters(run, 1) == "b" ? "b" : "";
+  run.boxKind = endsInEitherCase(run, "b") ? "b" : "";
   int64_t endPos = lineLength(run);
-  if (lastCharacters(run, 2) == "bf") {
+  if (endsInEitherCase(run, "bf")) {
     run.boxKind = "bf";
     endPos = first(run, ',', comma2);
   }
 
-  std::string x1 = piece(run, openPos + 1, comma1 - 2);
-  std::string y1 = piece(run, comma1 + 2, closePos);
-  y1 = midText(y1, 1, static_cast<int64_t>(y1.size()) - 1);
-  std::string x2 = piece(run, openPos2 + 1, comma1 - 2);
-  std::string y2 = piece(run, comma2 + 2, closePos2 - 1);
-  std::string colour = piece(run, closePos2 + 2, endPos - 1);
+  std::string_view x1 = piece(run, openPos + 1, comma1 - 2);
+  std::string_view y1 = piece(run, comma1 + 2, closePos);
+  y1 = midView(y1, 1, static_cast<int64_t>(y1.size()) - 1);
+  std::string_view x2 = piece(run, openPos2 + 1, comma1 - 2);
+  std::string_view y2 = piece(run, comma2 + 2, closePos2 - 1);
+  std::string_view colour = piece(run, closePos2 + 2, endPos - 1);
 
   DrawCall::Kind kind = run.boxKind == "bf"  ? DrawCall::filledBox
                         : run.boxKind == "b" ? DrawCall::box

@@ -31,6 +31,8 @@ struct ScriptRun {
 // midText: `length` characters from `start`; a start past the end gives "", a length past the
 // end is cut. A start below 1 or a negative length is "Illegal function call".
 std::string midText(std::string_view text, int64_t start, int64_t length);
+// midText as a view into `text`, which must outlive it.
+std::string_view midView(std::string_view text, int64_t start, int64_t length);
 // The position of the first `c` at or after `start`, 0 when there is none; a start below 1 is
 // "Illegal function call".
 int64_t findFrom(std::string_view text, char c, int64_t start);
@@ -62,8 +64,11 @@ DrawCall psetCall(ScriptRun& run);
 DrawCall lineCall(ScriptRun& run);
 void makeDrawCall(const DrawCall& call);
 
-// A command matches when the line starts with its word, byte for byte.
-bool hasPrefix(const ScriptRun& run, std::string_view word);
+// A command matches when the line starts with its word, byte for byte. Inline, so that each
+// test of the table against its constant word compiles to a few comparisons.
+inline bool hasPrefix(const ScriptRun& run, std::string_view word) {
+  return run.currentLine.starts_with(word);
+}
 
 // The command table, made for one line in `run.currentLine`. False when the line was "END".
 bool runCommandLine(ScriptRun& run);

@@ -51,10 +51,6 @@ void putVariable(ScriptRun& run) {
 
 }  // namespace
 
-bool hasPrefix(const ScriptRun& run, std::string_view word) {
-  return run.currentLine.starts_with(word);
-}
-
 // Every row is tested for every line, in this order; only END stops early. So PRINTVAR also
 // passes the PRINT test and prints its empty argument first.
 bool runCommandLine(ScriptRun& run) {

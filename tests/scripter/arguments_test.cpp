@@ -1,8 +1,11 @@
 // Cutting script lines and reading numbers out of the pieces.
 #include <gtest/gtest.h>
 
+#include <bit>
+#include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "console/dos/numbers.h"
 #include "console/error.h"
@@ -87,6 +90,39 @@ TEST(TextValue, ReadsNumbersAsTextFilesDo) {
   }
   EXPECT_EQ(textValue("2D3"), 2000);
   EXPECT_EQ(errorRaisedBy([] { textValue("-1D39"); }), kOverflow);
+}
+
+// The short numbers a script is made of are read by a shortcut; it must give the very real the
+// text file reader gives, sign of zero included, on the edges of the shortcut (seven and eight
+// digits, powers of ten up to 10 and past), on halfway cases and on a spread of others.
+TEST(TextValue, ShortNumbersReadAsTextFilesDo) {
+  std::vector<std::string> texts = {
+      "-0",       "-0.0",       "0.000",       "9999999",       "99999999",
+      "16777217", "8388609",    "1e10",        "9999999e10",    "9999999e11",
+      "1e-10",    "1e-11",      "1234567e-10", "1234567d-11",   ".0000001",
+      "0.1",      "0.3",        "2.5e-1",      "3.4028235e+38", "16777216.5",
+      "0.5e1",    "1.00000005", "7e0",         "00012.5000",    "1e+00"};
+  uint32_t state = 12345;
+  const auto next = [&state](uint32_t range) {
+    state = state * 1103515245u + 12345u;
+    return (state >> 8) % range;
+  };
+  for (int i = 0; i < 20000; ++i) {
+    std::string text = next(4) == 0 ? "-" : "";
+    const uint32_t digits = 1 + next(9);
+    const uint32_t point = next(digits + 2);
+    for (uint32_t d = 0; d < digits; ++d) {
+      if (d == point) text += '.';
+      text += static_cast<char>('0' + next(10));
+    }
+    if (next(2) == 0) text += (next(2) ? "e" : "E") + std::to_string(int(next(27)) - 13);
+    texts.push_back(text);
+  }
+  for (const std::string& text : texts) {
+    SCOPED_TRACE(text);
+    EXPECT_EQ(std::bit_cast<uint32_t>(textValue(text)),
+              std::bit_cast<uint32_t>(parseNumberField(text)));
+  }
 }
 
 TEST(RoundedValue, HalvesGoToEvenAndLargeValuesOverflow) {
