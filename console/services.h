@@ -4,6 +4,8 @@
 #include <string>
 #include <string_view>
 
+#include "console/opened.h"
+
 namespace zavo {
 
 std::string timeText();        // "HH:MM:SS"
@@ -22,8 +24,9 @@ void beep();        // 800 Hz for a quarter second
 void resetMusic();  // the defaults again
 // Renders every sound from now on into a WAV file (44100 Hz, mono, 16-bit) as well, the tones
 // one after another: rests and the gaps within a tune are silence, the time between tunes is
-// not recorded. False when the file cannot be written; finishing fixes up its header.
-bool startWavRecording(const std::string& path);
+// not recorded. False, with the reason, when the file cannot be written; finishing fixes up its
+// header.
+Opened startWavRecording(const std::string& path);
 bool finishWavRecording();
 
 // Closes every channel and ends the program with status 0.

@@ -90,7 +90,7 @@ void recoverFromError() {
     // A headless run whose events ran out here still ends as a fatal error.
   }
   closeAllFiles();
-  throw ProgramEnd{1};
+  throw ProgramEnd{kFatalError};
 }
 
 }  // namespace

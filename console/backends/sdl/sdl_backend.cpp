@@ -466,7 +466,7 @@ void SdlBackend::endIfCloseRequested() {
   endIfStopRequested();
   if (!closeRequested_) return;
   closeAllFiles();
-  throw ProgramEnd{0};
+  throw ProgramEnd{kEndedItself};
 }
 
 void SdlBackend::pumpEvents() {
