@@ -25,6 +25,7 @@
 namespace zavo {
 
 ShellState Shell;
+ShellHooksRecord ShellHooks;
 constexpr PointerHandlers kStandardPointerHandlers{hitTestWindows, dispatchClick};
 
 void createDesktop() {
