@@ -26,6 +26,13 @@ constexpr int64_t kFillPixels = 4;  // pixels filled per unit by fillBox and cle
 constexpr int64_t kCharacter = 16;  // a character printed
 }  // namespace cost
 
+// A fast path charges exactly what the calls it stands for would have charged: a run of
+// characters as each character printed, rows of glyph masks as a plot a point, a row of pixels
+// read as a readPixel each, a fill skipped over a screen already that colour as the fill, the
+// picture decoder's pixels as a video byte each. Which path drew a screen must never show in
+// the run's clock, or a faster build would replay differently; each such path has a test that
+// runs it against the slow one and compares the clocks.
+
 struct PacingSettings {
   int64_t speed = kDefaultSpeed;   // units a second
   bool unlimited = false;          // --speed max
