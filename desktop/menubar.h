@@ -1,6 +1,6 @@
 // The menu bar and the drop-down menus as pictures, drawn from the one table of their entries.
 // Which menu counts as open is MenuState (desktop/state.h); what a click on an entry runs is the
-// top's (shell/menus.h), by the entry's place in the table.
+// top's (shell/menus.cpp), named there by the entry's text.
 #pragma once
 
 #include <array>

@@ -2,6 +2,10 @@
 // counts as open is MenuState, and the zones of the menu table are the only places that answer.
 #include "shell/menus.h"
 
+#include <algorithm>
+#include <iterator>
+#include <string_view>
+
 #include "commands/commands.h"
 #include "console/services.h"
 #include "desktop/menubar.h"
@@ -17,29 +21,52 @@ bool zoneContains(const HotZone& z, int16_t x, int16_t y) {
   return z.left < x && x < z.right && z.top < y && y < z.bottom;
 }
 
+// What a click on each entry of the menu table runs, named by the entry's text: the table's
+// order is the desktop's, and an entry left without a command, or a command for no entry, does
+// not compile.
+struct EntryCommand {
+  std::string_view entry;
+  ZoneAction action;
+};
+constexpr EntryCommand kEntryCommands[] = {
+    {"File", {openFileMenu, nullptr, false}},
+    {"Command Prompt", {openCommandInterpreter, nullptr, false}},
+    {"Screen Saver", {runScreenSaver, nullptr, false}},
+    {"Change Colors", {changeColourScheme, nullptr, false}},
+    {"Run Scripter", {runScripter, "You Ran The ZAVO Scripter.", true}},
+    {"Text Viewer", {viewTextFile, nullptr, false}},
+    {"Exit", {endProgram, nullptr, false}},
+    {"Commands", {openCommandsMenu, nullptr, false}},
+    {"Delete", {deleteFile, nullptr, false}},
+    {"Run", {runProgram, nullptr, false}},
+    {"Make Dir", {makeDirectory, nullptr, false}},
+    {"Rename", {renameFile, nullptr, false}},
+    {"Format", {formatFloppy, nullptr, false}},
+    {"Help", {openHelpMenu, nullptr, false}},
+    {"Manual", {lookUpManualPage, "You Tried to read the help", false}},
+};
+
+// The commands in the menu table's order; throwing stops the compilation.
+consteval ZoneActionTable zoneActionsOfTheEntries() {
+  ZoneActionTable actions{};
+  size_t found = 0;
+  for (size_t i = 0; i < kMenuEntries.size(); ++i) {
+    if (!kMenuEntries[i].text) continue;
+    const std::string_view text = kMenuEntries[i].text;
+    const auto command = std::find_if(std::begin(kEntryCommands), std::end(kEntryCommands),
+                                      [&](const EntryCommand& c) { return c.entry == text; });
+    if (command == std::end(kEntryCommands)) throw "a menu entry without a command";
+    actions[i] = command->action;
+    ++found;
+  }
+  if (found != std::size(kEntryCommands)) throw "a command for no menu entry";
+  return actions;
+}
+
 }  // namespace
 
-// What a click on each entry of the menu table runs, at the entry's place in it (the text in
-// each comment is the table's). Functions of other files are linked addresses, so this is set
-// up before any code runs.
-constexpr ZoneActionTable kStandardZoneActions = {{
-    {nullptr, nullptr, false},                                // 0
-    {openFileMenu, nullptr, false},                           // "File"
-    {openCommandInterpreter, nullptr, false},                 // "Command Prompt"
-    {runScreenSaver, nullptr, false},                         // "Screen Saver"
-    {changeColourScheme, nullptr, false},                     // "Change Colors"
-    {endProgram, nullptr, false},                             // "Exit"
-    {openCommandsMenu, nullptr, false},                       // "Commands"
-    {deleteFile, nullptr, false},                             // "Delete"
-    {runProgram, nullptr, false},                             // "Run"
-    {makeDirectory, nullptr, false},                          // "Make Dir"
-    {renameFile, nullptr, false},                             // "Rename"
-    {formatFloppy, nullptr, false},                           // "Format"
-    {openHelpMenu, nullptr, false},                           // "Help"
-    {lookUpManualPage, "You Tried to read the help", false},  // "Manual"
-    {runScripter, "You Ran The ZAVO Scripter.", true},        // "Run Scripter"
-    {viewTextFile, nullptr, false},                           // "Text Viewer"
-}};
+// Functions of other files are linked addresses, so this is set up before any code runs.
+constexpr ZoneActionTable kStandardZoneActions = zoneActionsOfTheEntries();
 
 void fillHotZoneTable() {
   for (size_t i = 1; i < kMenuEntries.size(); ++i) HotZoneTable[i] = kMenuEntries[i].zone;
