@@ -10,6 +10,8 @@
 #include <stdexcept>
 #include <string>
 
+#include "console/exitstatus.h"
+
 namespace zavo {
 
 // The BASIC error numbers the system can raise.
@@ -53,14 +55,12 @@ class RuntimeError : public std::runtime_error {
 [[noreturn]] void raiseError(int number,
                              std::source_location where = std::source_location::current());
 
-// Thrown by endProgram() and by the end of a headless run; status is the process exit status,
-// and `why`, where the end has a reason the user should read outside the screen, says it.
+// Thrown by endProgram() and by the end of a headless run; status is the process exit status
+// (an ExitStatus, kSignalStatusBase + N, or the status a recording ended with), and `why`,
+// where the end has a reason the user should read outside the screen, says it.
 struct ProgramEnd {
   int status;
   std::string why;
 };
-
-// The status of the program's end over a picture it cannot show.
-constexpr int kPictureRefused = 4;
 
 }  // namespace zavo

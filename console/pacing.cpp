@@ -95,10 +95,9 @@ void makePolls(int64_t polls) {
   Pace.polls += polls;
 }
 
-void noteSite(const std::source_location& site) {
+void noteSite(PollSite site) {
   std::copy_backward(Pace.sites.begin(), Pace.sites.end() - 1, Pace.sites.end());
-  Pace.sites[0] = site.line() * 2654435761u ^
-                  static_cast<uint32_t>(reinterpret_cast<uintptr_t>(site.file_name()));
+  Pace.sites[0] = site.id;
 }
 
 // How many polls one pass of the program's loop makes, from where its last polls came from; 0
@@ -179,7 +178,7 @@ void charge(int64_t units) {
   }
 }
 
-void pollInput(std::source_location site) {
+void pollInput(PollSite site) {
   charge(cost::kPoll);
   ++Pace.polls;
   const bool quiet = Pace.charged - cost::kPoll == Pace.chargedAfterPoll &&

@@ -9,7 +9,6 @@
 #pragma once
 
 #include <cstdint>
-#include <source_location>
 
 namespace zavo {
 
@@ -27,6 +26,13 @@ constexpr int64_t kFillPixels = 4;  // pixels filled per unit by fillBox and cle
 constexpr int64_t kCharacter = 16;  // a character printed
 }  // namespace cost
 
+// A fast path charges exactly what the calls it stands for would have charged: a run of
+// characters as each character printed, rows of glyph masks as a plot a point, a row of pixels
+// read as a readPixel each, a fill skipped over a screen already that colour as the fill, the
+// picture decoder's pixels as a video byte each. Which path drew a screen must never show in
+// the run's clock, or a faster build would replay differently; each such path has a test that
+// runs it against the slow one and compares the clocks.
+
 struct PacingSettings {
   int64_t speed = kDefaultSpeed;   // units a second
   bool unlimited = false;          // --speed max
@@ -42,11 +48,28 @@ const PacingSettings& pacing();
 void resetPacing();
 
 void charge(int64_t units);
+
+// Where a poll is made, named where pollInput is called: the loop detection tells the polls of
+// one pass of a loop apart by their sites (a mouse read, then a key poll), so that passes are
+// skipped whole. Each call of pollInput gives a name of its own, and the name stays with the
+// poll wherever its code moves (into a helper, another file): a site's name is what it is, not
+// where its line is. Two calls that share a name count as one site, as the calls of one helper
+// do. Made at compile time, from a literal, so a site costs a poll nothing.
+struct PollSite {
+  consteval explicit PollSite(const char* name) : id(hashOf(name)) {}
+  uint32_t id;
+
+ private:
+  static consteval uint32_t hashOf(const char* name) {
+    uint32_t hash = 2166136261u;  // FNV-1a
+    for (; *name; ++name) hash = (hash ^ static_cast<uint8_t>(*name)) * 16777619u;
+    return hash;
+  }
+};
+
 // Every input poll goes through here: charges a poll, keeps pace and lets the backend deliver
-// input. The keyboard and mouse services call it; nothing else needs to. The place it is called
-// from tells the polls of one pass of a loop apart (a mouse read, then a key poll), so that
-// passes are skipped whole.
-void pollInput(std::source_location site = std::source_location::current());
+// input. The keyboard and mouse services call it; nothing else needs to.
+void pollInput(PollSite site);
 // Input reached the program (a key, a paste, a move, a button, the wheel): the input services
 // call it as they take it. In real time the program's polls are not quiet again until it has
 // gone round its loop without anything new, so no rest comes between a click and its answer.

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "console/backend.h"
+#include "console/opened.h"
 
 namespace zavo {
 
@@ -25,8 +26,9 @@ void beep();        // 800 Hz for a quarter second
 void resetMusic();  // the defaults again
 // Renders every sound from now on into a WAV file (44100 Hz, mono, 16-bit) as well, the tones
 // one after another: rests and the gaps within a tune are silence, the time between tunes is
-// not recorded. False when the file cannot be written; finishing fixes up its header.
-bool startWavRecording(const std::string& path);
+// not recorded. False, with the reason, when the file cannot be written; finishing fixes up its
+// header.
+Opened startWavRecording(const std::string& path);
 bool finishWavRecording();
 // Every tone the speaker is given, as it is queued: the WAV and the films running take it
 // (console/capture). The one path of sound besides the backend's own queue.

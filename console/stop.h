@@ -6,10 +6,9 @@
 // running.
 #pragma once
 
-namespace zavo {
+#include "console/exitstatus.h"
 
-// The status a session ended by a signal exits with, as shells report a death by it.
-constexpr int kSignalStatusBase = 128;
+namespace zavo {
 
 // Installs the handlers, for the signals not ignored already; SIGPIPE and SIGXFSZ are caught so
 // that the write that meets them fails instead. Before the window opens, so that its library

@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 
 namespace zavo {
@@ -12,11 +13,11 @@ bool TranscriptFailed = false;  // a write did not reach the file whole
 std::string* Capture = nullptr;
 }  // namespace
 
-bool openTranscript(const std::string& path) {
+Opened openTranscript(const std::string& path) {
   closeTranscript();
   TranscriptFailed = false;
   TranscriptFile = std::fopen(path.c_str(), "wb");
-  return TranscriptFile != nullptr;
+  return {TranscriptFile ? 0 : errno};
 }
 
 bool closeTranscript() {

@@ -5,11 +5,13 @@
 #include <string>
 #include <string_view>
 
+#include "console/opened.h"
+
 namespace zavo {
 
-// Starts writing the transcript to a file; false when the file cannot be written. Without an
-// open transcript what is printed goes nowhere.
-bool openTranscript(const std::string& path);
+// Starts writing the transcript to a file; false, with the reason, when the file cannot be
+// written. Without an open transcript what is printed goes nowhere.
+Opened openTranscript(const std::string& path);
 // False when some of the transcript could not be written.
 bool closeTranscript();
 void transcriptWrite(std::string_view text);

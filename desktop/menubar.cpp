@@ -2,7 +2,8 @@
 // which one counts as open is MenuState.
 #include "desktop/menubar.h"
 
-#include <cstddef>
+#include <algorithm>
+#include <vector>
 
 #include "console/display/vga.h"
 #include "desktop/font.h"
@@ -12,31 +13,19 @@ namespace zavo {
 
 namespace {
 
-struct MenuText {
-  const char* text;
-  int16_t x, y;
-};
-constexpr MenuText kMenuTitles[] = {{"File", 1, 1}, {"Commands", 50, 1}, {"Help", 130, 1}};
-
-constexpr MenuText kFileEntries[] = {{"Command Prompt", 6, 20}, {"Screen Saver", 6, 40},
-                                     {"Change Colors", 6, 60},  {"Run Scripter", 6, 80},
-                                     {"Text Viewer", 6, 100},   {"Exit", 6, 120}};
-constexpr MenuText kCommandsEntries[] = {{"Delete", 55, 20},
-                                         {"Run", 55, 40},
-                                         {"Make Dir", 55, 60},
-                                         {"Rename", 55, 80},
-                                         {"Format", 55, 100}};
-constexpr MenuText kHelpEntries[] = {{"Manual", 135, 20}};
-
-// Redraws the desktop (which closes every menu), marks `flag` open and unrolls the panel.
-template <size_t N>
-void openMenu(int16_t MenuStateRecord::*flag, float left, float top, float right, float bottom,
-              const MenuText (&entries)[N]) {
+// Redraws the desktop (which closes every menu), marks `flag` open and unrolls the panel with
+// the menu's entries, top to bottom.
+void openMenu(int16_t MenuStateRecord::*flag, float left, float top, float right, float bottom) {
   redrawDesktop();
   MenuState = {0, 0, 0};
   MenuState.*flag = 1;
   drawMenuPanel(left, top, right, bottom);
-  for (const MenuText& e : entries) drawMenuText(e.text, e.x, e.y);
+  std::vector<const MenuEntry*> entries;
+  for (const MenuEntry& e : kMenuEntries)
+    if (e.menu == flag) entries.push_back(&e);
+  std::sort(entries.begin(), entries.end(),
+            [](const MenuEntry* a, const MenuEntry* b) { return a->y < b->y; });
+  for (const MenuEntry* e : entries) drawMenuText(e->text, e->x, e->y);
 }
 
 }  // namespace
@@ -52,7 +41,8 @@ void drawMenuBar() {
   drawBox(-3, 0, 2500, 16, 8);
   fillBox(0, 17, 636, 19, 7);
   fillBox(1, 18, 637, 18, 15);
-  for (const MenuText& title : kMenuTitles) drawMenuText(title.text, title.x, title.y);
+  for (const MenuEntry& e : kMenuEntries)
+    if (e.text && !e.menu) drawMenuText(e.text, e.x, e.y);
 }
 
 void drawMenuPanel(float left, float top, float right, float bottom) {
@@ -65,15 +55,15 @@ void drawMenuPanel(float left, float top, float right, float bottom) {
 }
 
 void openFileMenu() {
-  openMenu(&MenuStateRecord::fileMenuOpen, 2, 15, 125, 175, kFileEntries);
+  openMenu(&MenuStateRecord::fileMenuOpen, 2, 15, 125, 175);
 }
 
 void openCommandsMenu() {
-  openMenu(&MenuStateRecord::commandsMenuOpen, 50, 15, 125, 175, kCommandsEntries);
+  openMenu(&MenuStateRecord::commandsMenuOpen, 50, 15, 125, 175);
 }
 
 void openHelpMenu() {
-  openMenu(&MenuStateRecord::helpMenuOpen, 130, 15, 200, 175, kHelpEntries);
+  openMenu(&MenuStateRecord::helpMenuOpen, 130, 15, 200, 175);
 }
 
 }  // namespace zavo

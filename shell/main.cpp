@@ -20,6 +20,7 @@
 #include "console/events/events.h"
 #include "console/events/feed.h"
 #include "console/events/recorder.h"
+#include "console/exitstatus.h"
 #include "console/pacing.h"
 #include "console/services.h"
 #include "console/stop.h"
@@ -36,11 +37,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// The run itself went as usual, but a file it was asked to write is not whole.
-constexpr int kOutputFailed = 3;
-// Something zavo did not expect of the host went wrong; the run ended there, its outputs closed.
-constexpr int kInternalError = 70;
-
 int usageError(const std::string& message) {
   std::fprintf(stderr, "zavo: %s\n", message.c_str());
   return zavo::kUsageError;
@@ -48,12 +44,17 @@ int usageError(const std::string& message) {
 
 int outputError(const std::string& message) {
   std::fprintf(stderr, "zavo: %s\n", message.c_str());
-  return kOutputFailed;
+  return zavo::kOutputFailed;
 }
 
 // The system's reason for the last call that failed, for a message.
 std::string reason() {
   return errno ? std::string(": ") + std::strerror(errno) : std::string();
+}
+
+// The reason an output could not be made, for a message.
+std::string reason(zavo::Opened opened) {
+  return std::string(": ") + std::strerror(opened.error);
 }
 
 // What a run is given and makes on its way: each step below adds what it makes, or gives the
@@ -101,7 +102,7 @@ std::optional<int> enterWorkingFolder(const std::string& dir) {
     }
     if (auto problem = zavo::makeWorkingFolder(*samples, *folder)) {
       std::fprintf(stderr, "zavo: %s\n", problem->c_str());
-      return 1;
+      return zavo::kFatalError;
     }
     std::fprintf(stderr,
                  "zavo: no zavo.dat here: made your working folder %s from the samples; zavo "
@@ -120,15 +121,15 @@ int initFolder(const std::string& dir) {
   const auto samples = zavo::installedSamples();
   if (!samples) {
     std::fprintf(stderr, "zavo: --init: no installed samples to make %s from\n", dir.c_str());
-    return 1;
+    return zavo::kFatalError;
   }
   if (auto problem = zavo::makeWorkingFolder(*samples, dir)) {
     std::fprintf(stderr, "zavo: --init: %s\n", problem->c_str());
-    return 1;
+    return zavo::kFatalError;
   }
   std::fprintf(stderr, "zavo: made %s from the samples; start it with zavo --dir %s\n", dir.c_str(),
                dir.c_str());
-  return 0;
+  return zavo::kEndedItself;
 }
 
 // The options, and the program's state from them; --init, --help and the like end here.
@@ -205,14 +206,15 @@ std::optional<int> mapDrives(const Run& run) {
 // The transcript, the WAV file and the recording, which finish() ends.
 std::optional<int> startOutputs(const Run& run) {
   const zavo::Options& o = run.options;
-  const auto there = [&](const std::string& name) {
-    errno = 0;
-    return (run.startFolder / name).string();
-  };
-  if (!o.transcriptPath.empty() && !zavo::openTranscript(there(o.transcriptPath)))
-    return outputError("cannot write transcript " + o.transcriptPath + reason());
-  if (!o.wavPath.empty() && !zavo::startWavRecording(there(o.wavPath)))
-    return outputError("cannot write WAV file " + o.wavPath + reason());
+  const auto there = [&](const std::string& name) { return (run.startFolder / name).string(); };
+  if (!o.transcriptPath.empty()) {
+    if (auto opened = zavo::openTranscript(there(o.transcriptPath)); !opened)
+      return outputError("cannot write transcript " + o.transcriptPath + reason(opened));
+  }
+  if (!o.wavPath.empty()) {
+    if (auto opened = zavo::startWavRecording(there(o.wavPath)); !opened)
+      return outputError("cannot write WAV file " + o.wavPath + reason(opened));
+  }
   if (!o.videoPath.empty()) {
     // A kind of film this installation cannot make at all is a command line it cannot do.
     if (std::string why; !zavo::filmKindAvailable(o.videoPath, why))
@@ -220,10 +222,13 @@ std::optional<int> startOutputs(const Run& run) {
     if (auto problem = zavo::startVideo(there(o.videoPath)))
       return outputError("cannot write video " + o.videoPath + ": " + *problem);
   }
-  if (!o.recordPath.empty() &&
-      !zavo::startRecording(there(o.recordPath), zavo::civilTimeText(run.pace.clockStart),
-                            run.pace.unlimited ? zavo::kUnlimitedSpeed : run.pace.speed))
-    return outputError("cannot write recording " + o.recordPath + reason());
+  if (!o.recordPath.empty()) {
+    const int64_t speed = run.pace.unlimited ? zavo::kUnlimitedSpeed : run.pace.speed;
+    if (auto opened = zavo::startRecording(there(o.recordPath),
+                                           zavo::civilTimeText(run.pace.clockStart), speed);
+        !opened)
+      return outputError("cannot write recording " + o.recordPath + reason(opened));
+  }
   return std::nullopt;
 }
 
@@ -249,7 +254,7 @@ std::optional<int> makeBackend(Run& run) {
     run.backend = zavo::makeSdlBackend(window, std::move(run.feed));
   } catch (const std::exception& error) {
     std::fprintf(stderr, "zavo: no window: %s (try --headless)\n", error.what());
-    return 1;
+    return zavo::kFatalError;
   }
   return std::nullopt;
 #else
@@ -262,7 +267,7 @@ int finish(Run& run, int status) {
   const auto failed = [&](const std::string& what, const std::string& name) {
     std::fprintf(stderr, "zavo: the %s %s could not be written completely\n", what.c_str(),
                  name.c_str());
-    if (status == 0 || status == 2) status = kOutputFailed;
+    if (status == zavo::kEndedItself || status == zavo::kEventsRanOut) status = zavo::kOutputFailed;
   };
   // A signal's end is the host's, not the session's: its replay ends where the events do (2).
   const bool signalled = status >= zavo::kSignalStatusBase;
@@ -272,7 +277,8 @@ int finish(Run& run, int status) {
   if (!zavo::finishWavRecording()) failed("WAV file", run.options.wavPath);
   if (!zavo::closeTranscript()) failed("transcript", run.options.transcriptPath);
   // Each failed shot was named as it failed.
-  if (run.shotFailed && (status == 0 || status == 2)) status = kOutputFailed;
+  if (run.shotFailed && (status == zavo::kEndedItself || status == zavo::kEventsRanOut))
+    status = zavo::kOutputFailed;
   zavo::setBackend(nullptr);
   run.backend.reset();
   return status;
@@ -301,6 +307,6 @@ int main(int argc, char** argv) {
                   usageError(std::string(error.what()) + " (the file changed during the run)"));
   } catch (const std::exception& error) {
     std::fprintf(stderr, "zavo: %s\n", error.what());
-    return finish(run, kInternalError);
+    return finish(run, zavo::kInternalError);
   }
 }

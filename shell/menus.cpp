@@ -1,6 +1,10 @@
 // The hot zones and the click dispatch. A menu is only a picture (desktop/menubar); which one
-// counts as open is MenuState, and the zones below are the only places that answer.
+// counts as open is MenuState, and the zones of the menu table are the only places that answer.
 #include "shell/menus.h"
+
+#include <algorithm>
+#include <iterator>
+#include <string_view>
 
 #include "commands/commands.h"
 #include "console/services.h"
@@ -13,58 +17,59 @@ namespace zavo {
 
 namespace {
 
-// Entries 1-15, in index order (not screen order: 14 and 15 are File entries).
-constexpr HotZone kHotZones[16] = {
-    {0, 0, 0, 0},         //
-    {1, 1, 30, 15},       // 1  title "File"
-    {6, 20, 117, 35},     // 2  "Command Prompt"
-    {6, 40, 100, 55},     // 3  "Screen Saver"
-    {6, 60, 110, 75},     // 4  "Change Colors"
-    {6, 120, 40, 135},    // 5  "Exit"
-    {50, 0, 115, 15},     // 6  title "Commands"
-    {55, 20, 102, 36},    // 7  "Delete"
-    {55, 40, 78, 52},     // 8  "Run"
-    {55, 60, 120, 72},    // 9  "Make Dir"
-    {55, 80, 102, 92},    // 10 "Rename"
-    {55, 100, 102, 112},  // 11 "Format"
-    {130, 1, 160, 15},    // 12 title "Help"
-    {135, 20, 180, 36},   // 13 "Manual"
-    {6, 80, 100, 95},     // 14 "Run Scripter"
-    {6, 100, 90, 115},    // 15 "Text Viewer"
-};
-
 bool zoneContains(const HotZone& z, int16_t x, int16_t y) {
   return z.left < x && x < z.right && z.top < y && y < z.bottom;
 }
 
+// What a click on each entry of the menu table runs, named by the entry's text: the table's
+// order is the desktop's, and an entry left without a command, or a command for no entry, does
+// not compile.
+struct EntryCommand {
+  std::string_view entry;
+  ZoneAction action;
+};
+constexpr EntryCommand kEntryCommands[] = {
+    {"File", {openFileMenu, nullptr, false}},
+    {"Command Prompt", {openCommandInterpreter, nullptr, false}},
+    {"Screen Saver", {runScreenSaver, nullptr, false}},
+    {"Change Colors", {changeColourScheme, nullptr, false}},
+    {"Run Scripter", {runScripter, "You Ran The ZAVO Scripter.", true}},
+    {"Text Viewer", {viewTextFile, nullptr, false}},
+    {"Exit", {endProgram, nullptr, false}},
+    {"Commands", {openCommandsMenu, nullptr, false}},
+    {"Delete", {deleteFile, nullptr, false}},
+    {"Run", {runProgram, nullptr, false}},
+    {"Make Dir", {makeDirectory, nullptr, false}},
+    {"Rename", {renameFile, nullptr, false}},
+    {"Format", {formatFloppy, nullptr, false}},
+    {"Help", {openHelpMenu, nullptr, false}},
+    {"Manual", {lookUpManualPage, "You Tried to read the help", false}},
+};
+
+// The commands in the menu table's order; throwing stops the compilation.
+consteval ZoneActionTable zoneActionsOfTheEntries() {
+  ZoneActionTable actions{};
+  size_t found = 0;
+  for (size_t i = 0; i < kMenuEntries.size(); ++i) {
+    if (!kMenuEntries[i].text) continue;
+    const std::string_view text = kMenuEntries[i].text;
+    const auto command = std::find_if(std::begin(kEntryCommands), std::end(kEntryCommands),
+                                      [&](const EntryCommand& c) { return c.entry == text; });
+    if (command == std::end(kEntryCommands)) throw "a menu entry without a command";
+    actions[i] = command->action;
+    ++found;
+  }
+  if (found != std::size(kEntryCommands)) throw "a command for no menu entry";
+  return actions;
+}
+
 }  // namespace
 
-// Index order, as the dispatcher tests them; 0 has no zone. Functions of other files are
-// linked addresses, so this is set up before any code runs.
-constexpr ZoneActionTable kStandardZoneActions = {{
-    {nullptr, nullptr, nullptr, false},       // 0
-    {nullptr, openFileMenu, nullptr, false},  // 1  title "File"
-    {&MenuStateRecord::fileMenuOpen, openCommandInterpreter, nullptr,
-     false},                                                               // 2  "Command Prompt"
-    {&MenuStateRecord::fileMenuOpen, runScreenSaver, nullptr, false},      // 3  "Screen Saver"
-    {&MenuStateRecord::fileMenuOpen, changeColourScheme, nullptr, false},  // 4  "Change Colors"
-    {&MenuStateRecord::fileMenuOpen, endProgram, nullptr, false},          // 5  "Exit"
-    {nullptr, openCommandsMenu, nullptr, false},                           // 6  title "Commands"
-    {&MenuStateRecord::commandsMenuOpen, deleteFile, nullptr, false},      // 7  "Delete"
-    {&MenuStateRecord::commandsMenuOpen, runProgram, nullptr, false},      // 8  "Run"
-    {&MenuStateRecord::commandsMenuOpen, makeDirectory, nullptr, false},   // 9  "Make Dir"
-    {&MenuStateRecord::commandsMenuOpen, renameFile, nullptr, false},      // 10 "Rename"
-    {&MenuStateRecord::commandsMenuOpen, formatFloppy, nullptr, false},    // 11 "Format"
-    {nullptr, openHelpMenu, nullptr, false},                               // 12 title "Help"
-    {&MenuStateRecord::helpMenuOpen, lookUpManualPage, "You Tried to read the help",
-     false},  // 13 "Manual"
-    {&MenuStateRecord::fileMenuOpen, runScripter, "You Ran The ZAVO Scripter.",
-     true},                                                          // 14 "Run Scripter"
-    {&MenuStateRecord::fileMenuOpen, viewTextFile, nullptr, false},  // 15 "Text Viewer"
-}};
+// Functions of other files are linked addresses, so this is set up before any code runs.
+constexpr ZoneActionTable kStandardZoneActions = zoneActionsOfTheEntries();
 
 void fillHotZoneTable() {
-  for (int i = 1; i <= 15; ++i) HotZoneTable[i] = kHotZones[i];
+  for (size_t i = 1; i < kMenuEntries.size(); ++i) HotZoneTable[i] = kMenuEntries[i].zone;
 }
 
 void dispatchClick(int16_t x, int16_t y) {
@@ -72,9 +77,11 @@ void dispatchClick(int16_t x, int16_t y) {
   // zones after it see the state it left (so (60, 25) with File open runs only zone 2).
   for (int i = 1; i <= 100; ++i) {
     if (!zoneContains(HotZoneTable[i], x, y)) continue;
-    if (i >= 16) continue;  // zones 16-100 have no action (and, zero-sized, never match)
+    // Zones 16-100 have no entry (and, zero-sized, never match).
+    if (i >= static_cast<int>(kMenuEntries.size())) continue;
+    const auto menu = kMenuEntries[i].menu;
+    if (menu && MenuState.*menu != 1) continue;
     const ZoneAction& zone = ZoneActions[i];
-    if (zone.needsOpen && MenuState.*zone.needsOpen != 1) continue;
     if (zone.action) zone.action();
     if (zone.statusAfter) StatusText = zone.statusAfter;
     if (zone.redrawAfter) redrawDesktop();

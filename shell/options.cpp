@@ -447,9 +447,9 @@ CommandLine readCommandLine(const std::vector<std::string>& args,
     std::vector<std::string> reversed(args.rbegin(), args.rend());
     app.parse(reversed);
   } catch (const CLI::CallForHelp&) {
-    return ended(0, app.help());
+    return ended(kEndedItself, app.help());
   } catch (const CLI::CallForVersion&) {
-    return ended(0, version + "\n");
+    return ended(kEndedItself, version + "\n");
   } catch (const CLI::ParseError& error) {
     return ended(kUsageError, error.what());
   }
@@ -457,7 +457,7 @@ CommandLine readCommandLine(const std::vector<std::string>& args,
   for (const std::string& arg : args) {
     if (arg.starts_with("--scale") || arg == "--fullscreen") line.options.placeGiven = true;
   }
-  if (writeConfig) return ended(0, configText(line.options, configWhere));
+  if (writeConfig) return ended(kEndedItself, configText(line.options, configWhere));
   return line;
 }
 

@@ -8,12 +8,11 @@
 #include <string>
 #include <vector>
 
+#include "console/exitstatus.h"
 #include "console/pacing.h"
 #include "console/terminal/scrollback.h"
 
 namespace zavo {
-
-constexpr int kUsageError = 64;
 
 struct Options {
   bool headless = false;

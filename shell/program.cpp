@@ -25,6 +25,7 @@
 namespace zavo {
 
 ShellState Shell;
+ShellHooksRecord ShellHooks;
 constexpr PointerHandlers kStandardPointerHandlers{hitTestWindows, dispatchClick};
 
 void createDesktop() {
@@ -90,7 +91,7 @@ void recoverFromError() {
     // A headless run whose events ran out here still ends as a fatal error.
   }
   closeAllFiles();
-  throw ProgramEnd{1};
+  throw ProgramEnd{kFatalError};
 }
 
 }  // namespace

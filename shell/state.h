@@ -1,30 +1,28 @@
-// The records of the program's top: the hot zones and what a click in each runs, the mouse as
-// the main loop last read it, and the procedures it hands pointer events to. They are the fields
-// of one ShellState, reset as a whole; the code knows each by its own name, a reference to its
-// field. Tests may put recorders in place of the zone actions and the pointer handlers.
+// The records of the program's top: the hot zones, the mouse as the main loop last read it, and
+// whether start-up reached the desktop. They are the fields of one ShellState, reset as a whole;
+// the code knows each by its own name, a reference to its field. What a click in each zone runs
+// and the procedures the main loop hands pointer events to are the top's hooks, apart from the
+// state (shell/hooks.h).
 #pragma once
 
 #include <array>
 #include <cstdint>
 
+#include "desktop/menubar.h"
 #include "desktop/state.h"
 #include "desktop/windows.h"
 
 namespace zavo {
 
-struct HotZone {
-  int16_t left, top, right, bottom;
-};
-
-// What a click in zone i (1-15) runs when the menu flag `needsOpen` is 1 (titles need none):
-// the action, then, when given, the dispatcher's own status text and desktop redraw.
+// What a click in the zone of menu entry i (1-15) runs when its menu counts as open (titles
+// need none): the action, then, when given, the dispatcher's own status text and desktop
+// redraw.
 struct ZoneAction {
-  int16_t MenuStateRecord::*needsOpen;
   void (*action)();
   const char* statusAfter;
   bool redrawAfter;
 };
-using ZoneActionTable = std::array<ZoneAction, 16>;
+using ZoneActionTable = std::array<ZoneAction, kMenuEntries.size()>;
 
 struct MouseStateRecord {
   int16_t x, y;  // as last polled
@@ -44,9 +42,7 @@ extern const PointerHandlers kStandardPointerHandlers;  // the windows and the m
 
 struct ShellState {
   HotZone hotZoneTable[101];  // entries 1-15 filled by start-up
-  ZoneActionTable zoneActions = kStandardZoneActions;
   MouseStateRecord mouseState;
-  PointerHandlers mainLoopHandlers = kStandardPointerHandlers;
   // Whether start-up came as far as the desktop. An error before it (a damaged splash picture)
   // leaves no captured font and no windows, so the recovery has to make them.
   bool desktopStarted;
@@ -54,8 +50,17 @@ struct ShellState {
 extern ShellState Shell;
 
 inline auto& HotZoneTable = Shell.hotZoneTable;
-inline ZoneActionTable& ZoneActions = Shell.zoneActions;
 inline MouseStateRecord& MouseState = Shell.mouseState;
-inline PointerHandlers& MainLoopHandlers = Shell.mainLoopHandlers;
+
+// The top's hooks. They hold the standard procedures unless a registration (shell/hooks.h)
+// has put its own in; a reset of the state leaves them alone.
+struct ShellHooksRecord {
+  ZoneActionTable zoneActions = kStandardZoneActions;
+  PointerHandlers mainLoopHandlers = kStandardPointerHandlers;
+};
+extern ShellHooksRecord ShellHooks;
+
+inline const ZoneActionTable& ZoneActions = ShellHooks.zoneActions;
+inline const PointerHandlers& MainLoopHandlers = ShellHooks.mainLoopHandlers;
 
 }  // namespace zavo

@@ -5,6 +5,7 @@
 #include "console/capture/wav.h"
 
 #include <array>
+#include <cerrno>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -99,18 +100,19 @@ void renderTone(const Tone& tone) {
 
 }  // namespace
 
-bool startWavRecording(const std::string& path) {
+Opened startWavRecording(const std::string& path) {
   finishWavRecording();
   Recording = WavRecording{};
   Recording.file = std::fopen(path.c_str(), "wb");
-  if (!Recording.file) return false;
+  if (!Recording.file) return {errno};
   const auto header = wavHeader(0);
   if (std::fwrite(header.data(), 1, header.size(), Recording.file) != header.size()) {
+    const int error = errno ? errno : EIO;
     std::fclose(Recording.file);
     Recording.file = nullptr;
-    return false;
+    return {error};
   }
-  return true;
+  return {};
 }
 
 void recordWavTones(std::span<const Tone> tones) {

@@ -9,7 +9,7 @@ namespace zavo {
 
 void endProgram() {
   closeAllFiles();
-  throw ProgramEnd{0};
+  throw ProgramEnd{kEndedItself};
 }
 
 void endIfStopRequested() {

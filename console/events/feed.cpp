@@ -39,7 +39,7 @@ void EventFeed::takeShot(const InputEvent& event) {
 
 void EventFeed::atPoll() {
   for (;;) {
-    if (!current()) throw ProgramEnd{2};
+    if (!current()) throw ProgramEnd{kEventsRanOut};
     // A copy: dealing with it may read the next line into the queue.
     const InputEvent event = *current();
     switch (event.kind) {
@@ -66,7 +66,7 @@ void EventFeed::atPoll() {
         if (pollCount() < event.poll) return;
         advance();
         // A recording ends with the poll at which its session ended.
-        if (!current()) throw ProgramEnd{2};
+        if (!current()) throw ProgramEnd{kEventsRanOut};
         continue;
       case InputEvent::Kind::clock:
       case InputEvent::Kind::speed:

@@ -24,7 +24,8 @@ class EventFeed {
   explicit EventFeed(std::vector<InputEvent> events) : events_(events.begin(), events.end()) {}
   // The events read from the reader a line at a time, as the polls need them.
   explicit EventFeed(EventsReader reader) : reader_(std::move(reader)) {}
-  // Deals with due lines at a poll; throws ProgramEnd{2} once every line has been dealt with.
+  // Deals with due lines at a poll; throws ProgramEnd{kEventsRanOut} once every line has been dealt
+  // with.
   void atPoll();
   // How many of the coming polls will deal with no line: those a started wait or a later poll
   // line holds back.

@@ -1,5 +1,6 @@
 #include "console/events/recorder.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <string_view>
 #include <utility>
@@ -77,17 +78,17 @@ void recordPaste(std::string_view text) {
 
 }  // namespace
 
-bool startRecording(const std::string& path, const std::string& clockText, int64_t speed) {
+Opened startRecording(const std::string& path, const std::string& clockText, int64_t speed) {
   finishRecording();
   Rec = Recording{};
   Rec.file = std::fopen(path.c_str(), "wb");
-  if (!Rec.file) return false;
+  if (!Rec.file) return {errno};
   Watch = InputWatch{recordKey, recordPointer, recordButtons, recordPaste, recordWheel};
   writeLine("# a recorded session; replay it with: zavo --headless --events FILE");
   writeLine("clock " + clockText);
   writeLine(speed == kUnlimitedSpeed ? std::string("speed max") : "speed " + std::to_string(speed));
   // A write that fails (a full disk) is the end's to report, as for a line written later.
-  return true;
+  return {};
 }
 
 void recordShot(const std::string& name) {

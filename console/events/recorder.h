@@ -7,12 +7,14 @@
 #include <optional>
 #include <string>
 
+#include "console/opened.h"
+
 namespace zavo {
 
 // Starts the file with the run's clock start and speed (kUnlimitedSpeed for --speed max), and from
 // then on writes what the mouse driver and the keyboard buffer are given, each line on the disk at
-// once; false when the file cannot be opened.
-bool startRecording(const std::string& path, const std::string& clockText, int64_t speed);
+// once; false, with the reason, when the file cannot be opened.
+Opened startRecording(const std::string& path, const std::string& clockText, int64_t speed);
 // A screenshot saved by the user (F12) or by a shot line: the replay saves one under the same
 // name.
 void recordShot(const std::string& name);

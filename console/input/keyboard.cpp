@@ -108,7 +108,7 @@ std::string_view trimBlanks(std::string_view text) {
 // Waits (polling) until a key is in the buffer and takes it out.
 std::string waitForKey() {
   for (;;) {
-    pollInput();
+    pollInput(PollSite("waitForKey"));
     dropUntypable();
     if (!Keyboard.buffer.empty()) return takeKey().key;
   }
@@ -249,14 +249,14 @@ std::string extendedKey(int scanCode) {
 }
 
 std::string pollKey() {
-  pollInput();
+  pollInput(PollSite("pollKey"));
   dropUntypable();
   if (Keyboard.buffer.empty()) return {};
   return takeKey().key;
 }
 
 PolledKey pollKeyAndOrigin() {
-  pollInput();
+  pollInput(PollSite("pollKeyAndOrigin"));
   if (Keyboard.buffer.empty()) return {};
   BufferedKey key = takeKey();
   return {std::move(key.key), key.pasted, std::move(key.text)};
@@ -268,7 +268,7 @@ void sleepSeconds(float seconds) {
   const double start = clockSeconds();
   for (;;) {
     if (seconds > 0 && Keyboard.buffer.empty()) skipWaitPolls(start, seconds);
-    pollInput();
+    pollInput(PollSite("sleepSeconds"));
     dropUntypable();
     if (!Keyboard.buffer.empty()) {
       takeKey();

@@ -30,7 +30,7 @@ bool mousePointerShown() {
 }
 
 MouseReading mouseRead() {
-  pollInput();
+  pollInput(PollSite("mouseRead"));
   return {Mouse.buttons, Mouse.x, Mouse.y};
 }
 

@@ -10,6 +10,7 @@
 #include "console/backends/web/web_backend.h"
 #include "console/events/events.h"
 #include "console/events/feed.h"
+#include "console/exitstatus.h"
 #include "console/pacing.h"
 #include "shell/program.h"
 
@@ -23,8 +24,8 @@ int main() {
     try {
       backend = zavo::makeWebEventsBackend(zavo::EventFeed(zavo::parseEvents(start.events)));
     } catch (const zavo::EventsError& error) {
-      zavo::pageEnded(64, error.what());
-      return 64;
+      zavo::pageEnded(zavo::kUsageError, error.what());
+      return zavo::kUsageError;
     }
   } else {
     pace.clockStart = start.civilNow;
@@ -32,12 +33,13 @@ int main() {
   }
   zavo::setPacing(pace);
   if (chdir(start.folder.c_str()) != 0) {
-    zavo::pageEnded(64, "cannot change to " + start.folder);
-    return 64;
+    zavo::pageEnded(zavo::kUsageError, "cannot change to " + start.folder);
+    return zavo::kUsageError;
   }
 
   zavo::setBackend(backend.get());
-  int status = 1;
+  // What the program did not expect of the host ends the page as it ends the command.
+  int status = zavo::kInternalError;
   std::string message;
   try {
     status = zavo::runZavo();

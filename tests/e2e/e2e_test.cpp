@@ -177,6 +177,10 @@ TEST_F(ZavoCommand, EveryEndSaysWhy) {
       {"--headless", "shot " + longName + "/a.png\n", "", true, 64, "(File name too long)"},
       {"--headless --transcript sub/none/t.txt", "wait 1\n", "", true, 3,
        "cannot write transcript sub/none/t.txt: No such file or directory"},
+      {"--headless --wav sub/none/t.wav", "wait 1\n", "", true, 3,
+       "cannot write WAV file sub/none/t.wav: No such file or directory"},
+      {"--headless --record /proc/r.events", "wait 1\n", "", true, 3,
+       "cannot write recording /proc/r.events: "},
       {"--headless --dir nogif", "wait 4000\n", "", false, 4,
        "the program ended over the picture zavo.gif, which it cannot show"},
   };

@@ -593,5 +593,18 @@ TEST_F(GifTest, PacingChargesEachPixelShownAsOneVideoByte) {
   EXPECT_NEAR(shown - dropped, 320 * 20 * perPixel, perPixel / 2);
 }
 
+// The mode set leaves every pixel 0, so a background of 0 is not filled again: the skip must
+// charge the fill it did not make, or a picture's background would change the run's clock.
+TEST_F(GifTest, ABackgroundOfZeroIsChargedAsTheFillItSkips) {
+  auto clockWith = [&](int background) {
+    GifPicture p = patternPicture(20, 10, 5, 5);
+    p.background = background;
+    resetPacing();
+    EXPECT_EQ(show(p), -1);
+    return clockSeconds();
+  };
+  EXPECT_EQ(clockWith(0), clockWith(3));
+}
+
 }  // namespace
 }  // namespace zavo

@@ -3,11 +3,13 @@
 
 #include <gtest/gtest.h>
 
+#include <list>
 #include <string>
 
 #include "console/display/vga.h"
 #include "console/pacing.h"
 #include "desktop/menubar.h"
+#include "shell/hooks.h"
 #include "shell/program.h"
 #include "tests/desktop/desktop_fixture.h"
 
@@ -48,19 +50,21 @@ class DispatchTest : public DesktopTest {
   void SetUp() override {
     DesktopTest::SetUp();
     Log.clear();
-    ZoneActions[2].action = recordZone<2>;
-    ZoneActions[3].action = recordZone<3>;
-    ZoneActions[4].action = recordZone<4>;
-    ZoneActions[5].action = recordZone<5>;
-    ZoneActions[7].action = recordZone<7>;
-    ZoneActions[8].action = recordZone<8>;
-    ZoneActions[9].action = recordZone<9>;
-    ZoneActions[10].action = recordZone<10>;
-    ZoneActions[11].action = recordZone<11>;
-    ZoneActions[13].action = recordZone<13>;
-    ZoneActions[14].action = recordZone<14>;
-    ZoneActions[15].action = recordZone<15>;
+    recorders.emplace_back(2, recordZone<2>);
+    recorders.emplace_back(3, recordZone<3>);
+    recorders.emplace_back(4, recordZone<4>);
+    recorders.emplace_back(5, recordZone<5>);
+    recorders.emplace_back(7, recordZone<7>);
+    recorders.emplace_back(8, recordZone<8>);
+    recorders.emplace_back(9, recordZone<9>);
+    recorders.emplace_back(10, recordZone<10>);
+    recorders.emplace_back(11, recordZone<11>);
+    recorders.emplace_back(13, recordZone<13>);
+    recorders.emplace_back(14, recordZone<14>);
+    recorders.emplace_back(15, recordZone<15>);
   }
+
+  std::list<ScopedZoneAction> recorders;
 };
 
 struct ClickCase {
@@ -130,7 +134,7 @@ void commandPromptOpeningCommands() {
 }
 
 TEST_F(DispatchTest, ZonesAreTestedInAscendingOrderEachConditionWhenItComesUp) {
-  ZoneActions[2].action = commandPromptOpeningCommands;
+  const ScopedZoneAction opening(2, commandPromptOpeningCommands);
   openFileMenu();
   dispatchClick(60, 25);
   EXPECT_EQ(Log, "2 7 ");

@@ -5,12 +5,14 @@
 #include <sys/stat.h>
 
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "console/display/vga.h"
 #include "console/error.h"
 #include "desktop/windows.h"
+#include "shell/hooks.h"
 #include "shell/state.h"
 #include "tests/support/harness.h"
 #include "tools/gifwriter.h"
@@ -40,8 +42,10 @@ class MainLoopTest : public testing::ProgramTest {
     ProgramTest::SetUp();
     Log.clear();
     ClicksBeforeError = -1;
-    MainLoopHandlers = {recordWindows, recordClick};
+    handlers.emplace(PointerHandlers{recordWindows, recordClick});
   }
+
+  std::optional<ScopedPointerHandlers> handlers;
 };
 
 struct LoopCase {
@@ -129,8 +133,7 @@ TEST_F(RecoveryTest, PipesAndDevicesInPlaceOfItsFilesAreRefused) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.name) + (c.pipe ? " as a pipe" : " linked to /dev/zero"));
-    resetProgramState();
-    MainLoopHandlers = {recordWindows, recordClick};
+    resetProgramState();  // the fixture's recorders stay: a reset leaves the hooks alone
     std::filesystem::remove(dir / c.name);
     copySample(c.name == std::string("zavo.gif") ? "zavo.dat" : "zavo.gif");
     if (c.pipe) {

@@ -283,7 +283,7 @@ void SdlBackend::endIfCloseRequested() {
   endIfStopRequested();
   if (!closeRequested_) return;
   closeAllFiles();
-  throw ProgramEnd{0};
+  throw ProgramEnd{kEndedItself};
 }
 
 // ---- Events --------------------------------------------------------------------------------

@@ -277,7 +277,7 @@ bool takeKeys(Child& child, const ProgramInput& pending) {
   int pasted = 0;
   for (int poll = 0; poll < kPollsPerLook; ++poll) {
     if (pastedKeyNext() && waitingProgramInput(pending).size() >= kPasteWaitingAtMost) {
-      pollInput();
+      pollInput(PollSite("session.pasteHeldBack"));
       continue;
     }
     PolledKey polled = pollKeyAndOrigin();

@@ -7,9 +7,12 @@
 #include <algorithm>
 #include <functional>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "console/display/vga.h"
 #include "console/error.h"
+#include "console/pacing.h"
 #include "tests/support/harness.h"
 
 namespace zavo {
@@ -105,6 +108,56 @@ TEST_F(TextTest, TextModeCellsTakeTheColoursAsAttribute) {
   EXPECT_EQ(Vga.pages[0][1].attribute, 0x14);
   EXPECT_EQ(Vga.pages[0][2].attribute, 0xb2);
   EXPECT_EQ(pageRow(0, 1), "ABC");
+}
+
+// A run of printable characters is drawn a row's part at a time with its charges made at once;
+// it must leave the screen, the cursor and the clock as printing its characters one by one
+// does, wrapping and scrolling included.
+TEST_F(TextTest, ARunPrintsAndChargesAsItsCharactersOneByOne) {
+  struct Case {
+    const char* name;
+    int mode, row, column;
+    std::string text;
+  };
+  const Case cases[] = {
+      {"a word", 12, 3, 5, "Hello"},
+      {"past the right edge", 12, 2, 75, "wrapping onto the next row"},
+      {"past the last row", 12, 30, 70, std::string(200, 'x')},
+      {"mode 13, wrap and scroll", 13, 25, 30,
+       "the 40 columns of mode 13 end soon, and the last row"},
+      {"text mode, whole rows", 0, 24, 1, std::string(170, 'y')},
+  };
+  struct After {
+    std::vector<uint8_t> pixels;
+    std::vector<uint8_t> page;  // the cells' bytes
+    int row, column;
+    double clock;
+  };
+  const auto print = [](const Case& c, bool oneByOne) {
+    setScreenMode(c.mode);
+    setCursor(c.row, c.column);
+    resetPacing();
+    if (oneByOne) {
+      for (char ch : c.text) printText(std::string_view(&ch, 1));
+    } else {
+      printText(c.text);
+    }
+    After after{{}, {}, Vga.cursorRow, Vga.cursorColumn, clockSeconds()};
+    after.pixels.assign(Vga.pixels, Vga.pixels + Vga.width * Vga.height);
+    const auto* cells = reinterpret_cast<const uint8_t*>(Vga.pages[0]);
+    after.page.assign(cells, cells + sizeof Vga.pages[0]);
+    return after;
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const After run = print(c, false);
+    const After byOne = print(c, true);
+    EXPECT_EQ(run.clock, byOne.clock);
+    EXPECT_EQ(run.row, byOne.row);
+    EXPECT_EQ(run.column, byOne.column);
+    EXPECT_TRUE(run.pixels == byOne.pixels);
+    EXPECT_TRUE(run.page == byOne.page);
+  }
 }
 
 // ---- Wrapping and scrolling -----------------------------------------------------------------
