@@ -1,38 +1,29 @@
-// The one place that knows every device of the machine: each keeps its state in its own record
-// and puts it back as a whole.
+// The list of the machine's parts and the reset that walks it.
 #include "console/machine.h"
 
-#include "console/display/text.h"
-#include "console/display/vga.h"
-#include "console/dos/dosnames.h"
-#include "console/dos/files.h"
-#include "console/input/keyboard.h"
-#include "console/input/mouse.h"
-#include "console/input/pagekeys.h"
-#include "console/pacing.h"
-#include "console/services.h"
-#include "console/stop.h"
-#include "console/terminal/scrollback.h"
-#include "console/terminal/selection.h"
-#include "console/transcript.h"
+#include "console/machine_part.h"
 
 namespace zavo {
 
+namespace {
+constinit MachinePartLink* FirstPart = nullptr;
+}  // namespace
+
+// Kept in order of layer, highest first; within a layer in the order the parts came.
+MachinePartLink::MachinePartLink(const char* name, MachineLayer layer)
+    : name_(name), layer_(layer) {
+  MachinePartLink** at = &FirstPart;
+  while (*at && (*at)->layer_ >= layer) at = &(*at)->next_;
+  next_ = *at;
+  *at = this;
+}
+
+MachinePartLink* firstMachinePart() {
+  return FirstPart;
+}
+
 void resetMachine() {
-  resetVga();
-  resetPacing();
-  clearKeyBuffer();
-  Mouse = {};
-  resetTranscript();
-  closeAllFiles();
-  resetRandom();
-  resetMusic();
-  resetDrives();
-  resetStop();
-  resetScrollback();
-  resetSelection();
-  PageKeys = {};
-  ScrollWatch = {};
+  for (MachinePartLink* part = FirstPart; part; part = part->next()) part->reset();
 }
 
 }  // namespace zavo

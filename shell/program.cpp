@@ -24,7 +24,7 @@
 
 namespace zavo {
 
-ShellState Shell;
+MachinePart<ShellState> ShellPart{"shell", MachineLayer::shell};
 constexpr PointerHandlers kStandardPointerHandlers{hitTestWindows, dispatchClick};
 
 void createDesktop() {
@@ -152,9 +152,6 @@ int runZavo() {
 
 void resetProgramState() {
   resetMachine();
-  resetGifDecoder();
-  resetDesktop();
-  Shell = {};
 }
 
 }  // namespace zavo

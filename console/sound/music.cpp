@@ -23,7 +23,7 @@
 
 namespace zavo {
 
-MusicState Music;
+MachinePart<MusicState> MusicPart{"music", MachineLayer::sound};
 
 namespace {
 

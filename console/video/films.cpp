@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "console/machine_part.h"
 #include "console/video/av/av_films.h"
 #include "console/video/video_writer.h"
 
@@ -23,9 +24,14 @@ struct AvPlugin {
   AvFilmsMade made = nullptr;
   AvFilmOpen open = nullptr;
   std::string problem;  // why it is not there
+
+  bool operator==(const AvPlugin&) const = default;
 };
 
-AvPlugin Plugin;
+// A reset forgets what was found: the next film looks again, and finds the library as it was
+// left, loaded.
+MachinePart<AvPlugin> PluginPart{"film plugin", MachineLayer::video};
+AvPlugin& Plugin = PluginPart.value;
 
 bool madeByPlugin(const std::string& path) {
   for (const char* ending : {".mkv", ".mp4", ".webm"})

@@ -1,12 +1,14 @@
 #include "console/video/video.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <memory>
 #include <vector>
 
 #include "console/display/vga.h"
 #include "console/input/mouse.h"
+#include "console/machine_part.h"
 #include "console/pacing.h"
 #include "console/video/video_writer.h"
 
@@ -29,9 +31,17 @@ struct VideoState {
   bool pointerShown = false;
   int pointerX = -1, pointerY = -1;
   int mode = -1;
+
+  bool operator==(const VideoState&) const = default;
 };
 
-VideoState Films[2];
+// The session's film and the clip. A film under way is finished at a reset, as at the end of
+// the run, before the screen it shows goes back to power-on.
+void finishFilms();
+
+using FilmPair = std::array<VideoState, 2>;
+MachinePart<FilmPair> FilmsPart{"films", MachineLayer::video, finishFilms};
+FilmPair& Films = FilmsPart.value;
 
 VideoState& filmState(Film film) {
   return Films[film == Film::Clip ? 1 : 0];
@@ -136,5 +146,15 @@ bool finishVideo(Film film) {
   video = VideoState{};
   return fine;
 }
+
+namespace {
+
+void finishFilms() {
+  finishVideo(Film::Clip);
+  finishVideo(Film::Session);
+  Films = FilmPair{};
+}
+
+}  // namespace
 
 }  // namespace zavo
