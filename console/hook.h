@@ -15,12 +15,18 @@ class HookScope {
   HookScope(Slot& slot, Slot value) : slot_(&slot), before_(slot) { slot = value; }
   HookScope(HookScope&& other) noexcept
       : slot_(std::exchange(other.slot_, nullptr)), before_(other.before_) {}
+  // This owner lets go and the other takes over. When both fill the same slot, the other was
+  // made over this one: the slot keeps the other's value, and the end gives back what was there
+  // before this one.
   HookScope& operator=(HookScope&& other) noexcept {
-    if (this != &other) {
-      release();
-      slot_ = std::exchange(other.slot_, nullptr);
-      before_ = other.before_;
+    if (this == &other) return *this;
+    if (slot_ && slot_ == other.slot_) {
+      other.slot_ = nullptr;
+      return *this;
     }
+    release();
+    slot_ = std::exchange(other.slot_, nullptr);
+    before_ = other.before_;
     return *this;
   }
   ~HookScope() { release(); }
