@@ -18,7 +18,6 @@
 #include "desktop/menubar.h"
 #include "desktop/windows.h"
 #include "gif/gif.h"
-#include "gif/lzw.h"
 #include "shell/menus.h"
 #include "shell/state.h"
 
