@@ -46,9 +46,9 @@ struct Pen {
   VTermColor fg{}, bg{};
   int bold = 0, underline = 0, italic = 0, blink = 0, reverse = 0, strike = 0, font = 0;
 
+  // A colour is a union of its kinds: libvterm tells when two are the same.
   bool operator==(const Pen& other) const {
-    VTermColor fgs[2] = {fg, other.fg}, bgs[2] = {bg, other.bg};
-    return vterm_color_is_equal(&fgs[0], &fgs[1]) && vterm_color_is_equal(&bgs[0], &bgs[1]) &&
+    return vterm_color_is_equal(&fg, &other.fg) && vterm_color_is_equal(&bg, &other.bg) &&
            bold == other.bold && underline == other.underline && italic == other.italic &&
            blink == other.blink && reverse == other.reverse && strike == other.strike &&
            font == other.font;
