@@ -3,6 +3,7 @@
 #include <array>
 
 #include "console/backend.h"
+#include "console/machine_part.h"
 #include "console/stop.h"
 
 namespace zavo {
@@ -45,9 +46,12 @@ struct PacingState {
   int64_t arrivals = 0;     // inputs the program was given, to tell a poll that brought some
   int callersWaiting = 0;   // PollsWaitedByCaller alive
   std::array<uint32_t, kSitesKept> sites{};  // where the last polls came from, newest first
+
+  bool operator==(const PacingState&) const = default;
 };
 
-PacingState Pace;
+MachinePart<PacingState> PacePart{"pacing", MachineLayer::root, resetPacing};
+PacingState& Pace = PacePart.value;
 
 double unitsPerSecond() {
   return static_cast<double>(Pace.settings.unlimited ? kDefaultSpeed : Pace.settings.speed);

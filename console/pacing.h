@@ -40,6 +40,8 @@ struct PacingSettings {
   // Real time, but the program reads the emulated clock (as headless runs do), so that what it
   // does depends only on its input and the polls it came at: a recorded session.
   bool emulatedClock = false;
+
+  bool operator==(const PacingSettings&) const = default;
 };
 
 void setPacing(const PacingSettings& settings);

@@ -2,6 +2,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "console/machine_part.h"
 #include "console/services.h"
 
 namespace zavo {
@@ -13,7 +14,14 @@ constexpr uint32_t kMultiplier = 16598013;
 constexpr uint32_t kIncrement = 12820163;
 constexpr uint32_t kStateMask = 0xFFFFFF;
 
-uint32_t RandomState = kStartState;
+struct RandomGenerator {
+  uint32_t state = kStartState;
+
+  bool operator==(const RandomGenerator&) const = default;
+};
+
+MachinePart<RandomGenerator> RandomPart{"random numbers", MachineLayer::root};
+uint32_t& RandomState = RandomPart.value.state;
 
 }  // namespace
 

@@ -3,12 +3,21 @@
 #include <csignal>
 #include <initializer_list>
 
+#include "console/machine_part.h"
+
 namespace zavo {
 
 namespace {
 
 // Written by the handler, so a plain flag of the one type a handler may set.
-volatile std::sig_atomic_t StopSignal = 0;
+struct StopNote {
+  volatile std::sig_atomic_t signal = 0;
+
+  bool operator==(const StopNote& other) const { return signal == other.signal; }
+};
+
+MachinePart<StopNote> StopPart{"stop signal", MachineLayer::root};
+volatile std::sig_atomic_t& StopSignal = StopPart.value.signal;
 
 void noteStopSignal(int signal) {
   StopSignal = signal;

@@ -5,12 +5,25 @@
 #include <cerrno>
 #include <cstdio>
 
+#include "console/machine_part.h"
+
 namespace zavo {
 
 namespace {
-std::FILE* TranscriptFile = nullptr;
-bool TranscriptFailed = false;  // a write did not reach the file whole
-std::string* Capture = nullptr;
+// The file and the capture belong to the run around the machine: a reset empties them and
+// keeps them.
+struct TranscriptState {
+  std::FILE* file = nullptr;
+  bool failed = false;  // a write did not reach the file whole
+  std::string* capture = nullptr;
+
+  bool operator==(const TranscriptState&) const = default;
+};
+
+MachinePart<TranscriptState> TranscriptPart{"transcript", MachineLayer::root, resetTranscript};
+std::FILE*& TranscriptFile = TranscriptPart.value.file;
+bool& TranscriptFailed = TranscriptPart.value.failed;
+std::string*& Capture = TranscriptPart.value.capture;
 }  // namespace
 
 Opened openTranscript(const std::string& path) {

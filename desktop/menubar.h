@@ -13,6 +13,8 @@ namespace zavo {
 // Where a click answers: strictly inside the edges.
 struct HotZone {
   int16_t left, top, right, bottom;
+
+  bool operator==(const HotZone&) const = default;
 };
 
 // A menu title or an entry of a drop-down menu: its text and where it is drawn, the zone a click

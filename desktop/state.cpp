@@ -2,8 +2,8 @@
 
 namespace zavo {
 
-DesktopState Desktop;
-DesktopSettings Settings;
+MachinePart<DesktopState> DesktopPart{"desktop", MachineLayer::desktop};
+MachinePart<DesktopSettings> SettingsPart{"settings", MachineLayer::desktop};
 
 void resetDesktop() {
   Desktop = {};

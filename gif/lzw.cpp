@@ -33,6 +33,8 @@
 #include <limits>
 #include <memory>
 
+#include "console/machine_part.h"
+
 namespace zavo {
 namespace {
 
@@ -104,6 +106,8 @@ struct DecoderState {
   bool interlaced = false;
   int pass = 0, rowStep = 0;
   bool rowsDone = false;
+
+  bool operator==(const DecoderState&) const = default;
 };
 
 // The gathered image data: kGatherAhead bytes or more once gathering stops, at most one
@@ -133,9 +137,12 @@ struct LzwState {
   uint8_t data[kGatherAhead + 255 + 8]{};
   ByteSource* source = nullptr;  // of the call under way
   RowSink sink;                  // a copy of the caller's, whose open row is the decoder's alone
+
+  bool operator==(const LzwState&) const = default;
 };
 
-LzwState Lzw;
+MachinePart<LzwState> LzwPart{"picture decoder", MachineLayer::pictures, resetGifDecoder};
+LzwState& Lzw = LzwPart.value;
 
 // The four interlace passes: the first row below top, and the row step.
 struct InterlacePass {

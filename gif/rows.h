@@ -31,6 +31,8 @@ struct RowSink {
   uint8_t* row = nullptr;
   int visible = 0;
   uint64_t pastRow = 0;
+
+  bool operator==(const RowSink&) const = default;
 };
 
 // Opens frame row y for the pixels from column `left` on (0-65535), of which there are `width`

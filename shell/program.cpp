@@ -18,13 +18,12 @@
 #include "desktop/menubar.h"
 #include "desktop/windows.h"
 #include "gif/gif.h"
-#include "gif/lzw.h"
 #include "shell/menus.h"
 #include "shell/state.h"
 
 namespace zavo {
 
-ShellState Shell;
+MachinePart<ShellState> ShellPart{"shell", MachineLayer::shell};
 ShellHooksRecord ShellHooks;
 constexpr PointerHandlers kStandardPointerHandlers{hitTestWindows, dispatchClick};
 
@@ -153,9 +152,6 @@ int runZavo() {
 
 void resetProgramState() {
   resetMachine();
-  resetGifDecoder();
-  resetDesktop();
-  Shell = {};
 }
 
 }  // namespace zavo

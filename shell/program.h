@@ -17,7 +17,8 @@ int runZavo();
 [[noreturn]] void mainLoop();
 
 // Every record of the program back to its state before start-up (the machine's, the desktop's
-// and the top's, each as a whole), so that tests can run many programs in one process.
+// and the top's, each a part of the one reset of console/machine.h), so that tests can run many
+// programs in one process.
 void resetProgramState();
 
 }  // namespace zavo

@@ -8,6 +8,7 @@
 #include "console/display/text.h"
 #include "console/display/vga.h"
 #include "console/dos/files.h"
+#include "console/hook.h"
 #include "console/input/keyboard.h"
 #include "console/input/mouse.h"
 #include "console/terminal/selection.h"
@@ -80,14 +81,8 @@ void selectOnPage(int x, int y, int buttons, int wheel) {
 // While the viewer shows a page its text is chosen with the mouse as a terminal's is; a key
 // redraws the page, and the selection goes with it.
 struct PageSelection {
-  MouseListener before = Mouse.listener;
-  PageSelection() { Mouse.listener = selectOnPage; }
-  ~PageSelection() {
-    dropSelection();
-    Mouse.listener = before;
-  }
-  PageSelection(const PageSelection&) = delete;
-  PageSelection& operator=(const PageSelection&) = delete;
+  HookScope<MouseListener> listening{Mouse.listener, selectOnPage};
+  ~PageSelection() { dropSelection(); }
 };
 
 }  // namespace

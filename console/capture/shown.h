@@ -13,6 +13,8 @@ struct ShownPicture {
   int mode = -1;
   bool pointer = false;  // the arrow drawn over it
   int x = -1, y = -1;    // where the arrow was, in desktop pixels
+
+  bool operator==(const ShownPicture&) const = default;
 };
 
 // The picture as it would be shown now; without the pointer for a view that never draws it.

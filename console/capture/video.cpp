@@ -1,6 +1,7 @@
 #include "console/capture/video.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <memory>
 #include <vector>
@@ -8,6 +9,7 @@
 #include "console/capture/shown.h"
 #include "console/capture/video_writer.h"
 #include "console/display/vga.h"
+#include "console/machine_part.h"
 #include "console/pacing.h"
 
 namespace zavo {
@@ -26,9 +28,17 @@ struct VideoState {
   std::string path;
   // What the last picture was made from: the same again needs no new one.
   ShownPicture made;
+
+  bool operator==(const VideoState&) const = default;
 };
 
-VideoState Films[2];
+// The session's film and the clip. A film under way is finished at a reset, as at the end of
+// the run, before the screen it shows goes back to power-on.
+void finishFilms();
+
+using FilmPair = std::array<VideoState, 2>;
+MachinePart<FilmPair> FilmsPart{"films", MachineLayer::capture, finishFilms};
+FilmPair& Films = FilmsPart.value;
 
 VideoState& filmState(Film film) {
   return Films[film == Film::Clip ? 1 : 0];
@@ -125,5 +135,15 @@ bool finishVideo(Film film) {
   video = VideoState{};
   return fine;
 }
+
+namespace {
+
+void finishFilms() {
+  finishVideo(Film::Clip);
+  finishVideo(Film::Session);
+  Films = FilmPair{};
+}
+
+}  // namespace
 
 }  // namespace zavo

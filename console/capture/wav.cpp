@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <string>
 
+#include "console/machine_part.h"
 #include "console/services.h"
 
 namespace zavo {
@@ -28,9 +29,20 @@ struct WavRecording {
   uint32_t phase = 0;      // where the wave is in its period, a whole period being 2^32
   double sampleCarry = 0;  // the fraction of a sample owed by earlier tones
   bool failed = false;     // a write failed or the file is full
+
+  bool operator==(const WavRecording&) const = default;
 };
 
-WavRecording Recording;
+// A recording under way is finished: the file gets the sizes of what it holds.
+void resetWavRecording();
+
+MachinePart<WavRecording> WavPart{"WAV recording", MachineLayer::capture, resetWavRecording};
+WavRecording& Recording = WavPart.value;
+
+void resetWavRecording() {
+  finishWavRecording();
+  Recording = WavRecording{};
+}
 
 void putLittleEndian(uint8_t* at, uint32_t value, int bytes) {
   for (int i = 0; i < bytes; ++i) at[i] = static_cast<uint8_t>(value >> (8 * i));

@@ -28,7 +28,7 @@
 
 namespace zavo {
 
-TextScrollWatch ScrollWatch;
+MachinePart<TextScrollWatch> ScrollWatchPart{"scroll watch", MachineLayer::display};
 
 namespace {
 
@@ -36,8 +36,11 @@ namespace {
 struct PendingWrap {
   bool pending = false;
   int row = 0, column = 0;
+
+  bool operator==(const PendingWrap&) const = default;
 };
-PendingWrap Wrap;
+MachinePart<PendingWrap> WrapPart{"pending wrap", MachineLayer::display};
+PendingWrap& Wrap = WrapPart.value;
 
 bool wrapPending() {
   return Wrap.pending && Wrap.row == Vga.cursorRow && Wrap.column == Vga.cursorColumn;

@@ -8,6 +8,8 @@
 
 #include <string_view>
 
+#include "console/machine_part.h"
+
 namespace zavo {
 
 // foreground, and in mode 0 also background (-1 keeps the current one).
@@ -26,11 +28,15 @@ void printLine(std::string_view text);  // the text, then a line end
 
 // Who hears the screen's top row about to scroll off it, its cells still shown (the
 // interpreter's session, which keeps them in the terminal's history); nobody otherwise. A group
-// above installs itself here, so that display/ includes nothing above it.
+// above installs itself here for as long as a HookScope (console/hook.h) of it lives, so that
+// display/ includes nothing above it.
 struct TextScrollWatch {
   void (*topRowLeaving)() = nullptr;
+
+  bool operator==(const TextScrollWatch&) const = default;
 };
-extern TextScrollWatch ScrollWatch;
+extern MachinePart<TextScrollWatch> ScrollWatchPart;
+inline TextScrollWatch& ScrollWatch = ScrollWatchPart.value;
 
 // The line editor's Backspace: the cursor moves back one cell (to the end of the row above when
 // it stands in column 1 below the viewport's first row) and that cell is blanked. Nothing goes

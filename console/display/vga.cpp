@@ -9,7 +9,7 @@
 
 namespace zavo {
 
-VgaState Vga;
+MachinePart<VgaState> VgaPart{"display", MachineLayer::display, resetVga};
 
 namespace {
 

@@ -10,6 +10,8 @@
 #include <cstdint>
 #include <span>
 
+#include "console/machine_part.h"
+
 namespace zavo {
 
 constexpr int kTextPages = 8;
@@ -19,6 +21,8 @@ constexpr int kTextPageColumns = 80;
 struct TextCell {
   uint8_t character;
   uint8_t attribute;  // low nibble foreground, high nibble background (bit 7 blink)
+
+  bool operator==(const TextCell&) const = default;
 };
 
 struct VgaState {
@@ -59,9 +63,12 @@ struct VgaState {
   // mode set, which clears every pixel. The range is empty when writtenBegin >= writtenEnd.
   size_t writtenBegin, writtenEnd;
   uint64_t writtenFrame;
+
+  bool operator==(const VgaState&) const = default;
 };
 
-extern VgaState Vga;
+extern MachinePart<VgaState> VgaPart;
+inline VgaState& Vga = VgaPart.value;
 
 constexpr size_t kPixelBytes = sizeof VgaState::pixels;
 
@@ -146,6 +153,8 @@ void copyPage(int from, int to);
 // For mode 0 this renders the visible page's cell glyphs; the cursor is never drawn.
 struct Rgb {
   uint8_t r, g, b;
+
+  bool operator==(const Rgb&) const = default;
 };
 Rgb shownPixel(int x, int y);
 // The whole shown picture, Vga.width x Vga.height, row by row.

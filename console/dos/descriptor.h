@@ -24,6 +24,7 @@ class Descriptor {
   ~Descriptor() { reset(); }
 
   int get() const { return fd_; }
+  bool operator==(const Descriptor&) const = default;
   bool open() const { return fd_ >= 0; }
   // Gives the descriptor away: the caller closes it.
   int release() { return std::exchange(fd_, -1); }

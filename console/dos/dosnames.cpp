@@ -19,6 +19,7 @@
 #include "console/ascii.h"
 #include "console/dos/dosnames_internal.h"
 #include "console/error.h"
+#include "console/machine_part.h"
 
 namespace zavo {
 
@@ -33,11 +34,23 @@ struct Drive {
   // is resolved from this descriptor down, and a link's target is placed against both spellings.
   Descriptor fd;
   fs::path canonical;
+
+  bool operator==(const Drive&) const = default;
 };
 
-std::array<Drive, 26> Drives;
-bool DrivesReady = false;
-char CurrentDrive = 'C';
+// The drives as mapped; made when a name is first resolved.
+struct DriveTable {
+  std::array<Drive, 26> drives;
+  bool ready = false;
+  char current = 'C';
+
+  bool operator==(const DriveTable&) const = default;
+};
+
+MachinePart<DriveTable> DrivesPart{"drives", MachineLayer::dos};
+std::array<Drive, 26>& Drives = DrivesPart.value.drives;
+bool& DrivesReady = DrivesPart.value.ready;
+char& CurrentDrive = DrivesPart.value.current;
 
 bool sameName(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;

@@ -33,6 +33,7 @@
 #include "console/dos/hosterror.h"
 #include "console/dos/numbers.h"
 #include "console/error.h"
+#include "console/machine_part.h"
 
 namespace zavo {
 
@@ -85,7 +86,18 @@ struct Channel {
   int64_t unread = 0;   // input: bytes of that size not read yet
 };
 
-std::array<std::unique_ptr<Channel>, kChannels + 1> Channels;
+// Closed, not dropped: an output channel's descriptor and a mapped text's guard go with it. At
+// power-off nobody hears a close's error; every channel is closed all the same.
+void closeChannelsAtReset() {
+  try {
+    closeAllFiles();
+  } catch (const RuntimeError&) {
+  }
+}
+
+using ChannelTable = std::array<std::unique_ptr<Channel>, kChannels + 1>;
+MachinePart<ChannelTable> ChannelsPart{"file channels", MachineLayer::dos, closeChannelsAtReset};
+ChannelTable& Channels = ChannelsPart.value;
 
 Channel& channelFor(int channel) {
   if (channel < 1 || channel > kChannels || !Channels[size_t(channel)])

@@ -68,6 +68,8 @@ struct FileStamp {
   uint64_t device = 0, inode = 0;
   int64_t size = -1;                             // no file
   int64_t modified = 0, changed = 0, taken = 0;  // nanoseconds since 1970
+
+  bool operator==(const FileStamp&) const = default;
 };
 // "Bad file mode" for an output channel.
 FileStamp fileStamp(int channel);

@@ -6,9 +6,11 @@
 #include <utility>
 
 #include "console/events/events.h"
+#include "console/hook.h"
 #include "console/input/keynames.h"
 #include "console/input/mouse.h"
 #include "console/input/watch.h"
+#include "console/machine_part.h"
 #include "console/pacing.h"
 
 namespace zavo {
@@ -19,9 +21,18 @@ struct Recording {
   std::FILE* file = nullptr;
   bool failed = false;
   int64_t lastPoll = 0;
+  HookScope<InputWatch> watching;  // the recorder hears the input while the file is open
+
+  bool operator==(const Recording&) const = default;
 };
 
-Recording Rec;
+// A recording under way is finished as at a signal's end: its replay ends where it does.
+void resetRecording() {
+  finishRecording();
+}
+
+MachinePart<Recording> RecPart{"recording", MachineLayer::events, resetRecording};
+Recording& Rec = RecPart.value;
 
 // Each line reaches the file at once, so that a session that is killed, or whose host goes
 // down, leaves a recording that replays up to its last input.
@@ -83,7 +94,8 @@ Opened startRecording(const std::string& path, const std::string& clockText, int
   Rec = Recording{};
   Rec.file = std::fopen(path.c_str(), "wb");
   if (!Rec.file) return {errno};
-  Watch = InputWatch{recordKey, recordPointer, recordButtons, recordPaste, recordWheel};
+  Rec.watching = HookScope<InputWatch>(
+      Watch, InputWatch{recordKey, recordPointer, recordButtons, recordPaste, recordWheel});
   writeLine("# a recorded session; replay it with: zavo --headless --events FILE");
   writeLine("clock " + clockText);
   writeLine(speed == kUnlimitedSpeed ? std::string("speed max") : "speed " + std::to_string(speed));
@@ -99,7 +111,7 @@ void recordShot(const std::string& name) {
 
 bool finishRecording(std::optional<int> status) {
   if (!Rec.file) return true;
-  Watch = InputWatch{};
+  Rec.watching.release();
   const int64_t last = status && !endedInPoll() ? pollCount() + 1 : pollCount();
   writeLine("poll " + std::to_string(last));
   if (status) writeLine("end " + std::to_string(*status));

@@ -5,10 +5,12 @@
 #include <optional>
 
 #include "console/display/text.h"
+#include "console/hook.h"
 #include "console/input/codepage437.h"
 #include "console/input/mouse.h"
 #include "console/input/pagekeys.h"
 #include "console/input/watch.h"
+#include "console/machine_part.h"
 #include "console/pacing.h"
 
 namespace zavo {
@@ -19,6 +21,8 @@ struct BufferedKey {
   std::string key;
   bool pasted = false;
   std::string text;  // pasted: the character (UTF-8)
+
+  bool operator==(const BufferedKey&) const = default;
 };
 
 // A key typed behind a paste, or a paste (pasteableText), from `at` on.
@@ -26,15 +30,20 @@ struct QueuedInput {
   std::string key;
   std::string paste;
   size_t at = 0;
+
+  bool operator==(const QueuedInput&) const = default;
 };
 
 struct KeyboardState {
   std::deque<BufferedKey> buffer;  // at most kKeyBufferSize
   std::deque<QueuedInput> queue;   // the pastes still entering, and the keys typed after them
   size_t keysQueued = 0;           // the typed keys among them
+
+  bool operator==(const KeyboardState&) const = default;
 };
 
-KeyboardState Keyboard;
+MachinePart<KeyboardState> KeyboardPart{"keyboard buffer", MachineLayer::input};
+KeyboardState& Keyboard = KeyboardPart.value;
 
 // The length of the UTF-8 character its lead byte begins (pasteableText holds only whole ones).
 size_t characterLength(char lead) {
@@ -115,7 +124,13 @@ std::string waitForKey() {
 }
 
 // The buttons the line editor's listener last heard: a move with a button held is no press.
-int HeardButtons = 0;
+struct LineEditorMouse {
+  int heardButtons = 0;
+
+  bool operator==(const LineEditorMouse&) const = default;
+};
+MachinePart<LineEditorMouse> LineEditorMousePart{"line editor's mouse", MachineLayer::input};
+int& HeardButtons = LineEditorMousePart.value.heardButtons;
 
 void mouseAtLineEditor(int x, int y, int buttons, int wheel) {
   if (wheel != 0 && PageKeys.wheel) PageKeys.wheel(wheel);
@@ -129,15 +144,11 @@ void mouseAtLineEditor(int x, int y, int buttons, int wheel) {
 // driver hears them only at the editor's polls, so that what they draw never meets the editor's
 // echo.
 struct MouseHeard {
-  bool hearing = (PageKeys.wheel || PageKeys.pressed || PageKeys.mouse) && !Mouse.listener;
+  HookScope<MouseListener> listening;
   MouseHeard() {
     HeardButtons = Mouse.buttons;
-    if (hearing) Mouse.listener = mouseAtLineEditor;
-  }
-  MouseHeard(const MouseHeard&) = delete;
-  MouseHeard& operator=(const MouseHeard&) = delete;
-  ~MouseHeard() {
-    if (hearing && Mouse.listener == mouseAtLineEditor) Mouse.listener = nullptr;
+    if ((PageKeys.wheel || PageKeys.pressed || PageKeys.mouse) && !Mouse.listener)
+      listening = HookScope<MouseListener>(Mouse.listener, mouseAtLineEditor);
   }
 };
 

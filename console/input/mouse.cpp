@@ -7,7 +7,7 @@
 
 namespace zavo {
 
-MouseDriver Mouse;
+MachinePart<MouseDriver> MousePart{"mouse driver", MachineLayer::input};
 
 // A driver reset hides the pointer and puts it in the middle of the screen; the buttons are
 // what the hardware says they are.

@@ -3,10 +3,13 @@
 // frame buffer.
 #pragma once
 
+#include "console/machine_part.h"
+
 namespace zavo {
 
 // Who hears each change of the driver as it happens, however many come between two polls:
-// the terminal, which reports them to a program that asked. `wheel` is the wheel's steps
+// the terminal, which reports them to a program that asked. A listener is installed for as long
+// as a HookScope (console/hook.h) of it lives. `wheel` is the wheel's steps
 // (positive: away from the user, up), 0 for a move or a button.
 using MouseListener = void (*)(int x, int y, int buttons, int wheel);
 
@@ -16,9 +19,12 @@ struct MouseDriver {
   int showCounter = -1;  // the pointer shows while the counter is 0; starts hidden
   bool shift = false;    // Shift held with the mouse, as the backend last saw it
   MouseListener listener = nullptr;
+
+  bool operator==(const MouseDriver&) const = default;
 };
 
-extern MouseDriver Mouse;
+extern MachinePart<MouseDriver> MousePart;
+inline MouseDriver& Mouse = MousePart.value;
 
 struct MouseReading {
   int buttons, x, y;

@@ -2,6 +2,6 @@
 
 namespace zavo {
 
-LineEditorKeys PageKeys;
+MachinePart<LineEditorKeys> PageKeysPart{"page keys", MachineLayer::input};
 
 }  // namespace zavo

@@ -2,11 +2,13 @@
 // while it waits: the terminal's history pages back with Shift+PgUp and Shift+PgDn and the wheel
 // at the interpreter's prompt too, after its programs ended, and a button gives the live screen
 // back there as it does while a program runs, and the text on the screen is selected there as
-// it is over a program's. A group above installs itself here, so
-// that input/ includes nothing above it.
+// it is over a program's. A group above installs itself here for as long as a HookScope
+// (console/hook.h) of it lives, so that input/ includes nothing above it.
 #pragma once
 
 #include <string_view>
+
+#include "console/machine_part.h"
 
 namespace zavo {
 
@@ -21,9 +23,12 @@ struct LineEditorKeys {
   // The pointer moved or a button changed, at the same times, after `pressed`: the selection
   // of the text on the screen.
   void (*mouse)(int x, int y, int buttons) = nullptr;
+
+  bool operator==(const LineEditorKeys&) const = default;
 };
 
 // The taker in use; an empty one takes nothing.
-extern LineEditorKeys PageKeys;
+extern MachinePart<LineEditorKeys> PageKeysPart;
+inline LineEditorKeys& PageKeys = PageKeysPart.value;
 
 }  // namespace zavo

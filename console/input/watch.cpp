@@ -2,6 +2,6 @@
 
 namespace zavo {
 
-InputWatch Watch;
+MachinePart<InputWatch> WatchPart{"input watch", MachineLayer::input};
 
 }  // namespace zavo

@@ -1,9 +1,12 @@
 // Who hears what the keyboard buffer and the mouse driver are given, as they get it: the
 // recorder of console/events while --record runs, nobody otherwise. A group above this one
-// installs itself here, so that input/ includes nothing above it.
+// installs itself here for as long as a HookScope (console/hook.h) of it lives, so that input/
+// includes nothing above it.
 #pragma once
 
 #include <string_view>
+
+#include "console/machine_part.h"
 
 namespace zavo {
 
@@ -13,9 +16,12 @@ struct InputWatch {
   void (*buttons)(int before, int after) = nullptr;
   void (*paste)(std::string_view text) = nullptr;  // the text as the host gave it
   void (*wheel)(int steps) = nullptr;
+
+  bool operator==(const InputWatch&) const = default;
 };
 
 // The watch in use; an empty one hears nothing.
-extern InputWatch Watch;
+extern MachinePart<InputWatch> WatchPart;
+inline InputWatch& Watch = WatchPart.value;
 
 }  // namespace zavo

@@ -17,10 +17,12 @@
 #include "console/dos/dosnames.h"
 #include "console/dos/dosnames_internal.h"
 #include "console/error.h"
+#include "console/hook.h"
 #include "console/input/keyboard.h"
 #include "console/input/pagekeys.h"
 #include "console/interpreter/hostprogram.h"
 #include "console/interpreter/interpreter_internal.h"
+#include "console/machine_part.h"
 #include "console/terminal/scrollback.h"
 #include "console/terminal/selection.h"
 #include "console/terminal/session.h"
@@ -38,8 +40,11 @@ struct SessionState {
   bool echo = true;      // ECHO OFF hides the prompt
   bool leave = false;    // EXIT was given
   bool cleared = false;  // CLS ran: the prompt starts at the top, without a blank line
+
+  bool operator==(const SessionState&) const = default;
 };
-SessionState Session;
+MachinePart<SessionState> SessionPart{"interpreter session", MachineLayer::interpreter};
+SessionState& Session = SessionPart.value;
 
 constexpr char kVersionLine[] = "ZAVO DOS Version 1.4";
 
@@ -209,22 +214,22 @@ void wheelAtPrompt(int steps) {
 // ends. An interpreter started inside another shares the outer one's.
 struct HistoryKept {
   bool outermost = PageKeys.take == nullptr;
+  HookScope<LineEditorKeys> keys;
+  HookScope<TextScrollWatch> watch;
   HistoryKept() {
     if (!outermost) return;
     clearScrollback();
-    PageKeys.take = takeKeyAtPrompt;
-    PageKeys.wheel = wheelAtPrompt;
-    PageKeys.pressed = leaveScrollback;
-    PageKeys.mouse = selectWithMouse;
-    ScrollWatch.topRowLeaving = pushTopRow;
+    keys = HookScope<LineEditorKeys>(
+        PageKeys, LineEditorKeys{takeKeyAtPrompt, wheelAtPrompt, leaveScrollback, selectWithMouse});
+    watch = HookScope<TextScrollWatch>(ScrollWatch, TextScrollWatch{pushTopRow});
   }
   HistoryKept(const HistoryKept&) = delete;
   HistoryKept& operator=(const HistoryKept&) = delete;
   ~HistoryKept() {
     if (!outermost) return;
     dropSelection();
-    PageKeys = {};
-    ScrollWatch.topRowLeaving = nullptr;
+    keys.release();
+    watch.release();
     clearScrollback();
   }
 };

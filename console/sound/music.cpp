@@ -22,7 +22,7 @@
 
 namespace zavo {
 
-MusicState Music;
+MachinePart<MusicState> MusicPart{"music", MachineLayer::sound};
 
 namespace {
 

@@ -5,6 +5,8 @@
 #include <string_view>
 #include <vector>
 
+#include "console/machine_part.h"
+
 namespace zavo {
 
 // How much of a note's length sounds, in eighths: MN 7/8, ML all of it, MS 3/4.
@@ -17,8 +19,11 @@ struct MusicState {
   int octave = 4;   // O: 0-6; octave 2 holds A at 440 Hz
   Articulation articulation = kNormal;
   bool background = false;  // MB: the call returns at once and the tune plays on
+
+  bool operator==(const MusicState&) const = default;
 };
-extern MusicState Music;
+extern MachinePart<MusicState> MusicPart;
+inline MusicState& Music = MusicPart.value;
 
 struct MusicNote {
   double frequency;      // 0 for a rest

@@ -12,6 +12,8 @@
 #include <cstring>
 #include <utility>
 
+#include "console/machine_part.h"
+
 namespace zavo {
 
 namespace {
@@ -25,8 +27,11 @@ struct LineStart {
   size_t at;
   int column;
   bool pendingWrap;
+
+  bool operator==(const LineStart&) const = default;
 };
-std::vector<LineStart> LineStarts;
+MachinePart<std::vector<LineStart>> LineStartsPart{"flood's line starts", MachineLayer::terminal};
+std::vector<LineStart>& LineStarts = LineStartsPart.value;
 
 struct Sequence {
   char leader = 0;
@@ -271,8 +276,11 @@ struct PenSpan {
   size_t from, to;
   bool whole;
   int parameters;
+
+  bool operator==(const PenSpan&) const = default;
 };
-std::vector<PenSpan> PenSpans;
+MachinePart<std::vector<PenSpan>> PenSpansPart{"flood's pen spans", MachineLayer::terminal};
+std::vector<PenSpan>& PenSpans = PenSpansPart.value;
 
 // The pen after the pen sequence at `at`, and where it ends; false when it is not followed.
 bool followPen(std::string_view text, size_t at, const PenAfter& penAfter, int& pen, size_t& end,

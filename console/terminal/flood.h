@@ -32,6 +32,8 @@ struct PlainModes {
   bool unknown = false;        // a sequence not understood here: plain only after a reset
   bool tabsMoved = false;      // tab stops set or cleared
   bool reverseScreen = false;  // the whole screen in reverse video: a cell is not its pen
+
+  bool operator==(const PlainModes&) const = default;
 };
 
 bool plainModes(const PlainModes& modes);
@@ -58,6 +60,8 @@ struct FloodPlan {
   size_t screenFrom = 0;
   int screenColumn = 0;
   size_t unpushed = 0;
+
+  bool operator==(const FloodPlan&) const = default;
 };
 
 // The pen after a pen sequence with these parameters, from the pen numbered `pen` (the pen in
@@ -66,6 +70,8 @@ struct FloodPlan {
 struct PenStep {
   int pen = -1;
   bool whole = false;
+
+  bool operator==(const PenStep&) const = default;
 };
 using PenAfter = std::function<PenStep(int pen, std::string_view parameters)>;
 

@@ -74,6 +74,8 @@ enum class GuardStage : uint8_t {
 struct GuardCharsets {
   std::array<std::string, 4> designated{"B", "B", "B", "B"};
   int shifted = 0;
+
+  bool operator==(const GuardCharsets&) const = default;
 };
 
 // What is done where the cursor is, which the guard leaves to its owner, with the margins as they
@@ -90,6 +92,8 @@ struct GuardCursorEdit {
   int count = 1;
   bool origin = false;
   int top = 0, bottom = -1, left = 0, right = -1;  // -1: the last row or column
+
+  bool operator==(const GuardCursorEdit&) const = default;
 };
 
 struct TerminalGuard {
@@ -127,6 +131,8 @@ struct TerminalGuard {
   std::deque<std::array<int, 2>> reportOffsets;
   // The scrolls of columns passed, left to the owner, in order.
   std::vector<GuardCursorEdit> cursorEdits;
+
+  bool operator==(const TerminalGuard&) const = default;
 };
 
 // Appends to `passed` what of `bytes` libvterm may be given; the rest of a sequence that is not

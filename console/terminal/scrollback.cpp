@@ -18,6 +18,7 @@
 #include "console/display/text.h"
 #include "console/display/vga.h"
 #include "console/input/keyboard.h"
+#include "console/machine_part.h"
 
 namespace zavo {
 
@@ -37,9 +38,12 @@ struct ScrollbackState {
   int mode = 0;
   std::vector<uint8_t> livePixels;
   std::vector<TextCell> liveCells;
+
+  bool operator==(const ScrollbackState&) const = default;
 };
 
-ScrollbackState Scrollback;
+MachinePart<ScrollbackState> ScrollbackPart{"scrollback", MachineLayer::terminal};
+ScrollbackState& Scrollback = ScrollbackPart.value;
 
 int cellHeight() {
   return Vga.mode == 13 ? 8 : 16;

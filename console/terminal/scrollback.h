@@ -24,6 +24,8 @@ struct HistoryCell {
   uint8_t character = ' ';
   uint8_t foreground = 7, background = 0;
   bool underline = false;
+
+  bool operator==(const HistoryCell&) const = default;
 };
 
 // How many lines the history keeps (0 keeps none); the lines kept so far are forgotten.

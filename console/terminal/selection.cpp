@@ -14,6 +14,7 @@
 #include "console/display/vga.h"
 #include "console/input/codepage437.h"
 #include "console/input/mouse.h"
+#include "console/machine_part.h"
 #include "console/terminal/scrollback.h"
 
 namespace zavo {
@@ -25,6 +26,8 @@ constexpr double kMultipleClickSeconds = 0.4;
 
 struct Cell {
   int row = 0, column = 0;
+
+  bool operator==(const Cell&) const = default;
 };
 
 bool before(Cell a, Cell b) {
@@ -47,9 +50,12 @@ struct SelectionState {
   double clickedWhen = -1;
   int clicks = 0;
   CellTextReader reader = nullptr;
+
+  bool operator==(const SelectionState&) const = default;
 };
 
-SelectionState Selection;
+MachinePart<SelectionState> SelectionPart{"selection", MachineLayer::terminal};
+SelectionState& Selection = SelectionPart.value;
 
 int cellHeight() {
   return Vga.mode == 13 ? 8 : 16;

@@ -21,8 +21,10 @@
 #include "console/backend.h"
 #include "console/display/text.h"
 #include "console/display/vga.h"
+#include "console/hook.h"
 #include "console/input/codepage437.h"
 #include "console/input/mouse.h"
+#include "console/machine_part.h"
 #include "console/sound/music.h"
 #include "console/terminal/flood.h"
 #include "console/terminal/guard.h"
@@ -43,17 +45,29 @@ namespace {
 struct Pen {
   VTermColor fg{}, bg{};
   int bold = 0, underline = 0, italic = 0, blink = 0, reverse = 0, strike = 0, font = 0;
+
+  // A colour is a union of its kinds: libvterm tells when two are the same.
+  bool operator==(const Pen& other) const {
+    return vterm_color_is_equal(&fg, &other.fg) && vterm_color_is_equal(&bg, &other.bg) &&
+           bold == other.bold && underline == other.underline && italic == other.italic &&
+           blink == other.blink && reverse == other.reverse && strike == other.strike &&
+           font == other.font;
+  }
 };
 
 struct BookPen {
   Pen pen;
   HistoryCell printed, blank;
+
+  bool operator==(const BookPen&) const = default;
 };
 
 struct PenMemo {
   int from = 0;
   std::string parameters;
   PenStep step;
+
+  bool operator==(const PenMemo&) const = default;
 };
 
 // A book is opened for each chunk, its pen 0 the one in force: the cells follow the palette as
@@ -65,6 +79,8 @@ struct PenBook {
   std::array<HistoryCell, 256> printed{}, blank{};  // the pens' cells, by number
   std::vector<PenMemo> memo;
   size_t lastHit = 0;
+
+  bool operator==(const PenBook&) const = default;
 };
 
 enum class Flushing {
@@ -84,6 +100,19 @@ struct Charsets {
   In in = In::text;
   int designated = 0;  // the set an ESC ( ) * + names
   bool bang = false;   // a control sequence with '!': CSI ! p is the soft reset
+
+  bool operator==(const Charsets&) const = default;
+};
+
+bool operator==(VTermPos a, VTermPos b) {
+  return a.row == b.row && a.col == b.col;
+}
+
+// Where the terminal's keys and answers go: two are alike when both are set or neither is.
+struct ProgramSink : ToProgram {
+  using ToProgram::ToProgram;
+  using ToProgram::operator=;
+  bool operator==(const ProgramSink& other) const { return !*this == !other; }
 };
 
 struct TerminalState {
@@ -102,8 +131,8 @@ struct TerminalState {
   bool markShown = false;
   VTermPos markAt{0, 0};
   std::array<uint8_t, 16 * 2> underMark{};
-  ToProgram toProgram;  // keys go there, and answers when there is no `answers`
-  ToProgram answers;
+  ProgramSink toProgram;  // keys go there, and answers when there is no `answers`
+  ProgramSink answers;
   bool answering = false;       // libvterm reads the program's output: what it sends answers
   bool carriageReturn = false;  // the transcript: a CR not yet known to end a line
   TerminalGuard guard;          // between the program and libvterm
@@ -126,13 +155,26 @@ struct TerminalState {
   std::vector<std::vector<HistoryCell>> rightHalves;
   Charsets charsets;
   PenBook book;
+  HookScope<MouseListener> listening;  // the driver's changes, reported to the program
+
+  bool operator==(const TerminalState&) const = default;
 };
 
 // The wheel sends the cursor keys on the alternate screen of a program that did not ask for the
 // mouse, as the host's terminals do; kept across terminals, set from the options.
-bool AlternateScroll = true;
+struct TerminalOptions {
+  bool alternateScroll = true;
 
-TerminalState Terminal;
+  bool operator==(const TerminalOptions&) const = default;
+};
+MachinePart<TerminalOptions> TerminalOptionsPart{"terminal options", MachineLayer::terminal};
+bool& AlternateScroll = TerminalOptionsPart.value.alternateScroll;
+
+// A terminal left open at a reset is dropped as it is, its libvterm handles freed.
+void resetTerminal();
+
+MachinePart<TerminalState> TerminalPart{"terminal", MachineLayer::terminal, resetTerminal};
+TerminalState& Terminal = TerminalPart.value;
 
 int cellHeight() {
   return Vga.mode == 13 ? 8 : 16;
@@ -1026,7 +1068,7 @@ void writeTranscript(std::string_view bytes) {
 void resetTerminal() {
   if (Terminal.vt) vterm_free(Terminal.vt);
   if (Terminal.book.vt) vterm_free(Terminal.book.vt);
-  if (Mouse.listener == mouseChanged) Mouse.listener = nullptr;
+  Terminal.listening.release();
   setCellTextReader(nullptr);
   Terminal = TerminalState{};
 }
@@ -1067,7 +1109,7 @@ void openTerminal(ToProgram toProgram, ToProgram answers) {
   Terminal.toProgram = std::move(toProgram);
   Terminal.answers = std::move(answers);
   Terminal.reportedButtons = Mouse.buttons;
-  Mouse.listener = mouseChanged;
+  Terminal.listening = HookScope<MouseListener>(Mouse.listener, mouseChanged);
   setCellTextReader(appendSelectedCell);
   showMark();
 }

@@ -13,6 +13,7 @@
 
 #include "console/capture/av/av_films.h"
 #include "console/capture/video_writer.h"
+#include "console/machine_part.h"
 
 namespace zavo {
 
@@ -23,9 +24,14 @@ struct AvPlugin {
   AvFilmsMade made = nullptr;
   AvFilmOpen open = nullptr;
   std::string problem;  // why it is not there
+
+  bool operator==(const AvPlugin&) const = default;
 };
 
-AvPlugin Plugin;
+// A reset forgets what was found: the next film looks again, and finds the library as it was
+// left, loaded.
+MachinePart<AvPlugin> PluginPart{"film plugin", MachineLayer::capture};
+AvPlugin& Plugin = PluginPart.value;
 
 bool madeByPlugin(const std::string& path) {
   for (const char* ending : {".mkv", ".mp4", ".webm"})

@@ -25,6 +25,7 @@
 #include "console/backend.h"
 #include "console/display/vga.h"
 #include "console/input/keyboard.h"
+#include "console/machine_part.h"
 #include "console/pacing.h"
 #include "console/stop.h"
 #include "console/terminal/host/descendants.h"
@@ -69,7 +70,13 @@ constexpr double kStopGraceSeconds = 1.0;
 constexpr double kDrainSeconds = 0.1;
 constexpr double kKeysSettleSeconds = 0.01;
 
-size_t LargestWaitingInput = 0;
+struct WaitingInputSeen {
+  size_t largest = 0;
+
+  bool operator==(const WaitingInputSeen&) const = default;
+};
+MachinePart<WaitingInputSeen> WaitingInputPart{"waiting input seen", MachineLayer::terminal};
+size_t& LargestWaitingInput = WaitingInputPart.value.largest;
 
 double secondsNow() {
   using namespace std::chrono;
