@@ -166,10 +166,7 @@ void putScreenCopy(const ScreenCopy& copy) {
     return;
   }
   const size_t bytes = size_t(Vga.width) * size_t(Vga.height);
-  if (copy.pixels.size() != bytes) {
-    noteWritten(0, 0);
-    return;
-  }
+  if (copy.pixels.size() != bytes) return;
   noteWritten(0, bytes);
   std::memcpy(Vga.pixels, copy.pixels.data(), bytes);
 }
