@@ -11,7 +11,6 @@
 #include <bit>
 #include <cstdint>
 #include <cstdlib>
-#include <cstring>
 #include <unordered_map>
 #include <vector>
 

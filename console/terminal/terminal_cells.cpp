@@ -91,10 +91,6 @@ bool blinkPhaseShown() {
 
 // ---- Drawing
 
-uint8_t& untouchedAt(int row, int column) {
-  return Terminal.untouched[size_t(row) * Terminal.columns + column];
-}
-
 HistoryCell historyCellOf(const VTermScreenCell& cell) {
   int fg = pcColour(cell.fg), bg = pcColour(cell.bg);
   if (cell.attrs.bold) fg |= 8;

@@ -117,6 +117,12 @@ struct TerminalState {
 };
 
 extern TerminalState Terminal;
+
+// Whether the program has not drawn the main screen's cell (row, column): read for every cell
+// drawn, so inline.
+inline uint8_t& untouchedAt(int row, int column) {
+  return Terminal.untouched[size_t(row) * size_t(Terminal.columns) + size_t(column)];
+}
 // The wheel sends the cursor keys on the alternate screen of a program that did not ask for the
 // mouse, as the host's terminals do; kept across terminals, set from the options.
 extern bool AlternateScroll;
@@ -133,7 +139,6 @@ int pcColour(const VTermColor& colour);
 uint8_t pcCharacter(uint32_t point);
 HistoryCell historyCellOf(const VTermScreenCell& cell);
 bool blinkPhaseShown();
-uint8_t& untouchedAt(int row, int column);
 // The emulation's size of a row: single, double width, or a half of double height.
 VTermLineInfo lineInfo(int row);
 bool doubleWidthRow(int row);
