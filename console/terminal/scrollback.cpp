@@ -11,10 +11,10 @@
 #include <bit>
 #include <cstdint>
 #include <cstdlib>
-#include <cstring>
 #include <unordered_map>
 #include <vector>
 
+#include "console/display/cells.h"
 #include "console/display/text.h"
 #include "console/display/vga.h"
 #include "console/input/keyboard.h"
@@ -35,19 +35,13 @@ struct ScrollbackState {
   bool shown = false;
   bool drawing = false;  // the live screen is out for drawing
   uint64_t pushedBeforeDrawing = 0;
-  int mode = 0;
-  std::vector<uint8_t> livePixels;
-  std::vector<TextCell> liveCells;
+  ScreenCopy live;
 
   bool operator==(const ScrollbackState&) const = default;
 };
 
 MachinePart<ScrollbackState> ScrollbackPart{"scrollback", MachineLayer::terminal};
 ScrollbackState& Scrollback = ScrollbackPart.value;
-
-int cellHeight() {
-  return Vga.mode == 13 ? 8 : 16;
-}
 
 // ---- Reading a cell of the console's screen back
 
@@ -88,12 +82,6 @@ static_assert(std::endian::native == std::endian::little);
 constexpr uint64_t kEveryByte = 0x0101010101010101ull;
 constexpr uint64_t kLowBits = 0x7f7f7f7f7f7f7f7full, kHighBits = 0x8080808080808080ull;
 
-uint64_t pixelRow(const uint8_t* pixels) {
-  uint64_t eight;
-  std::memcpy(&eight, pixels, sizeof eight);
-  return eight;
-}
-
 // The high bit of each byte that is not 0.
 uint64_t nonzeroBytes(uint64_t eight) {
   return (((eight & kLowBits) + kLowBits) | eight) & kHighBits;
@@ -105,19 +93,18 @@ uint8_t fontRow(uint64_t highBits) {
 }
 
 HistoryCell cellOfPixels(int row, int column) {
-  const int height = cellHeight();
-  const uint8_t* corner = Vga.pixels + size_t(row * height) * Vga.width + size_t(column) * 8;
+  const int height = textCellHeight();
   std::array<uint64_t, 16> pixels{};
+  readCellRows(row, column, pixels);
   bool blank = true, hasBackground = false;
   for (int y = 0; y < height; ++y) {
-    pixels[size_t(y)] = pixelRow(corner + size_t(y) * Vga.width);
     blank = blank && pixels[size_t(y)] == 0;
     hasBackground = hasBackground || nonzeroBytes(pixels[size_t(y)]) != kHighBits;
   }
   // A blank cell, most of a line of text, as the font's blank without looking it up.
   if (blank) return {' ', 7, 0, false};
   // The console draws its characters over colour 0; a cell of one other colour is a block.
-  const int background = hasBackground ? 0 : corner[0];
+  const int background = hasBackground ? 0 : int(pixels[0] & 0xff);
   int foreground = -1;
   GlyphRows rows{};
   for (int y = 0; y < height; ++y) {
@@ -146,42 +133,18 @@ HistoryCell cellOfPixels(int row, int column) {
 
 // ---- The view
 
-size_t liveSize() {
-  return size_t(Vga.width) * Vga.height;
-}
-
 void keepLive() {
-  Scrollback.mode = Vga.mode;
-  if (Vga.mode == 0) {
-    Scrollback.liveCells.assign(Vga.pages[Vga.activePage],
-                                Vga.pages[Vga.activePage] + kTextPageRows * kTextPageColumns);
-  } else {
-    Scrollback.livePixels.assign(Vga.pixels, Vga.pixels + liveSize());
-  }
+  copyScreen(Scrollback.live);
 }
 
+// The mode changed meanwhile: the screen is new anyway, and nothing comes back.
 void restoreLive() {
-  if (Scrollback.mode != Vga.mode) return;  // the mode changed: the screen is new anyway
-  if (Vga.mode == 0) {
-    std::copy(Scrollback.liveCells.begin(), Scrollback.liveCells.end(), Vga.pages[Vga.activePage]);
-  } else if (Scrollback.livePixels.size() == liveSize()) {
-    std::memcpy(Vga.pixels, Scrollback.livePixels.data(), liveSize());
-  }
-  ++Vga.frameVersion;
+  putScreenCopy(Scrollback.live);
 }
 
 void drawLiveRow(int viewRow, int liveRow) {
-  if (Vga.mode == 0) {
-    const size_t from = size_t(liveRow) * kTextPageColumns, to = size_t(viewRow) * kTextPageColumns;
-    if (from + kTextPageColumns > Scrollback.liveCells.size()) return;
-    std::copy_n(Scrollback.liveCells.begin() + long(from), kTextPageColumns,
-                Vga.pages[Vga.activePage] + to);
-    return;
-  }
-  const size_t rowBytes = size_t(cellHeight()) * Vga.width;
-  if ((size_t(liveRow) + 1) * rowBytes > Scrollback.livePixels.size()) return;
-  std::memcpy(Vga.pixels + size_t(viewRow) * rowBytes,
-              Scrollback.livePixels.data() + size_t(liveRow) * rowBytes, rowBytes);
+  putCopiedCells(Scrollback.live, viewRow, liveRow, 0,
+                 Vga.mode == 0 ? kTextPageColumns : Vga.textColumns);
 }
 
 void drawHistoryRow(int viewRow, size_t index) {
@@ -201,7 +164,6 @@ void drawView() {
     else
       drawLiveRow(row, int(line - Scrollback.count));
   }
-  ++Vga.frameVersion;
 }
 
 // The view moves `lines` back into the history, or forward; forward to the bottom is the live
@@ -304,13 +266,7 @@ HistoryCell historyCellOfScreen(int row, int column) {
 }
 
 void drawHistoryCell(int row, int column, const HistoryCell& cell) {
-  drawTextCell(row + 1, column + 1, cell.character, cell.foreground, cell.background);
-  // Underlined text as the monochrome adapter underlined it: the cell's last line lit.
-  if (cell.underline && Vga.mode != 0) {
-    const int height = cellHeight();
-    uint8_t* line = Vga.pixels + size_t((row + 1) * height - 1) * Vga.width + size_t(column) * 8;
-    std::fill(line, line + 8, cell.foreground);
-  }
+  drawCell(row, column, cell);
 }
 
 bool takeScrollbackKey(std::string_view pcKey) {
@@ -353,8 +309,7 @@ void leaveScrollback() {
   Scrollback.shown = false;
   Scrollback.drawing = false;
   Scrollback.offset = 0;
-  Scrollback.livePixels = {};
-  Scrollback.liveCells = {};
+  Scrollback.live = {};
 }
 
 void showLiveForDrawing() {

@@ -14,19 +14,16 @@
 #include <string>
 #include <string_view>
 
+#include "console/display/cells.h"
+
 namespace zavo {
 
 inline constexpr int kDefaultScrollbackLines = 10000;
 inline constexpr int kMaxScrollbackLines = 1000000;
 inline constexpr int kHistoryColumns = 80;
 
-struct HistoryCell {
-  uint8_t character = ' ';
-  uint8_t foreground = 7, background = 0;
-  bool underline = false;
-
-  bool operator==(const HistoryCell&) const = default;
-};
+// A line's cell: what the screen's cell showed, drawn back as it was (display/cells.h).
+using HistoryCell = CellLook;
 
 // How many lines the history keeps (0 keeps none); the lines kept so far are forgotten.
 void setScrollbackLines(int lines);

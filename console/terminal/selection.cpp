@@ -11,6 +11,7 @@
 #include <string_view>
 
 #include "console/backend.h"
+#include "console/display/cells.h"
 #include "console/display/vga.h"
 #include "console/input/codepage437.h"
 #include "console/input/mouse.h"
@@ -57,10 +58,6 @@ struct SelectionState {
 MachinePart<SelectionState> SelectionPart{"selection", MachineLayer::terminal};
 SelectionState& Selection = SelectionPart.value;
 
-int cellHeight() {
-  return Vga.mode == 13 ? 8 : 16;
-}
-
 Cell first() {
   return before(Selection.head, Selection.anchor) ? Selection.head : Selection.anchor;
 }
@@ -72,18 +69,6 @@ Cell last() {
 // Mode 0 shows its visible page, which a program may draw behind (into the active one).
 TextCell& shownTextCell(int row, int column) {
   return Vga.pages[Vga.visiblePage][size_t(row) * kTextPageColumns + column];
-}
-
-void reverseCell(int row, int column) {
-  if (Vga.mode == 0) {
-    shownTextCell(row, column).attribute ^= 0x77;
-    return;
-  }
-  const int height = cellHeight();
-  for (int y = 0; y < height; ++y) {
-    uint8_t* line = Vga.pixels + size_t(row * height + y) * Vga.width + size_t(column) * 8;
-    for (int x = 0; x < 8; ++x) line[x] ^= 0x0F;
-  }
 }
 
 bool onScreen(Cell cell) {
@@ -101,11 +86,16 @@ void forSelectedCells(EachCell each) {
   }
 }
 
+// The selected cells reversed, or back: a run of cells a row.
 void toggle() {
   if (!onScreen(first()) || !onScreen(last())) return;
-  forSelectedCells([](int row, int column, bool) { reverseCell(row, column); });
+  const Cell from = first(), to = last();
+  for (int row = from.row; row <= to.row; ++row) {
+    const int start = row == from.row ? from.column : 0;
+    const int end = row == to.row ? to.column : Vga.textColumns - 1;
+    invertCells(row, start, end - start + 1);
+  }
   Selection.shown = !Selection.shown;
-  ++Vga.frameVersion;
 }
 
 // The text of a cell; read while the selection is hidden, so that reversed cells read right.
