@@ -80,11 +80,7 @@ DrawCall circleCall(ScriptRun& run) {
   std::string_view y = piece(run, comma1 + 2, closePos - 1);
   std::string_view radius = piece(run, comma2 + 2, comma3 - 1);
   std::string_view colour = piece(run, comma3 + 2, comma4 - 1);
-  return {DrawCall::circle,
-          textValue(x),
-          textValue(y),
-          textValue(radius),
-          0,
+  return {DrawCall::Kind::circle,         textValue(x), textValue(y), textValue(radius), 0,
           roundedValue(textValue(colour))};
 }
 
@@ -99,7 +95,7 @@ DrawCall psetCall(ScriptRun& run) {
   std::string_view x = piece(run, openPos + 1, comma1 - 1);
   std::string_view y = piece(run, comma1 + 2, closePos - 1);
   std::string_view colour = piece(run, comma2 + 2, comma3 - 1);
-  return {DrawCall::plot, textValue(x), textValue(y), 0, 0, roundedValue(textValue(colour))};
+  return {DrawCall::Kind::plot, textValue(x), textValue(y), 0, 0, roundedValue(textValue(colour))};
 }
 
 DrawCall lineCall(ScriptRun& run) {
@@ -126,28 +122,28 @@ DrawCall lineCall(ScriptRun& run) {
   std::string_view y2 = piece(run, comma2 + 2, closePos2 - 1);
   std::string_view colour = piece(run, closePos2 + 2, endPos - 1);
 
-  DrawCall::Kind kind = run.boxKind == "bf"  ? DrawCall::filledBox
-                        : run.boxKind == "b" ? DrawCall::box
-                                             : DrawCall::line;
+  DrawCall::Kind kind = run.boxKind == "bf"  ? DrawCall::Kind::filledBox
+                        : run.boxKind == "b" ? DrawCall::Kind::box
+                                             : DrawCall::Kind::line;
   return {kind,          textValue(x1), textValue(y1),
           textValue(x2), textValue(y2), roundedValue(textValue(colour))};
 }
 
 void makeDrawCall(const DrawCall& call) {
   switch (call.kind) {
-    case DrawCall::circle:
+    case DrawCall::Kind::circle:
       drawCircle(call.x1, call.y1, call.x2, call.colour);
       break;
-    case DrawCall::plot:
+    case DrawCall::Kind::plot:
       plot(call.x1, call.y1, call.colour);
       break;
-    case DrawCall::line:
+    case DrawCall::Kind::line:
       drawLine(call.x1, call.y1, call.x2, call.y2, call.colour);
       break;
-    case DrawCall::box:
+    case DrawCall::Kind::box:
       drawBox(call.x1, call.y1, call.x2, call.y2, call.colour);
       break;
-    case DrawCall::filledBox:
+    case DrawCall::Kind::filledBox:
       fillBox(call.x1, call.y1, call.x2, call.y2, call.colour);
       break;
   }

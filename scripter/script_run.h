@@ -51,7 +51,7 @@ int roundedValue(float value);
 
 // The drawing a CIRCLE, PSET or LINE line asks for, found from the line alone.
 struct DrawCall {
-  enum Kind { circle, plot, line, box, filledBox } kind;
+  enum class Kind { circle, plot, line, box, filledBox } kind;
   float x1, y1;  // the centre, the point, or the first corner
   float x2, y2;  // circle: x2 is the radius; line and boxes: the second corner
   int colour;

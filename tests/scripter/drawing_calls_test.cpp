@@ -14,8 +14,8 @@ namespace zavo {
 
 std::ostream& operator<<(std::ostream& out, const DrawCall& call) {
   const char* names[] = {"circle", "plot", "line", "box", "filledBox"};
-  return out << names[call.kind] << "(" << call.x1 << ", " << call.y1 << ", " << call.x2 << ", "
-             << call.y2 << ", colour " << call.colour << ")";
+  return out << names[static_cast<int>(call.kind)] << "(" << call.x1 << ", " << call.y1 << ", "
+             << call.x2 << ", " << call.y2 << ", colour " << call.colour << ")";
 }
 
 namespace {
@@ -34,7 +34,7 @@ struct CallCase {
 };
 
 TEST(DrawingCalls, LinesToCalls) {
-  using K = DrawCall;
+  using K = DrawCall::Kind;
   const CallCase cases[] = {
       {"CIRCLE (160, 100), 50, 4", {K::circle, 160, 100, 50, 0, 4}},
       {"CIRCLE (100, 200), 50, 4, 9", {K::circle, 100, 200, 50, 0, 4}},  // extra ignored
@@ -109,7 +109,7 @@ TEST(DrawingCalls, NegativeLengthsAreIllegalFunctionCalls) {
 TEST(DrawingCalls, OneCommaCircleReadsByPositionToo) {
   // With only the comma inside the brackets, the radius and colour searches find that comma
   // again, so every length stays positive: nothing fails, the radius text is "IRCLE (160,".
-  EXPECT_EQ(callFor("CIRCLE (160, 100)"), (DrawCall{DrawCall::circle, 160, 100, 0, 0, 100}));
+  EXPECT_EQ(callFor("CIRCLE (160, 100)"), (DrawCall{DrawCall::Kind::circle, 160, 100, 0, 0, 100}));
 }
 
 }  // namespace
