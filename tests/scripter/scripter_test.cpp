@@ -36,8 +36,7 @@ class ListeningBackend : public HeadlessBackend {
   std::vector<Tone> heard;
 };
 
-// "2000-01-01 00:00:00" and an afternoon in late 2026, as seconds since 1970.
-constexpr int64_t kDefaultClock = 946684800;
+// An afternoon in late 2026, as seconds since 1970.
 constexpr int64_t kAfternoon = 1798724707;  // 2026-12-31 13:45:07
 
 class ScripterTest : public testing::ProgramTest {
