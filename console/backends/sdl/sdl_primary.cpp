@@ -71,8 +71,8 @@ bool withErrorsCaught(Display* display, Requests requests) {
 // (a megabyte where it takes big requests), so that neither side sends or reads a request near
 // the server's limit.
 size_t pieceBytes(Display* display) {
-  const long units =
-      XExtendedMaxRequestSize(display) ? XExtendedMaxRequestSize(display) : XMaxRequestSize(display);
+  const long units = XExtendedMaxRequestSize(display) ? XExtendedMaxRequestSize(display)
+                                                      : XMaxRequestSize(display);
   return std::max<size_t>(size_t(units) / 4, 1024);
 }
 
