@@ -2,7 +2,8 @@
 # Selections too large for one request, on a virtual X server: another program's PRIMARY of
 # more than a megabyte, given in pieces, pasted by the middle button into a host program at the
 # Command Prompt, arrives whole; a selection as large held by the window's own code
-# (the selection peer, which owns PRIMARY through the same module) is read back whole by xclip.
+# (the selection peer, which owns PRIMARY through the same module) is read back whole by xclip;
+# an owner that goes silent in the middle of its answer keeps no later paste from coming.
 #
 # Usage: large_selection_window_test.sh ZAVO PEER SAMPLES
 # Exit status 77 (skipped) when the virtual X server or the clipboard tool are missing, outside
@@ -84,5 +85,26 @@ peer_pid=
 cmp -s "$big" "$work/read.txt" ||
   fail "the selection read back has $(size_of "$work/read.txt") bytes, not $(size_of "$big")"
 grep -qx 'in pieces' "$work/peer.txt" || fail "the selection was not given in pieces"
+
+# An owner that goes silent in the middle of its answer in pieces: the next paste, of another
+# owner's selection, comes all the same.
+"$peer" "$big" --stall >"$work/stall.txt" 2>&1 &
+peer_pid=$!
+owned_by_stalling_peer() { grep -qx owned "$work/stall.txt"; }
+wait_until 10 "the stalling peer did not take the selection" owned_by_stalling_peer
+xdotool mousemove --window "$window" 320 300 click 2
+stalled() { grep -qx stalled "$work/stall.txt"; }
+wait_until 10 "the middle button did not ask the stalling peer" stalled
+printf '%s' 'echo after the stall' | xclip -i -selection primary
+primary_is() { [ "$(timeout 5 xclip -o -selection primary 2>/dev/null)" = "$1" ]; }
+wait_until 5 "xclip did not take the selection" primary_is 'echo after the stall'
+xdotool mousemove --window "$window" 320 300 click 2
+xdotool key Return
+transcript_has_line() { grep -qxF -- "$1" "$work/transcript.txt" 2>/dev/null; }
+wait_until 10 "the paste after a silent owner did not come" transcript_has_line \
+  'C:\>echo after the stall'
+kill "$peer_pid" 2>/dev/null || true
+wait "$peer_pid" 2>/dev/null || true
+peer_pid=""
 
 echo "large selection window test passed"

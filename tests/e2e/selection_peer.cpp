@@ -2,7 +2,8 @@
 // window backend's selection module, and answers for it until another program takes it or a
 // minute has passed: the owner's side of the large selection test, which the desktop's own
 // selection (a screen's text at most) never makes large. Prints "owned" once it holds it, and
-// "in pieces" when it first gives it in pieces; ends on a stop signal too.
+// "in pieces" when it first gives it in pieces; ends on a stop signal too. With --stall it goes
+// silent once it has begun an answer in pieces (printing "stalled"): a peer that died.
 #include <SDL.h>
 #include <SDL_syswm.h>
 
@@ -14,8 +15,9 @@
 #include "console/backends/sdl/sdl_primary.h"
 
 int main(int argc, char** argv) {
-  if (argc != 2) {
-    std::fprintf(stderr, "usage: selection_peer FILE\n");
+  const bool stall = argc == 3 && std::string(argv[2]) == "--stall";
+  if (argc != 2 && !stall) {
+    std::fprintf(stderr, "usage: selection_peer FILE [--stall]\n");
     return 2;
   }
   std::ifstream file(argv[1], std::ios::binary);
@@ -43,11 +45,11 @@ int main(int argc, char** argv) {
     SDL_Event event;
     if (!SDL_WaitEventTimeout(&event, 100)) continue;
     if (event.type == SDL_QUIT) break;
-    if (event.type != SDL_SYSWMEVENT || !event.syswm.msg) continue;
+    if (event.type != SDL_SYSWMEVENT || !event.syswm.msg || (stall && inPieces)) continue;
     zavo::primaryEvent(primary, *event.syswm.msg);
     if (!inPieces && !primary.giving.empty()) {
       inPieces = true;
-      std::printf("in pieces\n");
+      std::printf(stall ? "stalled\n" : "in pieces\n");
       std::fflush(stdout);
     }
   }
