@@ -255,8 +255,8 @@ std::optional<std::string> takePiece(PrimarySelection& primary, const XWindowOf&
     primary.takingType = type;
     return std::nullopt;
   }
-  // The end, or a piece that cannot be taken: the transfer is over.
-  const bool whole = count == 0;
+  // The end (an empty piece of text), or a piece that cannot be taken: the transfer is over.
+  const bool whole = count == 0 && format == 8;
   std::string taken = std::move(primary.taken);
   const Atom takenType = primary.takingType;
   stopTaking(primary);
