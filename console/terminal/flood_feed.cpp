@@ -285,7 +285,9 @@ void feedGuardedEditingAtTheCursor() {
     from = scroll.at;
     VTermPos cursor{0, 0};
     vterm_state_get_cursorpos(vterm_obtain_state(Terminal.vt), &cursor);
-    const std::string moves = cursorEditBytes(scroll, cursor.row, cursor.col);
+    const bool fill = scroll.edit == GuardEdit::alignmentFill;
+    const std::string moves = cursorEditBytes(scroll, cursor.row, cursor.col,
+                                              fill ? penSequence(penOf(Terminal.vt)) : "");
     if (!moves.empty()) feedGuarded(moves);
   }
   Terminal.guard.cursorEdits.clear();

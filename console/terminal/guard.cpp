@@ -102,11 +102,13 @@ void noteShifts(TerminalGuard& g, std::string_view run) {
 void saveCharsets(TerminalGuard& g) {
   g.savedCharsets = g.charsets;
   g.cursorSaved = true;
+  g.savedReset = false;
 }
 
 // The saved character sets made current, in what libvterm reads: each designation, then the
 // shift. With nothing saved, libvterm restores a pen of black on black: the default one, as
-// xterm restores.
+// xterm restores. After a soft reset, libvterm restores what was saved before it, where xterm
+// restores the home position in the default pen, out of origin mode.
 void restoreCharsets(TerminalGuard& g, std::string& passed) {
   g.charsets = g.savedCharsets;
   static constexpr char kDesignators[] = "()*+";
@@ -117,7 +119,54 @@ void restoreCharsets(TerminalGuard& g, std::string& passed) {
   }
   static constexpr const char* kShifts[] = {"\x0f", "\x0e", "\x1bn", "\x1bo"};
   passed += kShifts[g.charsets.shifted];
-  if (!g.cursorSaved) passed += "\x1b[m";
+  if (g.savedReset) {
+    if (g.origin) passed += "\x1b[?6l";
+    g.origin = false;
+    passed += "\x1b[H";
+  }
+  if (!g.cursorSaved || g.savedReset) passed += "\x1b[m";
+}
+
+// ---- Edits left to the owner, and the resets that lead to them
+
+void noteCursorEdit(TerminalGuard& g, GuardEdit edit, int count, const std::string& passed) {
+  const bool margins = g.leftRightMargins;
+  g.cursorEdits.push_back({passed.size(), edit, count, g.origin, g.top, g.bottom,
+                           margins ? g.left : 0, margins ? g.right : -1});
+}
+
+bool marginsSet(const TerminalGuard& g) {
+  return g.top != 0 || g.bottom != -1 || (g.leftRightMargins && (g.left != 0 || g.right != -1));
+}
+
+void forgetMargins(TerminalGuard& g) {
+  g.top = g.left = 0;
+  g.bottom = g.right = -1;
+}
+
+// DECALN: the margins reset and the cursor home here; the fill, which needs the pen, by the
+// owner.
+void alignmentFill(TerminalGuard& g, std::string& passed) {
+  passed += "\x1b[r";
+  if (g.leftRightMargins) passed += "\x1b[s";
+  passed += "\x1b[H";
+  forgetMargins(g);
+  noteCursorEdit(g, GuardEdit::alignmentFill, 0, passed);
+}
+
+// DECSTR: what does not move the cursor here, the rest (which homes it in libvterm) by the owner.
+void softReset(TerminalGuard& g, std::string_view held, std::string& passed) {
+  passed += held;
+  passed += "\x1b(B\x1b)B\x1b*B\x1b+B\x0f\x1b[m\x1b[4l\x1b[?7h";
+  if (g.leftRightMargins && g.left == 0 && g.right == -1) {
+    passed += "\x1b[?69l";
+    g.leftRightMargins = false;
+  }
+  if (g.origin || marginsSet(g)) noteCursorEdit(g, GuardEdit::softReset, 0, passed);
+  g.charsets = g.savedCharsets = GuardCharsets{};
+  g.cursorSaved = g.savedReset = true;
+  g.origin = g.leftRightMargins = false;
+  forgetMargins(g);
 }
 
 // ---- Text
@@ -210,14 +259,17 @@ void textByte(TerminalGuard& g, uint8_t c, std::string& passed) {
 
 void resetFollowed(TerminalGuard& g) {
   g.charsets = g.savedCharsets = GuardCharsets{};
-  g.origin = g.leftRightMargins = g.cursorSaved = false;
-  g.top = g.left = 0;
-  g.bottom = g.right = -1;
+  g.origin = g.leftRightMargins = g.cursorSaved = g.savedReset = false;
+  forgetMargins(g);
 }
 
 // An escape sequence whole (held), as libvterm gets it.
 void passEscape(TerminalGuard& g, std::string& passed) {
   const std::string_view held = g.held;
+  if (held == "\x1b#8") {
+    alignmentFill(g, passed);
+    return;
+  }
   passed += held;
   if (held.size() >= 3 && std::string_view("()*+").find(held[1]) != std::string_view::npos) {
     g.charsets.designated[size_t(std::string_view("()*+").find(held[1]))] = held.substr(2);
@@ -387,12 +439,6 @@ void passPrivateModes(TerminalGuard& g, std::string_view modes, char final, std:
   }
 }
 
-void noteCursorEdit(TerminalGuard& g, GuardEdit edit, int count, const std::string& passed) {
-  const bool margins = g.leftRightMargins;
-  g.cursorEdits.push_back({passed.size(), edit, count, g.origin, g.top, g.bottom,
-                           margins ? g.left : 0, margins ? g.right : -1});
-}
-
 // SL (CSI n SP @) and SR (CSI n SP A), noted for the owner with the margins they act within;
 // libvterm is given nothing of them.
 bool columnScroll(TerminalGuard& g, std::string_view parameters, std::string& passed) {
@@ -425,6 +471,10 @@ void passControl(TerminalGuard& g, std::string& passed) {
     g.reportOffsets.push_back({relative ? g.top : 0, relative && g.leftRightMargins ? g.left : 0});
   }
   if (columnScroll(g, parameters, passed)) return;
+  if (g.leaders == 0 && g.intermediates == 1 && held.ends_with("!p")) {
+    softReset(g, held, passed);
+    return;
+  }
   // A repeat, whatever its parameters, only straight after a character libvterm can repeat.
   if (final == 'b' && g.leaders == 0 && g.intermediates == 0 && !g.repeatable) return;
   if (!numbers || g.leaders != 0) {
@@ -687,7 +737,22 @@ bool mendTerminalAnswer(TerminalGuard& guard, std::string_view answer, std::stri
 
 namespace zavo {
 
-std::string cursorEditBytes(const GuardCursorEdit& scroll, int row, int column) {
+namespace {
+
+// Origin mode and the margins reset (each of which homes libvterm's cursor), the cursor put back.
+std::string softResetBytes(const GuardCursorEdit& reset, int row, int column) {
+  std::string out = reset.origin ? "\x1b[?6l" : "";
+  if (reset.top != 0 || reset.bottom != -1) out += "\x1b[r";
+  if (reset.left != 0 || reset.right != -1) out += "\x1b[s\x1b[?69l";
+  return out + "\x1b[" + std::to_string(row + 1) + ";" + std::to_string(column + 1) + "H";
+}
+
+}  // namespace
+
+std::string cursorEditBytes(const GuardCursorEdit& scroll, int row, int column,
+                            std::string_view pen) {
+  if (scroll.edit == GuardEdit::alignmentFill) return "\x1b[0m\x1b#8" + std::string(pen);
+  if (scroll.edit == GuardEdit::softReset) return softResetBytes(scroll, row, column);
   const auto outside = [](int at, int first, int last) {
     return at < first || (last >= 0 && at > last);
   };

@@ -46,7 +46,15 @@
 // - a scroll left or right (SL, SR), which this libvterm lacks, is left to the guard's owner,
 //   which knows where the cursor is, as the columns deleted or inserted at the left margin; and
 //   after a line inserted or deleted (IL, DL) the owner puts the cursor at the left margin, as
-//   a VT102 does, where libvterm leaves it (cursorEditBytes).
+//   a VT102 does, where libvterm leaves it (cursorEditBytes);
+// - the screen filled with E's (DECALN) is filled in the default pen, which stays as it was
+//   (libvterm fills it in the pen), the margins reset and the cursor home: the guard passes the
+//   margins' reset and leaves the fill to its owner, which knows the pen;
+// - a soft reset (DECSTR), of which libvterm does nothing, resets what xterm resets: the
+//   character sets (all four ASCII, G0 shifted in), the pen, insert mode, origin mode, the
+//   margins and mode 69, and the cursor saved (home, in the default pen and sets); autowrap on.
+//   The cursor stays where it is: where origin mode or margins were set, their reset (which
+//   homes it in libvterm) is left to the owner, which puts the cursor back.
 #pragma once
 
 #include <array>
@@ -84,6 +92,8 @@ enum class GuardEdit : uint8_t {
   scrollLeft,       // SL: columns deleted at the left margin
   scrollRight,      // SR: columns inserted there
   toTheLeftMargin,  // after IL or DL: the cursor to the left margin
+  alignmentFill,    // DECALN: the screen filled with E's in the default pen, the pen kept
+  softReset,        // DECSTR where origin mode or margins were set: reset, the cursor kept
 };
 
 struct GuardCursorEdit {
@@ -123,6 +133,7 @@ struct TerminalGuard {
   // What the guard follows of the terminal, to mend what libvterm gets wrong of it.
   GuardCharsets charsets, savedCharsets;
   bool cursorSaved = false;       // since the start or the last full reset
+  bool savedReset = false;        // what was saved since is the soft reset's: home, default pen
   bool origin = false;            // DECOM
   bool leftRightMargins = false;  // DECLRMM: CSI s sets the margins instead of saving
   int top = 0, left = 0;          // the margins' first line and column, from 0
@@ -147,7 +158,10 @@ bool mendTerminalAnswer(TerminalGuard& guard, std::string_view answer, std::stri
 // What libvterm is to be given where an edit at the cursor stood, the cursor being at `row`,
 // `column` (from 0): nothing when the cursor is outside the margins (where xterm does nothing
 // either); else for SL and SR the columns deleted or inserted at the left margin on the rows of
-// the scroll region, and the cursor put back; after IL and DL a carriage return.
-std::string cursorEditBytes(const GuardCursorEdit& scroll, int row, int column);
+// the scroll region, and the cursor put back; after IL and DL a carriage return. For the fill
+// with E's, the fill in the default pen and then `pen` (sequences that set the pen in force
+// whole); for a soft reset, the reset of origin mode and the margins, the cursor put back.
+std::string cursorEditBytes(const GuardCursorEdit& scroll, int row, int column,
+                            std::string_view pen = {});
 
 }  // namespace zavo

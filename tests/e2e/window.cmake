@@ -20,6 +20,14 @@ if(TARGET zavo_console_sdl)
   zavo_window_test(signals_window 120)
   zavo_window_test(front_window 240)
   zavo_window_test(clipboard_window 120)
+  # Selections in pieces: the owner's side through a small window of its own.
+  add_executable(selection_peer ${CMAKE_CURRENT_LIST_DIR}/selection_peer.cpp)
+  target_link_libraries(selection_peer PRIVATE zavo_console_sdl)
+  add_test(NAME e2e.large_selection_window
+           COMMAND ${CMAKE_CURRENT_LIST_DIR}/large_selection_window_test.sh $<TARGET_FILE:zavo>
+                   $<TARGET_FILE:selection_peer> ${CMAKE_SOURCE_DIR}/samples)
+  set_tests_properties(e2e.large_selection_window PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 240
+                                                             RUN_SERIAL TRUE)
   zavo_window_test(fullscreen_window 300)
   # Real X input and its answer timed on the screen: only where the timing tool is built.
   if(TARGET zavo-xlatency)

@@ -31,6 +31,8 @@ struct GuardCase {
   std::string in, out;
 };
 
+const std::string kDefaultSets = "\x1b(B\x1b)B\x1b*B\x1b+B\x0f";
+const std::string kSoftReset = kDefaultSets + "\x1b[m\x1b[4l\x1b[?7h";
 const std::string kSixteenOnes = repeated("1;", 15) + "1";
 
 const GuardCase kGuardCases[] = {
@@ -38,7 +40,7 @@ const GuardCase kGuardCases[] = {
     {"colours", "\x1b[0;1;31mX\x1b[m", "\x1b[0;1;31mX\x1b[m"},
     {"private mode", "\x1b[?1049h\x1b[?25l", "\x1b[?1049h\x1b[?25l"},
     {"sub-parameters", "\x1b[38:2::255:0:0mX", "\x1b[38:2::255:0:0mX"},
-    {"intermediates", "\x1b[2 q\x1b[!p\x1b(0\x1b#8", "\x1b[2 q\x1b[!p\x1b(0\x1b#8"},
+    {"intermediates", "\x1b[2 q\x1b(0\x1b#3", "\x1b[2 q\x1b(0\x1b#3"},
     {"leading zeros", "\x1b[01;0031m", "\x1b[01;0031m"},
     {"sixteen parameters", "\x1b[" + kSixteenOnes + "m", "\x1b[" + kSixteenOnes + "m"},
     {"seventeen parameters", "\x1b[" + kSixteenOnes + ";1mX", "\x1b[" + kSixteenOnes + "mX"},
@@ -148,6 +150,19 @@ const GuardCase kGuardCases[] = {
      "7\x1b"
      "c\x1b[?5l\x1b"
      "8\x1b(B\x1b)B\x1b*B\x1b+B\x0f\x1b[m"},
+    {"the fill with E's: the margins reset here, the fill left to the owner",
+     "\x1b[2;5r\x1b#8\x1b[?69h\x1b#8", "\x1b[2;5r\x1b[r\x1b[H\x1b[?69h\x1b[r\x1b[s\x1b[H"},
+    {"a soft reset: the sets, the pen, insert mode, autowrap, mode 69",
+     "\x1b(0\x1b[?69h\x1b[!p\x1b[?69h\x1b[1;5s",
+     "\x1b(0\x1b[?69h\x1b[!p" + kSoftReset + "\x1b[?69l\x1b[?69h\x1b[1;5s"},
+    {"the cursor saved before a soft reset is not restored",
+     "\x1b(0\x1b"
+     "7\x1b[!p\x1b[?6h\x1b"
+     "8\x1b[s\x1b(0\x1b[u",
+     "\x1b(0\x1b"
+     "7\x1b[!p" +
+         kSoftReset + "\x1b[?6h\x1b" + "8" + kDefaultSets +
+         "\x1b[?6l\x1b[H\x1b[m\x1b[s\x1b(0\x1b[u" + kDefaultSets},
     {"C1 controls of three bytes stay text", "\xe0\x82\x80\xc3\x80", "\xe0\x82\x80\xc3\x80"},
 };
 
@@ -211,6 +226,52 @@ TEST(TerminalGuard, LeavesEditsAtTheCursorToItsOwner) {
   EXPECT_EQ(cursorEditBytes(inserted, 2, 6), "\r");
   EXPECT_EQ(cursorEditBytes(inserted, 1, 6), "") << "above the region";
   EXPECT_EQ(cursorEditBytes(inserted, 6, 6), "") << "below it";
+
+  // The fill with E's, wherever the cursor is: in the default pen, then the pen given back.
+  passed.clear();
+  guardTerminalOutput(guard, "\x1b#8", passed);
+  ASSERT_EQ(guard.cursorEdits.size(), 5u);
+  const GuardCursorEdit fill = guard.cursorEdits[4];
+  EXPECT_EQ(fill.edit, GuardEdit::alignmentFill);
+  EXPECT_EQ(fill.at, passed.size());
+  EXPECT_EQ(cursorEditBytes(fill, 0, 0, "\x1b[0;1m\x1b[39m\x1b[44m"),
+            "\x1b[0m\x1b#8\x1b[0;1m\x1b[39m\x1b[44m");
+}
+
+// A soft reset leaves origin mode and the margins, whose reset homes libvterm's cursor, to the
+// owner, which puts the cursor back; with none of them set there is nothing to leave.
+TEST(TerminalGuard, LeavesTheSoftResetOfTheMarginsToItsOwner) {
+  struct Case {
+    const char* what;
+    const char* bytes;
+    const char* owner;  // nullptr: nothing left to it
+  } const cases[] = {
+      {"nothing set", "\x1b[?6l\x1b[r\x1b[!p", nullptr},
+      {"origin mode", "\x1b[?6h\x1b[!p", "\x1b[?6l\x1b[5;8H"},
+      {"a scroll region", "\x1b[2;9r\x1b[!p", "\x1b[r\x1b[5;8H"},
+      {"left and right margins in origin mode", "\x1b[?69h\x1b[3;20s\x1b[?6h\x1b[!p",
+       "\x1b[?6l\x1b[s\x1b[?69l\x1b[5;8H"},
+      {"mode 69 without margins", "\x1b[?69h\x1b[!p", nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TerminalGuard guard;
+    guard.rows = 30;
+    guard.columns = 80;
+    std::string passed;
+    guardTerminalOutput(guard, c.bytes, passed);
+    if (!c.owner) {
+      EXPECT_TRUE(guard.cursorEdits.empty());
+      continue;
+    }
+    ASSERT_EQ(guard.cursorEdits.size(), 1u);
+    EXPECT_EQ(guard.cursorEdits[0].edit, GuardEdit::softReset);
+    EXPECT_EQ(cursorEditBytes(guard.cursorEdits[0], 4, 7), c.owner);
+    EXPECT_FALSE(guard.origin);
+    EXPECT_EQ(guard.top, 0);
+    EXPECT_EQ(guard.bottom, -1);
+    EXPECT_FALSE(guard.leftRightMargins);
+  }
 }
 
 class GuardedTerminalTest : public testing::TerminalScreenTest {};
@@ -335,6 +396,22 @@ TEST_F(GuardedTerminalTest, ShowsWhatAnXtermShows) {
       {"a line inserted outside the region: the cursor stays",
        "abc\r\ndef\x1b[1;3r\x1b[5;3H\x1b[L+", 5, 1, "  +"},
       {"the line drawing set's blank", "\x1b(0_\x1b(B_", 1, 1, " _"},
+      {"the fill with E's homes the cursor", "\x1b[2;4r\x1b[3;3H\x1b#8ab", 1, 1, "abEE"},
+      {"the fill with E's resets the margins", "\x1b[2;4r\x1b#8\x1b[30;1H\nX", 29, 1, "EE"},
+      {"a soft reset: the sets ASCII, G0 shifted in", "\x1b)0\x0e\x1b*0\x1b[!pq\x1bnq", 1, 1, "qq"},
+      {"... insert mode off", "abc\x1b[4h\x1b[!p\x1b[1;1HX", 1, 1, "Xbc"},
+      {"... origin mode off", "\x1b[5;10r\x1b[?6h\x1b[!p\x1b[1;1HO", 1, 1, "O"},
+      {"... the cursor where it was", "\x1b[3;5r\x1b[?6h\x1b[2;3H\x1b[!pC", 4, 1, "  C"},
+      {"... a wrap pending kept", "\x1b[1;77Habcd\x1b[!pX", 2, 1, "X "},
+      {"... the scroll region reset", "top\x1b[1;3r\x1b[!p\x1b[30;1H\n", 1, 1, "   "},
+      {"... the cursor saved forgotten",
+       "\x1b[5;5H\x1b"
+       "7\x1b[!p\x1b[10;10H\x1b"
+       "8S",
+       1, 1, "S"},
+      {"... autowrap on", "\x1b[?7l\x1b[!p\x1b[1;79Hwxyz", 2, 1, "yz"},
+      {"... the left and right margins reset", "\x1b[?69h\x1b[5;10s\x1b[!p\x1b[3;9Habcd", 3, 9,
+       "abcd"},
       {"ASCII and the pen restored where nothing was saved",
        "\x1b(0q\x1b"
        "8q",
@@ -348,6 +425,40 @@ TEST_F(GuardedTerminalTest, ShowsWhatAnXtermShows) {
     terminalOutput(c.bytes + "\x1b[?25l");  // the cursor's mark hidden, not read as text
     EXPECT_EQ(text(c.row, c.column, int(c.text.size())), c.text);
     closeTerminal();
+  }
+}
+
+// The pens of the fill with E's and of a soft reset: each cell drawn as its character printed
+// alone in the pen named.
+TEST_F(GuardedTerminalTest, FillsAndResetsInTheDefaultPen) {
+  struct Case {
+    const char* what;
+    std::string bytes;
+    int row, column;
+    std::string pen;
+    char character;
+  } const cases[] = {
+      {"the E's plain", "\x1b[33;44;1m\x1b#8\x1b[3;3Hab", 1, 1, "", 'E'},
+      {"the pen kept after them", "\x1b[33;44;1m\x1b#8\x1b[3;3Hab", 3, 4, "\x1b[33;44;1m", 'b'},
+      {"the pen reset by a soft reset", "\x1b[31;44;1;7m\x1b[!pP", 1, 1, "", 'P'},
+      {"no pen restored from before it",
+       "\x1b[31m\x1b"
+       "7\x1b[m\x1b[!p\x1b[33m\x1b"
+       "8S",
+       1, 1, "", 'S'},
+  };
+  const auto pixels = [](const std::string& bytes, int row, int column) {
+    openTerminal();
+    terminalOutput("\x1b[H\x1b[2J" + bytes + "\x1b[?25l");
+    std::string cell;
+    for (int y = 0; y < 16; ++y)
+      for (int x = 0; x < 8; ++x) cell += char(pixel((column - 1) * 8 + x, (row - 1) * 16 + y));
+    closeTerminal();
+    return cell;
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(pixels(c.bytes, c.row, c.column), pixels(c.pen + c.character, 1, 1));
   }
 }
 
