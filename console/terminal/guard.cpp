@@ -495,12 +495,14 @@ void passControl(TerminalGuard& g, std::string& passed) {
         if (left < 0) return;
         g.left = left;
         g.right = marginsLast(parameters, g.columns);
-      } else {
-        saveCharsets(g);
+        break;
       }
-      break;
+      // Without left and right margins a save of the cursor, as ESC 7, which libvterm does.
+      passed += "\x1b" "7";
+      saveCharsets(g);
+      return;
     case 'u':
-      passed += held;
+      passed += "\x1b" "8";
       restoreCharsets(g, passed);
       return;
     case 'L':

@@ -39,6 +39,8 @@
 //   between, another repeat too, leaves nothing to repeat;
 // - the character sets (G0-G3 and the one shifted in) are saved with the cursor (ESC 7, CSI s,
 //   modes 1048 and 1049) and restored with it (with the default pen when nothing was saved);
+//   CSI s (without left and right margins) and CSI u, which this libvterm ignores, pass as the
+//   ESC 7 and ESC 8 they are in xterm;
 //   a "_" in the line drawing set passes as the blank (U+00A0) it is there; a full reset (ESC c)
 //   turns the reversed screen (mode 5) off, which libvterm keeps;
 // - in origin mode the cursor's position reports are relative to the margins (the guard keeps

@@ -135,8 +135,11 @@ const GuardCase kGuardCases[] = {
      "\x1b(0\x1b)A\x0e\x1b"
      "7\x1b(B\x0f\x1b"
      "8\x1b(0\x1b)A\x1b*B\x1b+B\x0e"},
+    // libvterm does neither CSI s nor CSI u: they pass as the saves of the cursor they are.
     {"the character sets with CSI s and u, and mode 1049", "\x1b(0\x1b[s\x1b(B\x1b[u",
-     "\x1b(0\x1b[s\x1b(B\x1b[u\x1b(0\x1b)B\x1b*B\x1b+B\x0f"},
+     "\x1b(0\x1b"
+     "7\x1b(B\x1b"
+     "8\x1b(0\x1b)B\x1b*B\x1b+B\x0f"},
     {"the character sets with mode 1049", "\x1b*%5\x1bn\x1b[?1049h\x1b(0\x0f\x1b[?1049l",
      "\x1b*%5\x1bn\x1b[?1049h\x1b(0\x0f\x1b[?1049l\x1b(B\x1b)B\x1b*%5\x1b+B\x1bn"},
     {"a restore with nothing saved, and after a full reset",
@@ -162,7 +165,7 @@ const GuardCase kGuardCases[] = {
      "\x1b(0\x1b"
      "7\x1b[!p" +
          kSoftReset + "\x1b[?6h\x1b" + "8" + kDefaultSets +
-         "\x1b[?6l\x1b[H\x1b[m\x1b[s\x1b(0\x1b[u" + kDefaultSets},
+         "\x1b[?6l\x1b[H\x1b[m\x1b" + "7\x1b(0\x1b" + "8" + kDefaultSets},
     {"C1 controls of three bytes stay text", "\xe0\x82\x80\xc3\x80", "\xe0\x82\x80\xc3\x80"},
 };
 
@@ -370,6 +373,8 @@ TEST_F(GuardedTerminalTest, ShowsWhatAnXtermShows) {
       {"... and the region kept", "\x1b[2;4r\x1b[0;1r\x1b[4;1HA\nB", 3, 1, "A"},
       {"... and the region kept", "\x1b[2;4r\x1b[0;1r\x1b[4;1HA\nB", 4, 1, " B"},
       {"a repeat after a repeat", "a\x1b[2b\x1b[2b", 1, 1, "aaa   "},
+      {"the cursor saved and restored by CSI s and u", "\x1b[2;5HA\x1b[s\x1b[4;9HB\x1b[uC", 2, 5,
+       "AC"},
       {"a repeat after a line end", "a\r\n\x1b[3b", 2, 1, "   "},
       {"the line drawing set restored",
        "\x1b(0q\x1b"
