@@ -498,11 +498,11 @@ void passControl(TerminalGuard& g, std::string& passed) {
         break;
       }
       // Without left and right margins a save of the cursor, as ESC 7, which libvterm does.
-      passed += "\x1b" "7";
+      passed += {char(kEsc), '7'};
       saveCharsets(g);
       return;
     case 'u':
-      passed += "\x1b" "8";
+      passed += {char(kEsc), '8'};
       restoreCharsets(g, passed);
       return;
     case 'L':

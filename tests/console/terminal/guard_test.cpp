@@ -164,8 +164,8 @@ const GuardCase kGuardCases[] = {
      "8\x1b[s\x1b(0\x1b[u",
      "\x1b(0\x1b"
      "7\x1b[!p" +
-         kSoftReset + "\x1b[?6h\x1b" + "8" + kDefaultSets +
-         "\x1b[?6l\x1b[H\x1b[m\x1b" + "7\x1b(0\x1b" + "8" + kDefaultSets},
+         kSoftReset + "\x1b[?6h\x1b" + "8" + kDefaultSets + "\x1b[?6l\x1b[H\x1b[m\x1b" +
+         "7\x1b(0\x1b" + "8" + kDefaultSets},
     {"C1 controls of three bytes stay text", "\xe0\x82\x80\xc3\x80", "\xe0\x82\x80\xc3\x80"},
 };
 
