@@ -10,7 +10,8 @@ The tests: menus 1, 2, 3 and 8, and of menu 11 (xterm's) the colour tests (11.6:
 SGR 0, BCE with ED/EL, ECH and indexing, VT102 features, screen features, SGR 22-27) and the
 ISO 6429 tests of repeat and scrolling (11.6.7: REP, SD, SL, SR, SU).
 
-Colours are compared too, over the cells xterm's printout covers (it prints the attributes of
+A character xterm prints in the colour of its background counts as the blank both screens
+show. Colours are compared too, over the cells xterm's printout covers (it prints the attributes of
 each character it prints, not of the blanks after a row's last one, nor the colour of a blank
 erased in one): the colours a cell's pixels
 show in zavo against those zavo draws for xterm's attributes (SGR's colours as the PC's 16, bold
@@ -303,9 +304,10 @@ def printed_row(line, reversed_screen):
                 sgr = line[i + 2:end]
             i = end + 1
             continue
-        text += line[i]
-        looks.append(None if line[i] == " " and sgr is None else
-                     looks_of(sgr or "0", reversed_screen))
+        look = None if line[i] == " " and sgr is None else looks_of(sgr or "0", reversed_screen)
+        # A character in its background's colour shows as the blank it is on either screen.
+        text += " " if look and look[0] == look[1] else line[i]
+        looks.append(look)
         sgr = None
         i += 1
     return text, looks

@@ -169,6 +169,37 @@ void softReset(TerminalGuard& g, std::string_view held, std::string& passed) {
   forgetMargins(g);
 }
 
+// ---- Concealed text
+
+// Whether an SGR's parameters leave text concealed: 8 conceals, 28 and 0 (or none) reveal; the
+// colours of 38, 48 and 58 given with semicolons are passed over, so that their numbers are not
+// taken for attributes.
+bool concealedAfter(bool concealed, std::string_view parameters) {
+  int skip = 0;
+  for (;;) {
+    const size_t separator = parameters.find(';');
+    const std::string_view parameter = parameters.substr(0, separator);
+    long value = 0;
+    for (char c : parameter) value = c >= '0' && c <= '9' ? value * 10 + (c - '0') : -1;
+    if (skip > 0) {
+      // After 38, 48 or 58: 5 and an index, or 2 and three components.
+      if (skip == 4 && value == 5) skip = 2;
+      --skip;
+    } else if (parameter.find(':') == std::string_view::npos) {
+      if (value == 0) concealed = false;
+      if (value == 8) concealed = true;
+      if (value == 28) concealed = false;
+      if (value == 38 || value == 48 || value == 58) skip = 4;
+    }
+    if (separator == std::string_view::npos) return concealed;
+    parameters.remove_prefix(separator + 1);
+  }
+}
+
+bool printable(uint8_t c) {
+  return c > 0x20 && c < kDel;
+}
+
 // ---- Text
 
 // A character broken off by a control or an escape leaves libvterm nothing it can repeat.
@@ -226,6 +257,19 @@ bool isC1Control(std::string_view character) {
 
 constexpr std::string_view kReplacement = "\xef\xbf\xbd";  // U+FFFD
 
+// A whole character of more than one byte; concealed, a space where it is one cell wide.
+void passCharacter(TerminalGuard& g, std::string_view character, std::string& passed) {
+  if (g.charsets.concealed) {
+    uint32_t point = uint8_t(character[0]) & (0x7F >> character.size());
+    for (size_t n = 1; n < character.size(); ++n) point = (point << 6) | (character[n] & 0x3F);
+    if (oneCellWide(point)) {
+      passTextByte(g, ' ', passed);
+      return;
+    }
+  }
+  passText(g, character, passed);
+}
+
 void textByte(TerminalGuard& g, uint8_t c, std::string& passed) {
   if (c == kEsc) {
     breakCharacter(g);
@@ -240,11 +284,11 @@ void textByte(TerminalGuard& g, uint8_t c, std::string& passed) {
     if (c >= 0x80 && c < 0xC0) {
       g.character.push_back(char(c));
       if (--g.needed > 0) return;
-      if (!isC1Control(g.character)) passText(g, g.character, passed);
+      if (!isC1Control(g.character)) passCharacter(g, g.character, passed);
       g.character.clear();
       return;
     }
-    passText(g, kReplacement, passed);  // broken off: libvterm would draw this for it
+    passCharacter(g, kReplacement, passed);  // broken off: libvterm would draw this for it
     g.character.clear();
   }
   if (const int needed = continuationsOf(c); needed > 0) {
@@ -252,7 +296,7 @@ void textByte(TerminalGuard& g, uint8_t c, std::string& passed) {
     g.needed = needed;
     return;
   }
-  passTextByte(g, c, passed);
+  passTextByte(g, g.charsets.concealed && printable(c) ? ' ' : c, passed);
 }
 
 // ---- ESC and its intermediates
@@ -477,6 +521,8 @@ void passControl(TerminalGuard& g, std::string& passed) {
   }
   // A repeat, whatever its parameters, only straight after a character libvterm can repeat.
   if (final == 'b' && g.leaders == 0 && g.intermediates == 0 && !g.repeatable) return;
+  if (final == 'm' && g.leaders == 0 && g.intermediates == 0)
+    g.charsets.concealed = concealedAfter(g.charsets.concealed, parameters);
   if (!numbers || g.leaders != 0) {
     passed += held;
     return;
@@ -676,6 +722,9 @@ void guardTerminalOutput(TerminalGuard& guard, std::string_view bytes, std::stri
       if (const size_t length = plainControl(bytes, i); length > 0) {
         breakCharacter(guard);
         guard.repeatable = false;
+        if (bytes[i + length - 1] == 'm' && (bytes[i + 2] < 0x3C || bytes[i + 2] > 0x3F))
+          guard.charsets.concealed =
+              concealedAfter(guard.charsets.concealed, bytes.substr(i + 2, length - 3));
         passed.append(bytes.data() + i, length);
         i += length;
         continue;
@@ -690,7 +739,12 @@ void guardTerminalOutput(TerminalGuard& guard, std::string_view bytes, std::stri
     // A run of ASCII in the text stage, at once: its first byte ends any character being read,
     // and after it only a printable byte changes anything (libvterm can repeat it).
     textByte(guard, static_cast<uint8_t>(bytes[i]), passed);
-    passed.append(bytes.data() + i + 1, run - 1);
+    if (guard.charsets.concealed) {
+      for (size_t n = i + 1; n < i + run; ++n)
+        passed.push_back(printable(uint8_t(bytes[n])) ? ' ' : bytes[n]);
+    } else {
+      passed.append(bytes.data() + i + 1, run - 1);
+    }
     const char last = bytes[i + run - 1];
     guard.repeatable = uint8_t(last) >= 0x20 && last != char(kDel);
     noteShifts(guard, bytes.substr(i, run));

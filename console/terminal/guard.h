@@ -42,6 +42,10 @@
 //   CSI s (without left and right margins) and CSI u, which this libvterm ignores, pass as the
 //   ESC 7 and ESC 8 they are in xterm;
 //   a "_" in the line drawing set passes as the blank (U+00A0) it is there; a full reset (ESC c)
+//   or a soft one ends concealed text too;
+// - concealed text (SGR 8, until SGR 28 or a reset of the pen), which this libvterm does not
+//   keep, passes as blanks in the pen's colours, as xterm shows it: each character that is one
+//   cell wide as a space (a wider one, whose width only libvterm knows, passes as it is);
 //   turns the reversed screen (mode 5) off, which libvterm keeps;
 // - in origin mode the cursor's position reports are relative to the margins (the guard keeps
 //   the margins and mends libvterm's answer, see mendTerminalAnswer);
@@ -80,10 +84,12 @@ enum class GuardStage : uint8_t {
   ignoredString,  // APC, PM, SOS, or a DCS with a header it cannot hold: dropped to its end
 };
 
-// The character sets designated (the final bytes after ESC ( ) * +) and the one in GL.
+// The character sets designated (the final bytes after ESC ( ) * +) and the one in GL, and
+// whether text is concealed (SGR 8): what the guard follows of what is saved with the cursor.
 struct GuardCharsets {
   std::array<std::string, 4> designated{"B", "B", "B", "B"};
   int shifted = 0;
+  bool concealed = false;
 
   bool operator==(const GuardCharsets&) const = default;
 };

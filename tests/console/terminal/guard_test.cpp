@@ -167,6 +167,24 @@ const GuardCase kGuardCases[] = {
          kSoftReset + "\x1b[?6h\x1b" + "8" + kDefaultSets + "\x1b[?6l\x1b[H\x1b[m\x1b" +
          "7\x1b(0\x1b" + "8" + kDefaultSets},
     {"C1 controls of three bytes stay text", "\xe0\x82\x80\xc3\x80", "\xe0\x82\x80\xc3\x80"},
+    // Concealed text: blanks in the pen, each character one cell wide a space; controls act.
+    {"concealed text passes as blanks",
+     "a\x1b[1;8mbc\r\n\x1b[28md\x1b[8;31me\x1b[0mf\x1b[8mg\x1b[mh",
+     "a\x1b[1;8m  \r\n\x1b[28md\x1b[8;31m \x1b[0mf\x1b[8m \x1b[mh"},
+    {"concealed characters of several bytes", "\x1b[8m\xc3\xa9\xe2\x94\x80\xe4\xb8\xad\xc3",
+     "\x1b[8m  \xe4\xb8\xad"},
+    {"a colour's numbers are no attributes",
+     "\x1b[38;5;8mx\x1b[48;2;8;8;8my\x1b[58:5:8mz\x1b[38;5;28;8mw",
+     "\x1b[38;5;8mx\x1b[48;2;8;8;8my\x1b[58:5:8mz\x1b[38;5;28;8m "},
+    {"concealing saved with the cursor, and ended by a full reset",
+     "\x1b[8m\x1b"
+     "7\x1b[mA\x1b"
+     "8B\x1b"
+     "cC",
+     "\x1b[8m\x1b"
+     "7\x1b[mA\x1b"
+     "8\x1b(B\x1b)B\x1b*B\x1b+B\x0f \x1b"
+     "c\x1b[?5lC"},
 };
 
 TEST(TerminalGuard, PassesGoodSequencesAndMendsTheRest) {
@@ -373,6 +391,7 @@ TEST_F(GuardedTerminalTest, ShowsWhatAnXtermShows) {
       {"... and the region kept", "\x1b[2;4r\x1b[0;1r\x1b[4;1HA\nB", 3, 1, "A"},
       {"... and the region kept", "\x1b[2;4r\x1b[0;1r\x1b[4;1HA\nB", 4, 1, " B"},
       {"a repeat after a repeat", "a\x1b[2b\x1b[2b", 1, 1, "aaa   "},
+      {"concealed text shows blank", "\x1b[8mhid\x1b[28mden", 1, 1, "   den"},
       {"the cursor saved and restored by CSI s and u", "\x1b[2;5HA\x1b[s\x1b[4;9HB\x1b[uC", 2, 5,
        "AC"},
       {"a repeat after a line end", "a\r\n\x1b[3b", 2, 1, "   "},
