@@ -175,6 +175,8 @@ void softReset(TerminalGuard& g, std::string_view held, std::string& passed) {
 // colours of 38, 48 and 58 given with semicolons are passed over, so that their numbers are not
 // taken for attributes.
 bool concealedAfter(bool concealed, std::string_view parameters) {
+  // The pens of coloured output mostly: nothing to conceal, nothing concealed to reveal.
+  if (!concealed && parameters.find('8') == std::string_view::npos) return false;
   int skip = 0;
   for (;;) {
     const size_t separator = parameters.find(';');

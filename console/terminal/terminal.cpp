@@ -50,7 +50,6 @@ bool& AlternateScroll = TerminalOptionsPart.value.alternateScroll;
 void resetTerminal();
 
 MachinePart<TerminalState> TerminalPart{"terminal", MachineLayer::terminal, resetTerminal};
-TerminalState& Terminal = TerminalPart.value;
 
 namespace {
 

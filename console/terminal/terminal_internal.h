@@ -19,6 +19,7 @@
 #include "console/display/cells.h"
 #include "console/hook.h"
 #include "console/input/mouse.h"
+#include "console/machine_part.h"
 #include "console/terminal/flood.h"
 #include "console/terminal/guard.h"
 #include "console/terminal/scrollback.h"
@@ -148,7 +149,10 @@ struct TerminalState {
   bool operator==(const TerminalState&) const = default;
 };
 
-extern TerminalState& Terminal;
+// Known by its name in every piece as the part's own value, which the compiler reaches
+// directly (a reference defined in one file would be a pointer read at every use).
+extern MachinePart<TerminalState> TerminalPart;
+inline TerminalState& Terminal = TerminalPart.value;
 
 // Whether the program has not drawn the main screen's cell (row, column): read for every cell
 // drawn, so inline.
