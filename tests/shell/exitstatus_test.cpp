@@ -14,26 +14,15 @@
 #include <vector>
 
 #include "shell/options.h"
+#include "tests/support/harness.h"
 
 namespace zavo {
 namespace {
 
+using testing::linesOf;
+using testing::sourceFile;
+
 using Rows = std::vector<std::pair<std::string, std::string>>;  // the status as shown, its text
-
-std::string sourceFile(const std::string& name) {
-  std::ifstream in(std::string(ZAVO_SOURCE_DIR) + "/" + name);
-  EXPECT_TRUE(in) << name;
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
-std::vector<std::string> linesOf(const std::string& text) {
-  std::vector<std::string> lines;
-  std::istringstream in(text);
-  for (std::string line; std::getline(in, line);) lines.push_back(line);
-  return lines;
-}
 
 // Lower case, without the markup of either page (roff's "\-", Markdown's backticks, quotes).
 std::string plainWords(std::string text) {

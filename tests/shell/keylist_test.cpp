@@ -10,25 +10,15 @@
 #include <utility>
 #include <vector>
 
+#include "tests/support/harness.h"
+
 namespace zavo {
 namespace {
 
+using testing::linesOf;
+using testing::sourceFile;
+
 using Entries = std::vector<std::pair<std::string, std::string>>;
-
-std::string sourceFile(const std::string& name) {
-  std::ifstream in(std::string(ZAVO_SOURCE_DIR) + "/" + name);
-  EXPECT_TRUE(in) << name;
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
-std::vector<std::string> linesOf(const std::string& text) {
-  std::vector<std::string> lines;
-  std::istringstream in(text);
-  for (std::string line; std::getline(in, line);) lines.push_back(line);
-  return lines;
-}
 
 Entries tableEntries() {
   Entries entries;

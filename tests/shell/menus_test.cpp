@@ -50,18 +50,11 @@ class DispatchTest : public DesktopTest {
   void SetUp() override {
     DesktopTest::SetUp();
     Log.clear();
-    recorders.emplace_back(2, recordZone<2>);
-    recorders.emplace_back(3, recordZone<3>);
-    recorders.emplace_back(4, recordZone<4>);
-    recorders.emplace_back(5, recordZone<5>);
-    recorders.emplace_back(7, recordZone<7>);
-    recorders.emplace_back(8, recordZone<8>);
-    recorders.emplace_back(9, recordZone<9>);
-    recorders.emplace_back(10, recordZone<10>);
-    recorders.emplace_back(11, recordZone<11>);
-    recorders.emplace_back(13, recordZone<13>);
-    recorders.emplace_back(14, recordZone<14>);
-    recorders.emplace_back(15, recordZone<15>);
+    // Every entry but the three titles (zones 1, 6 and 12).
+    [this]<int... zone>(std::integer_sequence<int, zone...>) {
+      (recorders.emplace_back(zone, recordZone<zone>), ...);
+    }
+    (std::integer_sequence<int, 2, 3, 4, 5, 7, 8, 9, 10, 11, 13, 14, 15>{});
   }
 
   std::list<ScopedZoneAction> recorders;

@@ -26,6 +26,21 @@ std::filesystem::path sourceDir() {
   return ZAVO_TEST_SOURCE_DIR;
 }
 
+std::string sourceFile(const std::string& name) {
+  std::ifstream in(sourceDir() / name);
+  EXPECT_TRUE(in) << name;
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+std::vector<std::string> linesOf(const std::string& text) {
+  std::vector<std::string> lines;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  return lines;
+}
+
 int errorRaisedBy(const std::function<void()>& fn) {
   try {
     fn();

@@ -75,4 +75,10 @@ std::string cellText(const std::function<bool(int x, int y)>& lit, int row, int 
 // The same in a screenshot whose background is black.
 std::string cellText(const PngPicture& picture, int row, int column, int length);
 
+// A file of the source tree (its path from the tree's top), whole; a failure of the test when
+// it cannot be read.
+std::string sourceFile(const std::string& name);
+// A text's lines, without their ends.
+std::vector<std::string> linesOf(const std::string& text);
+
 }  // namespace zavo::testing
